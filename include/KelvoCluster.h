@@ -1,0 +1,76 @@
+/*
+ * KelvoCluster: Chinese text clustering by recurring feature words and phrases.
+ *
+ * The library clusters GB2312 documents. A caller initialises it once, may
+ * set two listing limits, adds documents one at a time (each with a signature
+ * of its choosing that names the document in the result), and asks for the
+ * latest result, which clusters everything added so far and writes an XML
+ * file. The library reads its lexicon ("Dict.pdat", "Dict.wordlist",
+ * "stop.ung") from the process's working directory and writes its log
+ * ("KelvoCluster.log") and temporary index block files there too.
+ *
+ * The library keeps one global state per process and takes no lock: calls
+ * must come one at a time. Every text is a NUL-terminated byte string owned by
+ * the caller; the library keeps no caller pointer beyond a call.
+ */
+#ifndef KELVOCLUSTER_H_
+#define KELVOCLUSTER_H_
+
+#ifdef __cplusplus
+extern "C" {
+#else
+#include <stdbool.h>
+#endif
+
+#if defined(_WIN32)
+#  if defined(KELVO_BUILDING_LIBRARY)
+#    define KELVO_API __declspec(dllexport)
+#  else
+#    define KELVO_API __declspec(dllimport)
+#  endif
+#else
+#  define KELVO_API __attribute__((visibility("default")))
+#endif
+
+/* Loads the lexicon into both engines. False when a lexicon file does not
+ * load; the reason is in the log only. */
+KELVO_API bool CLUS_Init(void);
+
+/* Sets the most clusters listed in a result and the most documents listed
+ * per cluster (both 2000 at first). False, with a last-error text, when
+ * either is not positive; then nothing changes. */
+KELVO_API bool CLUS_SetParameter(int nMaxClus, int nMaxDoc);
+
+/* Reads a file whole (cut at its first NUL byte) and adds it as
+ * CLUS_AddContent does. False when the name is null or the file cannot be
+ * read. */
+KELVO_API bool CLUS_AddFile(const char *sFileName, const char *sSignature);
+
+/* Adds one document. Texts of 1000 to 720000 bytes are condensed to their
+ * heaviest feature names first; longer ones are refused. */
+KELVO_API bool CLUS_AddContent(const char *sText, const char *sSignature);
+
+/* Clusters everything added so far and writes the XML result (GB2312) to
+ * sResultFile. False when the file name is empty or cannot be opened. */
+KELVO_API bool CLUS_GetLatestResult(const char *sResultFile);
+
+/* Drops every document and every kept cluster; the lexicon stays loaded. */
+KELVO_API void CLUS_CleanData(void);
+
+/* Releases the lexicon and all data. CLUS_Init may be called again. */
+KELVO_API void CLUS_Exit(void);
+
+/* The text of the most recent failure reported by an export; never null,
+ * owned by the library. */
+KELVO_API const char *CLUS_GetLastErrMsg(void);
+
+/* Convert ASCII letters in place (other bytes, GB2312 ones included, stay)
+ * and return the same pointer; a null pointer is returned as it is. */
+KELVO_API char *strlwr(char *text);
+KELVO_API char *strupr(char *text);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* KELVOCLUSTER_H_ */

@@ -1,0 +1,32 @@
+// The library's one set of global state: the main engine, which accumulates
+// the caller's documents and keeps the clusters; the scratch engine, working
+// space for condensing and labelling; the two listing limits; the text of the
+// last failure.
+#ifndef KELVO_INTERFACE_GLOBALSTATE_H_
+#define KELVO_INTERFACE_GLOBALSTATE_H_
+
+#include <cstdint>
+
+#include "engine/CParserCore.h"
+
+namespace kelvo {
+
+struct GlobalState {
+  static constexpr int kMessageSize = 10000;
+
+  CParserCore mainEngine;     // every added document; its clusters are the result
+  CParserCore scratchEngine;  // reset before each use
+  int32_t nMaxClus = 2000;    // most clusters a result lists
+  int32_t nMaxDoc = 2000;     // most documents a result lists per cluster
+  char szLastErrMsg[kMessageSize] = {};  // most recent interface failure
+};
+
+// The process's state, constructed when the library is loaded.
+GlobalState& Globals();
+
+// True once both engines hold a lexicon (a successful CLUS_Init).
+bool LibraryReady();
+
+}  // namespace kelvo
+
+#endif  // KELVO_INTERFACE_GLOBALSTATE_H_

@@ -1,0 +1,19 @@
+// The log file "KelvoCluster.log" in the working directory. It holds exactly
+// one entry, the latest: a 22-byte local-time prefix "[YYYY-MM-DD hh:mm:ss] "
+// followed by the message, no line end, written in binary mode.
+#ifndef KELVO_INTERFACE_LOGMESSAGE_H_
+#define KELVO_INTERFACE_LOGMESSAGE_H_
+
+namespace kelvo {
+
+// Recreates the log with one entry for `text`. Does nothing for a null text;
+// a log that cannot be written is ignored.
+void LogMessage(const char* text);
+
+// Formats an interface failure into the last-error text (cut to fit its
+// buffer) and logs it. `format` holds at most one %s, replaced by `arg`.
+void ReportFailure(const char* format, const char* arg = nullptr);
+
+}  // namespace kelvo
+
+#endif  // KELVO_INTERFACE_LOGMESSAGE_H_

@@ -1,0 +1,41 @@
+// The result report: builds the main engine, labels every listed cluster by
+// clustering its own documents again in the scratch engine, and writes the
+// XML result file (GB2312, root element KelvoCluster-Result) cluster by
+// cluster.
+#ifndef KELVO_INTERFACE_RESULTREPORT_H_
+#define KELVO_INTERFACE_RESULTREPORT_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/CParserCore.h"
+
+namespace kelvo {
+
+// The label of one cluster and the documents to list for it.
+struct ClusterLabel {
+  std::string text;  // the cluster's name and up to nine further names, each + " "
+  std::vector<std::pair<std::string, int32_t>> documents;  // (signature, score), member order
+};
+
+// Computes the label of `cluster` from the features that `scratch` found in
+// its documents (scratch.clusters() after its build), and the ordered list of
+// documents: those of the accepted features with their hits summed, or the
+// cluster's own members when that gives none.
+ClusterLabel MakeLabel(const ClusterRecord& cluster, const CParserCore& scratch);
+
+// Clusters the members of `cluster` in `scratch` (reset first) and returns
+// their label; member texts are rebuilt from their word ids with `words`.
+ClusterLabel LabelCluster(const ClusterRecord& cluster, const CWordList* words,
+                          CParserCore& scratch);
+
+// Writes the result file of `engine`'s clusters (after its build) to `path`.
+// Returns false, with the last-error text set and logged, when the path is
+// empty, cannot be opened, or the file cannot be written completely.
+bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch,
+                     int32_t maxClusters, int32_t maxDocuments);
+
+}  // namespace kelvo
+
+#endif  // KELVO_INTERFACE_RESULTREPORT_H_

@@ -1,0 +1,75 @@
+// CPDAT: the dictionary, a double-array trie over the characters of GB2312
+// text that maps every dictionary word to its word id.
+//
+// Characters: a byte 0x01..0x7F is a one-byte character; a byte 0x80..0xFF
+// starts a two-byte character (code = first * 256 + second), except as the
+// last byte of a string, where it is a one-byte character of its own.
+//
+// File "Dict.pdat": charMap (65536 int32), maxIndex, wordCount, then cells
+// 0..maxIndex (base, check, value), all int32 little-endian; exactly
+// 262152 + 12 * (maxIndex + 1) bytes.
+#ifndef KELVO_LEXICON_CPDAT_H_
+#define KELVO_LEXICON_CPDAT_H_
+
+#include <cstdint>
+
+namespace kelvo {
+
+// One element of the double array. A free cell has all three fields -1.
+struct Cell {
+  int32_t base;   // offset of the children; negative when the prefix is a word,
+                  // -(own index) for a leaf (a word no longer word continues)
+  int32_t check;  // parent cell; -2 under the virtual root; -1 when free
+  int32_t value;  // word id when base is negative, else -1
+};
+
+class CPDAT {
+ public:
+  // An empty trie: no cells, maxIndex 0, every character unknown.
+  CPDAT();
+  CPDAT(const CPDAT&) = delete;
+  CPDAT& operator=(const CPDAT&) = delete;
+
+  // Largest cell index in use; word ids are at most this value.
+  virtual int32_t GetMaxIndex() const;
+  // Byte length of the longest word at the start of text (0 if none); the
+  // word's id, or -1, goes to *wordId when wordId is given.
+  virtual int32_t LongestPrefix(const char* text, int32_t* wordId = nullptr) const;
+  // Word id of exactly text[0..length), or -1.
+  virtual int32_t Lookup(const char* text, int32_t length) const;
+  // Word id of the NUL-terminated text, or -1.
+  virtual int32_t Lookup(const char* text) const;
+  // Replaces the trie by the file's. False, with the object unchanged, when
+  // the file cannot be opened or is not a well-formed trie file.
+  virtual bool Load(const char* path);
+  // Writes the trie file. False when the file cannot be opened.
+  virtual bool Save(const char* path) const;
+  // Builds the trie from a word-list text (first token of each line), leaving
+  // out words that `exclusion` knows; returns the number of words inserted,
+  // 0 when the file cannot be opened. Prints progress lines on stdout.
+  virtual int32_t BuildFromWordList(const char* path, const CPDAT* exclusion = nullptr);
+  virtual ~CPDAT();
+
+  // Read-only views for segmentation.
+  const Cell* cells() const { return cells_; }
+  const int32_t* charMap() const { return charMap_; }
+  int32_t maxIndex() const { return maxIndex_; }
+  int32_t wordCount() const { return wordCount_; }
+  int32_t capacity() const { return capacity_; }
+
+ private:
+  friend class CPDATBuilder;  // the build's working structures (CPDATBuilder.cpp)
+
+  Cell* cells_;
+  int32_t capacity_;
+  int32_t maxIndex_;
+  int32_t wordCount_;
+  int32_t* charMap_;    // 65536 entries
+  int32_t* frequency_;  // 65536 entries, build only
+  int32_t minCode_;
+  int32_t maxCode_;
+};
+
+}  // namespace kelvo
+
+#endif  // KELVO_LEXICON_CPDAT_H_

@@ -1,0 +1,42 @@
+// CWordList: word id to word text, loaded from "Dict.wordlist".
+//
+// File: reserved, N, N + 1 offsets, pool size S, S bytes of NUL-terminated
+// texts; all integers int32 little-endian. The text of word i starts at
+// offsets[i] in the pool.
+#ifndef KELVO_LEXICON_CWORDLIST_H_
+#define KELVO_LEXICON_CWORDLIST_H_
+
+#include <cstdint>
+#include <cstdio>
+
+namespace kelvo {
+
+class CWordList {
+ public:
+  CWordList();
+  CWordList(const CWordList&) = delete;
+  CWordList& operator=(const CWordList&) = delete;
+  virtual ~CWordList();
+
+  // Reads the list from an open binary file and closes it. False, with the
+  // object unchanged, when the file is short or damaged (negative count,
+  // an offset outside the pool, a text without its NUL inside the pool).
+  bool Load(std::FILE* file);
+  // The NUL-terminated text of a word id, or nullptr when the id is negative
+  // or not below wordCount().
+  const char* GetWord(int32_t id) const {
+    return (id >= 0 && id < wordCount_) ? textPool_ + offsets_[id] : nullptr;
+  }
+  int32_t wordCount() const { return wordCount_; }
+
+ private:
+  int32_t reserved_;
+  int32_t wordCount_;
+  int32_t* offsets_;
+  char* textPool_;
+  int32_t poolSize_;
+};
+
+}  // namespace kelvo
+
+#endif  // KELVO_LEXICON_CWORDLIST_H_

@@ -1,0 +1,19 @@
+// Writers of the word-list and class-table files, the counterparts of
+// CWordList::Load and CUnigram::Load, used by the lexicon builder.
+#ifndef KELVO_LEXICON_LEXICONFILES_H_
+#define KELVO_LEXICON_LEXICONFILES_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kelvo {
+
+// Writes "Dict.wordlist" format: word i of `words` is the text of id i.
+bool WriteWordListFile(const char* path, const std::vector<std::string>& words);
+// Writes "stop.ung" format: classes[i] is the class of id i.
+bool WriteClassFile(const char* path, const std::vector<int32_t>& classes);
+
+}  // namespace kelvo
+
+#endif  // KELVO_LEXICON_LEXICONFILES_H_

@@ -1,0 +1,39 @@
+// The single step of every walk over a CPDAT's arrays, shared by the
+// lookups and by segmentation. Arithmetic is unsigned so that no cell
+// content, however damaged, can overflow or index outside 0..maxIndex.
+#ifndef KELVO_LEXICON_TRIEWALK_H_
+#define KELVO_LEXICON_TRIEWALK_H_
+
+#include <cstdint>
+
+#include "lexicon/CPDAT.h"
+
+namespace kelvo {
+
+// The expected check of a walk's first step (the virtual root).
+constexpr int32_t kRootCheck = -2;
+
+// abs(base) as an unsigned offset; INT32_MIN gives 2^31 without overflow.
+inline uint32_t ChildOffset(int32_t base) {
+  return base < 0 ? 0u - static_cast<uint32_t>(base) : static_cast<uint32_t>(base);
+}
+
+// The cell reached from `offset` over a character of index `index` when its
+// check is `expected`, or -1 when the step fails (unknown character, cell
+// above maxIndex, or a check naming another parent). maxIndex must be >= 0
+// and cells 0..maxIndex readable.
+inline int32_t WalkStep(const Cell* cells, int32_t maxIndex, int32_t index,
+                        uint32_t offset, int32_t expected) {
+  if (index < 0) return -1;
+  const uint32_t t = offset + static_cast<uint32_t>(index);  // < 2^32: offset <= 2^31
+  if (t > static_cast<uint32_t>(maxIndex)) return -1;
+  if (cells[t].check != expected) return -1;
+  return static_cast<int32_t>(t);
+}
+
+// Whether the word-end cell t (base < 0) is a leaf: no longer word continues.
+inline bool IsLeaf(int32_t base, int32_t t) { return base == -t; }
+
+}  // namespace kelvo
+
+#endif  // KELVO_LEXICON_TRIEWALK_H_

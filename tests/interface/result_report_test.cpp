@@ -1,0 +1,196 @@
+// The result file: its exact bytes, the labels made through the scratch
+// engine, the listed documents and their order, and its failures.
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "InterfaceFixture.h"
+#include "interface/ResultReport.h"
+
+namespace kelvo_test {
+namespace {
+
+using kelvo::ClusterRecord;
+using kelvo::MemberEntry;
+
+const char kHeader[] =
+    "<?xml version=\"1.0\" encoding=\"gb2312\" standalone=\"yes\" ?>\n"
+    "<KelvoCluster-Result>\n\n";
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::istringstream in(text);
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+// Whether a real XML parser accepts the file as it is (declared GB2312).
+bool XmlWellFormed(const std::string& path) {
+  const std::string command = "xmllint --noout '" + path + "' 2>/dev/null";
+  return std::system(command.c_str()) == 0;
+}
+
+ClusterRecord Cluster(const std::string& name, float weight,
+                      const std::vector<std::pair<std::string, int>>& members) {
+  ClusterRecord c;
+  c.name = name;
+  c.weight = weight;
+  for (const auto& [signature, hits] : members) c.members[signature] = MemberEntry{hits, {}};
+  return c;
+}
+
+// GB2312 news-like sentences on two topics, each under 1000 bytes.
+const char* const kFootball =
+    "\xD7\xE3\xC7\xF2\xB1\xC8\xC8\xFC\xD6\xD0\xA3\xAC\xD6\xD0\xB9\xFA\xB6\xD3\xD2\xD4"
+    "\xC8\xFD\xB1\xC8\xD2\xBB\xBB\xF1\xCA\xA4\xA1\xA3";  // 足球比赛中，中国队以三比一获胜。
+const char* const kStock =
+    "\xB9\xC9\xCA\xD0\xBD\xF1\xC8\xD5\xC9\xCF\xD5\xC7\xA3\xAC\xD2\xF8\xD0\xD0\xB9\xC9"
+    "\xC1\xEC\xD5\xC7\xA1\xA3";  // 股市今日上涨，银行股领涨。
+
+class ResultReportTest : public InterfaceTest {
+ protected:
+  void SetUp() override {
+    InterfaceTest::SetUp();
+    InitWithDefaultLexicon();
+  }
+  kelvo::CParserCore& main() { return kelvo::Globals().mainEngine; }
+  kelvo::CParserCore& scratch() { return kelvo::Globals().scratchEngine; }
+  // Adds a small collection in which both topics recur.
+  void AddTopics() {
+    for (int i = 0; i < 12; ++i) {
+      const std::string n = std::to_string(i);
+      ASSERT_TRUE(CLUS_AddContent((std::string(kFootball) + n + kFootball).c_str(),
+                                  ("f" + n).c_str()));
+      ASSERT_TRUE(CLUS_AddContent((std::string(kStock) + n + kStock).c_str(), ("s" + n).c_str()));
+    }
+  }
+};
+
+TEST_F(ResultReportTest, EmptyEngineWritesNoCluster) {
+  ASSERT_TRUE(CLUS_GetLatestResult("r.xml"));
+  EXPECT_EQ(ReadFile("r.xml"), std::string(kHeader) +
+                                   "<clusnum>0</clusnum>\n\n</KelvoCluster-Result>\n");
+  EXPECT_TRUE(XmlWellFormed("r.xml"));
+}
+
+TEST_F(ResultReportTest, OneClusterOfTwoDocumentsHasTheFourteenLines) {
+  main().clusters().push_back(Cluster("\xD7\xE3\xC7\xF2", 120, {{"d1", 2}, {"d2", 1}}));
+  ASSERT_TRUE(kelvo::WriteResultFile("r.xml", main(), scratch(), 2000, 2000));
+  const std::string file = ReadFile("r.xml");
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(file.back(), '\n');
+  const std::vector<std::string> expected = {
+      "<?xml version=\"1.0\" encoding=\"gb2312\" standalone=\"yes\" ?>",
+      "<KelvoCluster-Result>",
+      "",
+      "<clusnum>1</clusnum>",
+      "",
+      "<clus id=\"0\">",
+      "\t<feature>\xD7\xE3\xC7\xF2 </feature>",
+      "\t<docs num=\"2\">",
+      "\t\t<doc>d1</doc>",
+      "\t\t<doc>d2</doc>",
+      "\t</docs>",
+      "</clus>",
+      "",
+      "</KelvoCluster-Result>"};
+  EXPECT_EQ(Lines(file), expected);
+  EXPECT_TRUE(XmlWellFormed("r.xml"));
+}
+
+TEST_F(ResultReportTest, MemberlessRecordsCountInClusnumButAreNotListed) {
+  for (int i = 0; i < 5; ++i) {
+    main().clusters().push_back(
+        Cluster("c" + std::to_string(i), 10, i == 1 ? std::vector<std::pair<std::string, int>>{}
+                                                    : std::vector<std::pair<std::string, int>>{
+                                                          {"d" + std::to_string(i), 1}}));
+  }
+  ASSERT_TRUE(kelvo::WriteResultFile("r.xml", main(), scratch(), 3, 2000));
+  const std::string file = ReadFile("r.xml");
+  EXPECT_NE(file.find("<clusnum>3</clusnum>"), std::string::npos);
+  EXPECT_NE(file.find("<clus id=\"0\">"), std::string::npos);
+  EXPECT_EQ(file.find("<clus id=\"1\">"), std::string::npos);
+  EXPECT_NE(file.find("<clus id=\"2\">"), std::string::npos);
+  EXPECT_EQ(file.find("<clus id=\"3\">"), std::string::npos);
+}
+
+TEST_F(ResultReportTest, LabelRejectsContainedNamesBothWays) {
+  const ClusterRecord own = Cluster("X", 1, {{"own", 1}});
+  scratch().Reset();
+  scratch().clusters() = {Cluster("AB", 9, {{"p", 1}, {"q", 2}}), Cluster("A", 8, {{"r", 5}}),
+                          Cluster("ABC", 7, {{"r", 5}}), Cluster("D", 6, {{"q", 3}})};
+  const kelvo::ClusterLabel label = kelvo::MakeLabel(own, scratch());
+  EXPECT_EQ(label.text, "X AB D ");
+  // Members of AB and D only, hits summed: q 5, p 1.
+  ASSERT_EQ(label.documents.size(), 2u);
+  EXPECT_EQ(label.documents[0], std::make_pair(std::string("q"), 5));
+  EXPECT_EQ(label.documents[1], std::make_pair(std::string("p"), 1));
+}
+
+TEST_F(ResultReportTest, LabelAcceptsOwnNameSilentlyAndAtMostNineNames) {
+  const ClusterRecord own = Cluster("N0", 1, {{"own", 1}});
+  scratch().Reset();
+  for (int i = 0; i < 12; ++i) scratch().clusters().push_back(Cluster("N" + std::to_string(i), 1, {}));
+  const kelvo::ClusterLabel label = kelvo::MakeLabel(own, scratch());
+  // N0 is accepted without adding text; N1 to N8 complete the nine.
+  EXPECT_EQ(label.text, "N0 N1 N2 N3 N4 N5 N6 N7 N8 ");
+  // No accepted feature had members: the cluster's own members are listed.
+  ASSERT_EQ(label.documents.size(), 1u);
+  EXPECT_EQ(label.documents[0].first, "own");
+}
+
+TEST_F(ResultReportTest, DocumentsInMemberOrderEscapedAndCut) {
+  main().clusters().push_back(
+      Cluster("k", 5, {{"7", 5}, {"12", 5}, {"a<b&c", 3}, {"x]]>y", 1}}));
+  ASSERT_TRUE(kelvo::WriteResultFile("r.xml", main(), scratch(), 2000, 2000));
+  const std::string file = ReadFile("r.xml");
+  EXPECT_NE(file.find("<docs num=\"4\">\n\t\t<doc>12</doc>\n\t\t<doc>7</doc>\n\t\t"
+                      "<doc>a&lt;b&amp;c</doc>\n\t\t<doc>x]]&gt;y</doc>"),
+            std::string::npos)
+      << file;
+  EXPECT_TRUE(XmlWellFormed("r.xml"));
+
+  ASSERT_TRUE(kelvo::WriteResultFile("r1.xml", main(), scratch(), 2000, 1));
+  EXPECT_NE(ReadFile("r1.xml").find("<docs num=\"1\">\n\t\t<doc>12</doc>\n\t</docs>"),
+            std::string::npos);
+}
+
+TEST_F(ResultReportTest, LabelIsEscapedLikeSignatures) {
+  main().clusters().push_back(Cluster("AT&T<x>]]>", 5, {{"d", 1}}));
+  ASSERT_TRUE(kelvo::WriteResultFile("r.xml", main(), scratch(), 2000, 2000));
+  EXPECT_NE(ReadFile("r.xml").find("<feature>AT&amp;T&lt;x>]]&gt; </feature>"), std::string::npos);
+  EXPECT_TRUE(XmlWellFormed("r.xml"));
+}
+
+TEST_F(ResultReportTest, EndToEndBuildsLabelsAndRepeatsItself) {
+  AddTopics();
+  // An empty name fails but the documents are built all the same.
+  EXPECT_FALSE(CLUS_GetLatestResult(""));
+  EXPECT_STREQ(CLUS_GetLastErrMsg(), "result filename if empty!");
+  EXPECT_FALSE(CLUS_GetLatestResult(nullptr));
+  EXPECT_FALSE(main().clusters().empty());
+  ASSERT_TRUE(CLUS_GetLatestResult("a.xml"));
+  ASSERT_TRUE(CLUS_GetLatestResult("b.xml"));
+  const std::string a = ReadFile("a.xml");
+  EXPECT_EQ(a, ReadFile("b.xml"));
+  EXPECT_TRUE(XmlWellFormed("a.xml"));
+  EXPECT_TRUE(std::regex_search(a, std::regex("<clusnum>[1-9][0-9]*</clusnum>")));
+  EXPECT_NE(a.find("<doc>f"), std::string::npos);
+  EXPECT_NE(a.find("<doc>s"), std::string::npos);
+}
+
+TEST_F(ResultReportTest, OpenAndWriteFailures) {
+  EXPECT_FALSE(CLUS_GetLatestResult("no-such-dir/r.xml"));
+  EXPECT_STREQ(CLUS_GetLastErrMsg(), "result file no-such-dir/r.xml open failed!");
+  EXPECT_EQ(LogText(), "result file no-such-dir/r.xml open failed!");
+  if (FileExists("/dev/full")) {
+    EXPECT_FALSE(CLUS_GetLatestResult("/dev/full"));
+    EXPECT_STREQ(CLUS_GetLastErrMsg(), "result file /dev/full write failed!");
+  }
+}
+
+}  // namespace
+}  // namespace kelvo_test

@@ -1,0 +1,56 @@
+#include "support/TempWorkdir.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace kelvo_test {
+
+TempWorkdir::TempWorkdir() {
+  previous_ = fs::current_path().string();
+  std::string pattern = (fs::temp_directory_path() / "kelvo-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+  fs::current_path(path_);
+}
+
+TempWorkdir::~TempWorkdir() {
+  std::error_code ec;
+  fs::current_path(previous_, ec);
+  fs::remove_all(path_, ec);
+}
+
+void TempWorkdir::LinkDefaultLexicon() const {
+  for (const char* name : {"Dict.pdat", "Dict.wordlist", "stop.ung"}) {
+    fs::create_symlink(fs::path(DefaultLexiconDir()) / name, fs::path(path_) / name);
+  }
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+std::string DefaultLexiconDir() { return KELVO_LEXICON_DIR; }
+std::string SharedDir() { return KELVO_SHARED_DIR; }
+
+}  // namespace kelvo_test
