@@ -23,11 +23,12 @@ extern "C" {
 #endif
 
 #if defined(_WIN32)
-#  if defined(KELVO_BUILDING_LIBRARY)
-#    define KELVO_API __declspec(dllexport)
-#  else
-#    define KELVO_API __declspec(dllimport)
-#  endif
+/* KelvoCluster.dll exports the names listed in its module-definition file
+ * (library/KelvoCluster.def); a call through the import library needs no
+ * attribute. So the declarations below stay the same whether a program links
+ * the DLL or the library's objects, and strlwr and strupr match the C run
+ * time's own declarations in <string.h> exactly. */
+#  define KELVO_API
 #else
 #  define KELVO_API __attribute__((visibility("default")))
 #endif

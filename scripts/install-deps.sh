@@ -8,9 +8,23 @@ packages=(
   python3-jieba friso-dict
   libcli11-dev nlohmann-json3-dev libpugixml-dev
   libxml2-utils
+  python3-pytest python3-pip python3-venv
 )
+# Opt-in: --windows adds the cross build to Windows and its tests under Wine.
+windows_packages=(
+  g++-mingw-w64-x86-64-posix googletest wine64
+  libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1 libxcomposite1 libxfixes3
+  xvfb xdotool fonts-wqy-microhei imagemagick
+)
+requested=()
+for a in "$@"; do
+  case "$a" in
+    --windows) requested+=("${windows_packages[@]}") ;;
+    *) requested+=("$a") ;;
+  esac
+done
 missing=()
-for p in "${packages[@]}" "$@"; do
+for p in "${packages[@]}" "${requested[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then

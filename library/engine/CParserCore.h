@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "engine/ClusterRecord.h"
+#include "engine/ContextCounter.h"
+#include "engine/WordSlotMap.h"
 #include "lexicon/CPDAT.h"
 #include "lexicon/CUnigram.h"
 #include "lexicon/CWordList.h"
@@ -20,7 +22,6 @@
 namespace kelvo {
 
 class CIndexerControl;
-class FeatureBuild;
 
 class CParserCore {
  public:
@@ -72,9 +73,9 @@ class CParserCore {
   const CIndexerControl* index() const { return index_; }
 
  private:
-  friend class FeatureBuild;  // the build's two halves (Build*.cpp)
-
+  // Releases trie, word list, class table and the working buffers.
   void ReleaseLexicon();
+  // Destroys index and stream and forgets the batch's documents.
   void EndBatch();
 
   std::vector<ClusterRecord> clusters_;
@@ -94,7 +95,10 @@ class CParserCore {
   int32_t* stream_;
   int32_t tokenCount_;
   std::vector<DocumentRecord> documents_;
-  std::map<std::string, int32_t> documentUse_;
+  // Scratch reused from batch to batch, sized by the trie's word ids: the
+  // collecting index's word slots and the build's context counts.
+  WordSlotMap slotMap_;
+  ContextCounter contextCounter_;
 };
 
 }  // namespace kelvo

@@ -77,6 +77,13 @@ bool CLUS_AddFile(const char* sFileName, const char* sSignature) {
     ReportFailure("file %s open failed!", sFileName);
     return false;
   }
+  // A directory opens for reading here, and on ext4 its end even lies at
+  // LONG_MAX; but no byte can be read from it.
+  if (std::fgetc(file) == EOF && std::ferror(file)) {
+    std::fclose(file);
+    ReportFailure("file %s open failed!", sFileName);
+    return false;
+  }
   long length = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
   if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0) {

@@ -40,13 +40,19 @@ class CPDAT {
   // Word id of the NUL-terminated text, or -1.
   virtual int32_t Lookup(const char* text) const;
   // Replaces the trie by the file's. False, with the object unchanged, when
-  // the file cannot be opened or is not a well-formed trie file.
+  // the file cannot be opened or is not a well-formed trie file: shorter or
+  // longer than its maxIndex gives, maxIndex negative, a character index
+  // below -1, or a word end (negative base in a cell with a parent) whose
+  // word id lies outside 0..maxIndex.
   virtual bool Load(const char* path);
-  // Writes the trie file. False when the file cannot be opened.
+  // Writes the trie file. False when the file cannot be opened or written.
+  // A trie without cells is written with one free cell 0.
   virtual bool Save(const char* path) const;
   // Builds the trie from a word-list text (first token of each line), leaving
   // out words that `exclusion` knows; returns the number of words inserted,
-  // 0 when the file cannot be opened. Prints progress lines on stdout.
+  // 0 when the file cannot be opened (or memory runs out, leaving the trie
+  // empty). Prints progress lines on stdout. A build from a list without
+  // words leaves one free cell 0, so cells 0..maxIndex always exist.
   virtual int32_t BuildFromWordList(const char* path, const CPDAT* exclusion = nullptr);
   virtual ~CPDAT();
 

@@ -1,6 +1,7 @@
 // Whether a whole string reads as a number: an optional sign, full-width or
 // ASCII digits with at most one separator each, then an optional percent
-// sign or magnitude characters (12, +3.5, 第3, 3.14%, 2.5万 and so on).
+// sign or magnitude characters (12, +3.5, 3.14%, 3/4, a number of ten
+// thousands and so on).
 #ifndef KELVO_LEXICON_ISNUMBERSTRING_H_
 #define KELVO_LEXICON_ISNUMBERSTRING_H_
 

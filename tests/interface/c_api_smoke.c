@@ -8,6 +8,20 @@
 
 #include "KelvoCluster.h"
 
+#ifdef _WIN32
+#include <direct.h>
+#include <io.h>
+#include <windows.h>
+/* The two POSIX calls that Windows lacks: mkdtemp makes the folder that
+ * _mktemp names, and symlink, which needs a privilege there, copies. */
+static char *mkdtemp(char *pattern) {
+  return _mktemp(pattern) != NULL && _mkdir(pattern) == 0 ? pattern : NULL;
+}
+static int symlink(const char *target, const char *name) {
+  return CopyFileA(target, name, TRUE) ? 0 : -1;
+}
+#endif
+
 static int failures = 0;
 
 static void check(int ok, const char *what) {
@@ -18,7 +32,14 @@ static void check(int ok, const char *what) {
 }
 
 int main(int argc, char **argv) {
+#ifdef _WIN32
+  char dir[MAX_PATH + 20];
+  DWORD tempLength = GetTempPathA(MAX_PATH, dir);
+  if (tempLength == 0 || tempLength > MAX_PATH) return 2;
+  strcat(dir, "kelvo-c-XXXXXX");
+#else
   char dir[] = "/tmp/kelvo-c-XXXXXX";
+#endif
   const char *names[] = {"Dict.pdat", "Dict.wordlist", "stop.ung"};
   char target[4096];
   char text[] = "Mixed \xD6\xD0\xCE\xC4 Text";

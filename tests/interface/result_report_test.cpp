@@ -42,13 +42,14 @@ ClusterRecord Cluster(const std::string& name, float weight,
   return c;
 }
 
-// GB2312 news-like sentences on two topics, each under 1000 bytes.
-const char* const kFootball =
-    "\xD7\xE3\xC7\xF2\xB1\xC8\xC8\xFC\xD6\xD0\xA3\xAC\xD6\xD0\xB9\xFA\xB6\xD3\xD2\xD4"
-    "\xC8\xFD\xB1\xC8\xD2\xBB\xBB\xF1\xCA\xA4\xA1\xA3";  // 足球比赛中，中国队以三比一获胜。
-const char* const kStock =
-    "\xB9\xC9\xCA\xD0\xBD\xF1\xC8\xD5\xC9\xCF\xD5\xC7\xA3\xAC\xD2\xF8\xD0\xD0\xB9\xC9"
-    "\xC1\xEC\xD5\xC7\xA1\xA3";  // 股市今日上涨，银行股领涨。
+// GB2312 words from which the two topics' documents are made.
+const char* const kFootball = "\xD7\xE3\xC7\xF2\xB1\xC8\xC8\xFC";  // 足球比赛
+const char* const kStock = "\xB9\xC9\xCA\xD0\xD0\xD0\xC7\xE9";     // 股市行情
+const char* const kContext[] = {
+    "\xBD\xF1\xCC\xEC", "\xD7\xF2\xCC\xEC", "\xB1\xB1\xBE\xA9", "\xC9\xCF\xBA\xA3",
+    "\xB9\xDB\xD6\xDA", "\xC7\xF2\xC3\xD4", "\xBC\xC7\xD5\xDF", "\xCA\xD0\xB3\xA1",
+    "\xD5\xFE\xB8\xAE", "\xB9\xAB\xCB\xBE", "\xD1\xA7\xC9\xFA", "\xC0\xCF\xCA\xA6"};
+// 今天 昨天 北京 上海 观众 球迷 记者 市场 政府 公司 学生 老师
 
 class ResultReportTest : public InterfaceTest {
  protected:
@@ -58,13 +59,13 @@ class ResultReportTest : public InterfaceTest {
   }
   kelvo::CParserCore& main() { return kelvo::Globals().mainEngine; }
   kelvo::CParserCore& scratch() { return kelvo::Globals().scratchEngine; }
-  // Adds a small collection in which both topics recur.
+  // Adds a small collection in which both topics recur in varied contexts.
   void AddTopics() {
     for (int i = 0; i < 12; ++i) {
       const std::string n = std::to_string(i);
-      ASSERT_TRUE(CLUS_AddContent((std::string(kFootball) + n + kFootball).c_str(),
-                                  ("f" + n).c_str()));
-      ASSERT_TRUE(CLUS_AddContent((std::string(kStock) + n + kStock).c_str(), ("s" + n).c_str()));
+      const std::string before = kContext[i], after = kContext[(i * 5 + 3) % 12];
+      ASSERT_TRUE(CLUS_AddContent((before + kFootball + after).c_str(), ("f" + n).c_str()));
+      ASSERT_TRUE(CLUS_AddContent((before + kStock + after).c_str(), ("s" + n).c_str()));
     }
   }
 };

@@ -1,6 +1,10 @@
 #include "support/TempWorkdir.h"
 
 #include <unistd.h>
+#if defined(_WIN32)
+#include <direct.h>
+#include <io.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +20,13 @@ namespace kelvo_test {
 TempWorkdir::TempWorkdir() {
   previous_ = fs::current_path().string();
   std::string pattern = (fs::temp_directory_path() / "kelvo-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+#if defined(_WIN32)
+  // No mkdtemp on Windows: _mktemp picks a free name and the folder is made.
+  if (_mktemp(pattern.data()) == nullptr || _mkdir(pattern.c_str()) != 0)
+#else
+  if (mkdtemp(pattern.data()) == nullptr)
+#endif
+    throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
   fs::current_path(path_);
 }
@@ -29,7 +39,12 @@ TempWorkdir::~TempWorkdir() {
 
 void TempWorkdir::LinkDefaultLexicon() const {
   for (const char* name : {"Dict.pdat", "Dict.wordlist", "stop.ung"}) {
+#if defined(_WIN32)
+    // Symbolic links need a privilege on Windows (Wine has none): copies.
+    fs::copy_file(fs::path(DefaultLexiconDir()) / name, fs::path(path_) / name);
+#else
     fs::create_symlink(fs::path(DefaultLexiconDir()) / name, fs::path(path_) / name);
+#endif
   }
 }
 

@@ -1,0 +1,197 @@
+// Benchmarks of whole engine builds on real news text (the sogou_news corpus
+// when present, else text generated from the lexicon's words) with the
+// default lexicon:
+//   BM_MainBuild/N      N documents added to a tracking engine, then one build;
+//   BM_CondenseBuild/N  per document a reset, the document and a build, as
+//                       the condensing of long texts does on the scratch engine;
+//   BM_LabelBuild/N     N documents of one cluster in a fresh batch and a build,
+//                       as the labelling of one reported cluster does.
+// Each reports documents per second and the process's peak resident memory.
+// The lexicon directory is KELVO_LEXICON_DIR (the environment variable of that
+// name overrides the build's).
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/CParserCore.h"
+#include "lexicon/CWordList.h"
+
+namespace {
+
+std::string LexiconDir() {
+  const char* given = std::getenv("KELVO_LEXICON_DIR");
+  return given != nullptr && *given != '\0' ? given : KELVO_LEXICON_DIR;
+}
+
+bool Exists(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// A private working directory holding links to the lexicon files; the
+// engine reads them (and writes its block files) there.
+class Workdir {
+ public:
+  Workdir() {
+    char pattern[] = "/tmp/kelvo-bench-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return;
+    path_ = pattern;
+    for (const char* name : {"Dict.pdat", "Dict.wordlist", "stop.ung"}) {
+      const std::string link = path_ + "/" + name;
+      if (::symlink((LexiconDir() + "/" + name).c_str(), link.c_str()) != 0) return;
+    }
+    if (::chdir(path_.c_str()) == 0) ready_ = true;
+  }
+  ~Workdir() {
+    if (path_.empty()) return;
+    for (const char* name : {"Dict.pdat", "Dict.wordlist", "stop.ung"}) {
+      std::remove((path_ + "/" + name).c_str());
+    }
+    ::rmdir(path_.c_str());
+  }
+  bool ready() const { return ready_; }
+
+ private:
+  std::string path_;
+  bool ready_ = false;
+};
+
+// Documents of generated text: words of the lexicon drawn with a skewed
+// distribution, in sentences ended by a full-width full stop.
+std::vector<std::string> GeneratedDocuments(const kelvo::CWordList& words, size_t count) {
+  std::vector<std::string> docs;
+  std::mt19937 random(20240601);
+  const int32_t n = std::max(words.wordCount(), 1);
+  std::geometric_distribution<int32_t> skewed(0.0005);
+  std::uniform_int_distribution<int32_t> length(150, 900);
+  for (size_t d = 0; d < count; ++d) {
+    std::string text;
+    const int32_t tokens = length(random);
+    for (int32_t k = 0; k < tokens; ++k) {
+      const char* word = words.GetWord(skewed(random) % n);
+      if (word != nullptr) text += word;
+      if (k % 12 == 11) text += "\xA1\xA3";
+    }
+    docs.push_back(std::move(text));
+  }
+  return docs;
+}
+
+// The corpus, read once: sogou_news when present, else generated text.
+const std::vector<std::string>& Documents() {
+  static const std::vector<std::string> docs = [] {
+    std::vector<std::string> out;
+    const std::string dir = std::string(KELVO_SHARED_DIR) + "/corpora/sogou_news/docs";
+    if (DIR* listing = ::opendir(dir.c_str())) {
+      std::vector<std::string> names;
+      while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0) names.push_back(name);
+      }
+      ::closedir(listing);
+      std::sort(names.begin(), names.end());
+      for (const std::string& name : names) out.push_back(ReadWhole(dir + "/" + name));
+    }
+    if (out.empty()) {
+      kelvo::CWordList words;
+      std::FILE* file = std::fopen((LexiconDir() + "/Dict.wordlist").c_str(), "rb");
+      if (file != nullptr && words.Load(file)) out = GeneratedDocuments(words, 9000);
+    }
+    return out;
+  }();
+  return docs;
+}
+
+double PeakResidentMegabytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+}
+
+// Runs `body` with an initialised engine, or skips with the reason.
+template <typename Body>
+void WithEngine(benchmark::State& state, bool tracking, Body body) {
+  if (!Exists(LexiconDir() + "/Dict.pdat")) {
+    state.SkipWithError(("no lexicon in " + LexiconDir()).c_str());
+    return;
+  }
+  const std::vector<std::string>& docs = Documents();
+  if (docs.empty()) {
+    state.SkipWithError("no documents");
+    return;
+  }
+  Workdir dir;
+  if (!dir.ready()) {
+    state.SkipWithError("no working directory");
+    return;
+  }
+  kelvo::CParserCore engine;
+  if (!engine.Init()) {
+    state.SkipWithError(engine.message());
+    return;
+  }
+  engine.setTrackDocuments(tracking);
+  const size_t n = std::min(docs.size(), static_cast<size_t>(state.range(0)));
+  size_t clusters = 0;
+  for (auto _ : state) clusters = body(engine, docs, n);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
+  state.counters["docs"] = static_cast<double>(n);
+  state.counters["clusters"] = static_cast<double>(clusters);
+  state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+  engine.Exit();
+}
+
+void BM_MainBuild(benchmark::State& state) {
+  WithEngine(state, true, [](kelvo::CParserCore& engine, const std::vector<std::string>& docs,
+                             size_t n) {
+    engine.Reset();
+    for (size_t d = 0; d < n; ++d) engine.AddDocument(docs[d].c_str(), std::to_string(d).c_str());
+    engine.Build();
+    return engine.clusters().size();
+  });
+}
+BENCHMARK(BM_MainBuild)->Arg(300)->Arg(3000)->Arg(9000)->Unit(benchmark::kMillisecond);
+
+void BM_CondenseBuild(benchmark::State& state) {
+  WithEngine(state, false, [](kelvo::CParserCore& engine, const std::vector<std::string>& docs,
+                              size_t n) {
+    size_t clusters = 0;
+    for (size_t d = 0; d < n; ++d) {
+      engine.Reset();
+      engine.AddDocument(docs[d].c_str(), "");
+      engine.Build();
+      clusters += engine.clusters().size();
+    }
+    return clusters;
+  });
+}
+BENCHMARK(BM_CondenseBuild)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_LabelBuild(benchmark::State& state) {
+  WithEngine(state, false, [](kelvo::CParserCore& engine, const std::vector<std::string>& docs,
+                              size_t n) {
+    engine.Reset();
+    for (size_t d = 0; d < n; ++d) engine.AddDocument(docs[d].c_str(), std::to_string(d).c_str());
+    engine.Build();
+    return engine.clusters().size();
+  });
+}
+BENCHMARK(BM_LabelBuild)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

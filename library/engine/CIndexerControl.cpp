@@ -1,0 +1,156 @@
+#include "engine/CIndexerControl.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "engine/BlockFile.h"
+
+namespace kelvo {
+
+CIndexerControl::CIndexerControl(const CPDAT& trie, WordSlotMap* slots)
+    : CIndexerControl(trie.GetMaxIndex() + 1, slots) {}
+
+CIndexerControl::CIndexerControl(int32_t slotCount, WordSlotMap* slots)
+    : slotCount_(slotCount < 0 ? 0 : slotCount),
+      blockLimit_(kBlockLimit),
+      blockCount_(0),
+      slots_(slots) {
+  std::snprintf(namePrefix_, sizeof namePrefix_, "%s", "block.idx");
+  if (slots_ == nullptr) {
+    ownSlots_.reset(new (std::nothrow) WordSlotMap);
+    slots_ = ownSlots_.get();
+  }
+  if (slots_ != nullptr && slots_->size() != slotCount_ && !slots_->Resize(slotCount_)) {
+    slots_ = nullptr;
+  }
+  current_ = NewBlock();
+}
+
+CIndexerControl::~CIndexerControl() {
+  current_.reset();  // gives the borrowed slot table back before it may go
+}
+
+std::unique_ptr<CIndexer> CIndexerControl::NewBlock() {
+  if (slots_ == nullptr) return nullptr;
+  return std::unique_ptr<CIndexer>(new (std::nothrow) CIndexer(slotCount_, slots_));
+}
+
+std::string CIndexerControl::BlockName(int32_t n) const {
+  char name[300];
+  std::snprintf(name, sizeof name, "%s%d", namePrefix_, n);
+  return name;
+}
+
+bool CIndexerControl::AddPosting(int32_t wordId, int32_t position, int32_t nextWordId) {
+  if (current_ == nullptr) return false;
+  // Only a collecting block is ever saved: a merged or compacted index is
+  // the batch's final one and takes no postings, however many it holds.
+  if (!current_->finalised() && current_->total() >= blockLimit_) {
+    SaveBlock();
+    if (current_ == nullptr) return false;
+  }
+  if (current_->finalised() || wordId < 0) return false;
+  return current_->AddPosting(wordId, position, nextWordId);
+}
+
+void CIndexerControl::SaveBlock() {
+  const int32_t n = blockCount_++;
+  const std::string name = BlockName(n);
+  std::FILE* file = CreateBlockFile(name.c_str());
+  if (file == nullptr) {
+    std::printf("Error Write %s\n", name.c_str());
+  } else {
+    current_->Compact();
+    current_->Write(file);
+    std::fclose(file);
+  }
+  std::printf("Save block %s\n", name.c_str());
+  current_.reset();
+  current_ = NewBlock();
+}
+
+void CIndexerControl::LoadBlock(CIndexer& index, int32_t n) const {
+  const std::string name = BlockName(n);
+  int64_t size = 0;
+  std::FILE* file = OpenBlockFile(name.c_str(), &size);
+  if (file == nullptr) {
+    std::printf("Error Open %s\n", name.c_str());
+  } else {
+    // A short, damaged or foreign file counts as one that could not be opened.
+    if (!index.Load(file, size)) std::printf("Error Open %s\n", name.c_str());
+    std::fclose(file);
+  }
+  std::remove(name.c_str());
+}
+
+bool CIndexerControl::MergeBlocks() {
+  if (blockCount_ <= 0) return true;
+  SaveBlock();
+
+  std::vector<std::unique_ptr<CIndexer>> blocks;
+  int64_t total = 0;
+  for (int32_t i = 0; i < blockCount_; ++i) {
+    std::unique_ptr<CIndexer> block(new (std::nothrow) CIndexer(slotCount_, CIndexer::ForLoading{}));
+    if (block == nullptr) {
+      std::printf("Error Open %s\n", BlockName(i).c_str());
+      std::remove(BlockName(i).c_str());
+      continue;
+    }
+    LoadBlock(*block, i);
+    // A batch holds far fewer postings than an int32 counts; a block that
+    // would pass that bound is left out rather than overflow the merge.
+    if (total + block->total() > INT32_MAX) continue;
+    total += block->total();
+    blocks.push_back(std::move(block));
+  }
+
+  // Every (word, block) pair with postings, by ascending word id and, for one
+  // word, in block-number order.
+  std::vector<int32_t> words;
+  std::vector<DirectoryEntry> entries;
+  std::unique_ptr<Posting[]> postings(new (std::nothrow) Posting[static_cast<size_t>(total) + 1]);
+  bool merged = postings != nullptr;
+  if (merged) {
+    try {
+      std::vector<std::pair<int32_t, int32_t>> pieces;  // (word id, block)
+      for (size_t b = 0; b < blocks.size(); ++b) {
+        for (int32_t word : blocks[b]->words()) pieces.emplace_back(word, static_cast<int32_t>(b));
+      }
+      std::sort(pieces.begin(), pieces.end());
+      int32_t s = 0;
+      for (size_t k = 0; k < pieces.size(); ++k) {
+        const int32_t word = pieces[k].first;
+        if (words.empty() || words.back() != word) {
+          words.push_back(word);
+          entries.push_back(DirectoryEntry{0, s});
+        }
+        int32_t count = 0;
+        const Posting* from = blocks[static_cast<size_t>(pieces[k].second)]->PostingsOf(word, &count);
+        std::copy(from, from + count, postings.get() + s);
+        entries.back().count += count;
+        s += count;
+      }
+    } catch (const std::bad_alloc&) {
+      merged = false;
+    }
+  }
+  if (current_ == nullptr) {
+    current_.reset(new (std::nothrow) CIndexer(slotCount_, CIndexer::ForLoading{}));
+  }
+  if (current_ != nullptr) {
+    if (merged) {
+      current_->Adopt(std::move(words), std::move(entries), std::move(postings),
+                      static_cast<int32_t>(total));
+    } else {
+      current_->Adopt({}, {}, nullptr, 0);  // out of memory: an empty index
+    }
+  }
+  blockCount_ = 0;
+  return true;
+}
+
+}  // namespace kelvo

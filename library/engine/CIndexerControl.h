@@ -1,0 +1,73 @@
+// CIndexerControl: the inverted index of one batch. It owns the block being
+// filled, saves a full block (blockLimit postings) to the file "block.idx<n>"
+// in the working directory, and at build time saves the last block too and
+// merges every block file, in block-number order, into one index, deleting
+// the files. File events go to the standard output:
+//   "Save block %s\n", "Error Write %s\n", "Error Open %s\n".
+#ifndef KELVO_ENGINE_CINDEXERCONTROL_H_
+#define KELVO_ENGINE_CINDEXERCONTROL_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/CIndexer.h"
+#include "engine/WordSlotMap.h"
+#include "lexicon/CPDAT.h"
+
+namespace kelvo {
+
+class CIndexerControl {
+ public:
+  static constexpr int32_t kBlockLimit = 800000;
+
+  // An index over the trie's word ids (slotCount = GetMaxIndex() + 1).
+  // `slots` is an optional table, reused from batch to batch, that collecting
+  // blocks borrow; without one the controller keeps its own.
+  explicit CIndexerControl(const CPDAT& trie, WordSlotMap* slots = nullptr);
+  // The same over word ids 0..slotCount-1.
+  explicit CIndexerControl(int32_t slotCount, WordSlotMap* slots = nullptr);
+  CIndexerControl(const CIndexerControl&) = delete;
+  CIndexerControl& operator=(const CIndexerControl&) = delete;
+  // Destroys the current block; deletes no block file.
+  virtual ~CIndexerControl();
+
+  // Records one occurrence. A full collecting block is saved first, so the
+  // posting that finds it full goes into the new block. False (nothing
+  // stored) for a finalised index or a word id outside 0..slotCount-1.
+  bool AddPosting(int32_t wordId, int32_t position, int32_t nextWordId);
+  // If any block was saved: saves the last one, then merges all block files
+  // into a finalised current() and deletes them. Always true.
+  bool MergeBlocks();
+
+  // The block being filled; after a merge, the merged index.
+  CIndexer* current() { return current_.get(); }
+  const CIndexer* current() const { return current_.get(); }
+  int32_t slotCount() const { return slotCount_; }
+  int32_t blockLimit() const { return blockLimit_; }
+  int32_t blockCount() const { return blockCount_; }
+  // The file name of block n.
+  std::string BlockName(int32_t n) const;
+  // False when the collecting block could not be made (out of memory).
+  bool usable() const { return current_ != nullptr && slots_ != nullptr; }
+
+ private:
+  // Writes current as the next block file and starts a new block.
+  void SaveBlock();
+  // Reads block file n into a finalised index and deletes the file.
+  void LoadBlock(CIndexer& index, int32_t n) const;
+  // A new collecting block, or nullptr when memory runs out.
+  std::unique_ptr<CIndexer> NewBlock();
+
+  std::unique_ptr<CIndexer> current_;
+  int32_t slotCount_;
+  int32_t blockLimit_;
+  int32_t blockCount_;
+  char namePrefix_[256];
+  std::unique_ptr<WordSlotMap> ownSlots_;  // when no table was lent
+  WordSlotMap* slots_;                     // the table collecting blocks borrow
+};
+
+}  // namespace kelvo
+
+#endif  // KELVO_ENGINE_CINDEXERCONTROL_H_

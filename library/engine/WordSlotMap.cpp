@@ -1,0 +1,25 @@
+#include "engine/WordSlotMap.h"
+
+#include <new>
+
+namespace kelvo {
+
+bool WordSlotMap::Resize(int32_t size) {
+  if (size < 0) size = 0;
+  if (static_cast<size_t>(size) == slots_.size()) return true;
+  try {
+    std::vector<int32_t> fresh(static_cast<size_t>(size), kFree);
+    slots_.swap(fresh);
+  } catch (const std::bad_alloc&) {
+    slots_.clear();
+    slots_.shrink_to_fit();
+    return false;
+  }
+  return true;
+}
+
+void WordSlotMap::Release() {
+  std::vector<int32_t>().swap(slots_);
+}
+
+}  // namespace kelvo

@@ -1,0 +1,115 @@
+#include "lexicon/SegmentText.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "lexicon/TrieWalk.h"
+
+namespace kelvo {
+
+namespace {
+
+// The bytes that never continue a run of Latin bytes: " \t-_,.:/~#%^*()\r\n".
+struct DelimiterTable {
+  bool is[256];
+  constexpr DelimiterTable() : is() {
+    const char* set = " \t-_,.:/~#%^*()\r\n";
+    for (const char* c = set; *c != '\0'; ++c) is[static_cast<unsigned char>(*c)] = true;
+  }
+};
+constexpr DelimiterTable kDelimiters;
+
+// Length of the unknown piece at p: a two-byte character, a delimiter byte,
+// or a one-byte character with the Latin bytes (0x01..0x7F, no delimiter)
+// after it.
+size_t UnknownPieceLength(const unsigned char* text, size_t p, size_t length) {
+  if (text[p] >= 0x80) return p + 1 < length ? 2 : 1;
+  if (kDelimiters.is[text[p]]) return 1;
+  size_t q = p + 1;
+  while (q < length && text[q] < 0x80 && !kDelimiters.is[text[q]]) ++q;
+  return q - p;
+}
+
+// Grows a buffer of `element` bytes per entry to `need` entries when its
+// capacity is below that (or it is absent); false when realloc fails.
+bool Reserve(void** buffer, uint32_t* capacity, uint32_t need, size_t element) {
+  if (*buffer != nullptr && *capacity >= need) return true;
+  const uint32_t entries = *capacity >= need ? *capacity : need;
+  void* grown = std::realloc(*buffer, static_cast<size_t>(entries) * element);
+  if (grown == nullptr) return false;
+  *buffer = grown;
+  *capacity = entries;
+  return true;
+}
+
+}  // namespace
+
+int32_t SegmentText(const CPDAT& trie, const char* text,
+                    int32_t** idBuffer, uint32_t* idCapacity,
+                    char** textBuffer, uint32_t* textCapacity) {
+  if (text == nullptr || textBuffer == nullptr || textCapacity == nullptr) return -1;
+  const size_t length = std::strlen(text);
+  // 2 * L + 1 bytes and L + 2 ids must be representable.
+  if (length > 0x7FFFFFFDu) return -1;
+  const bool withIds = idBuffer != nullptr && idCapacity != nullptr;
+  void* bytes = *textBuffer;
+  const bool textOk = Reserve(&bytes, textCapacity, static_cast<uint32_t>(2 * length + 1), 1);
+  *textBuffer = static_cast<char*>(bytes);
+  if (!textOk) return -1;
+  if (withIds) {
+    void* ids = *idBuffer;
+    const bool idsOk =
+        Reserve(&ids, idCapacity, static_cast<uint32_t>(length + 2), sizeof(int32_t));
+    *idBuffer = static_cast<int32_t*>(ids);
+    if (!idsOk) return -1;
+  }
+
+  const auto* s = reinterpret_cast<const unsigned char*>(text);
+  const Cell* cells = trie.cells();
+  const int32_t* charMap = trie.charMap();
+  const int32_t maxIndex = trie.maxIndex();
+  char* out = *textBuffer;
+  int32_t* ids = withIds ? *idBuffer : nullptr;
+  int32_t count = 0;
+
+  size_t p = 0;
+  while (p < length) {
+    // Forward maximum match from p: n is the best token's length so far,
+    // w its word id.
+    size_t n = 0;
+    int32_t w = -1;
+    uint32_t offset = 0;
+    int32_t expected = kRootCheck;
+    size_t q = p;
+    while (q < length) {
+      uint32_t code = s[q];
+      size_t size = 1;
+      if (code >= 0x80 && q + 1 < length) {
+        code = (code << 8) | s[q + 1];
+        size = 2;
+      }
+      const int32_t t = WalkStep(cells, maxIndex, charMap[code], offset, expected);
+      if (t < 0) break;
+      q += size;
+      if (n == 0) n = size;
+      const int32_t base = cells[t].base;
+      if (base < 0) {
+        n = q - p;
+        w = cells[t].value;
+        if (IsLeaf(base, t)) break;
+      }
+      expected = t;
+      offset = ChildOffset(base);
+    }
+    if (n == 0) n = UnknownPieceLength(s, p, length);  // w stays -1
+    std::memcpy(out, s + p, n);
+    out += n;
+    *out++ = '\t';
+    if (ids != nullptr) ids[count++] = w;
+    p += n;
+  }
+  *out = '\0';
+  return count;
+}
+
+}  // namespace kelvo

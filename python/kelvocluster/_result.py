@@ -1,0 +1,96 @@
+"""The result file: one ``Cluster`` per ``<clus>`` element."""
+
+from __future__ import annotations
+
+import re
+import xml.etree.ElementTree as ET
+from dataclasses import dataclass, field
+from typing import Dict, List
+
+from ._errors import KelvoClusterError
+from ._text import LIBRARY_ENCODING
+
+
+@dataclass
+class Cluster:
+    """One cluster of a result.
+
+    ``id`` is the cluster's index in the library's cluster list (ids may have
+    gaps). ``words`` are the label's feature names in order: the cluster's
+    own name first, then up to nine further names. ``documents`` are the
+    signatures of the listed member documents, best first. Texts are decoded
+    from GB18030; bytes that do not decode are kept as lone surrogates
+    (``surrogateescape``), so ``s.encode("gb18030", "surrogateescape")``
+    gives back the exact bytes of a signature given as bytes.
+    """
+
+    id: int
+    words: List[str] = field(default_factory=list)
+    documents: List[str] = field(default_factory=list)
+
+    @property
+    def name(self) -> str:
+        """The cluster's own feature name (the label's first word)."""
+        return self.words[0] if self.words else ""
+
+
+# The file is read as Latin-1, one character per byte, so that the XML parser
+# sees every byte unchanged whatever the document bytes are. Three things
+# that the library writes verbatim would still upset the parser, and are
+# made safe before parsing:
+#  - the label is not escaped: its text is escaped here;
+#  - a signature may hold "]]>", which XML forbids in text: ">" is escaped;
+#  - C0 control characters other than tab and line feed are not XML
+#    characters, and a carriage return would be normalised away: they are
+#    moved to the private-use area for parsing and moved back afterwards.
+_FEATURE = re.compile(r"<feature>(.*?)</feature>", re.DOTALL)
+_DOC = re.compile(r"<doc>([^<]*)</doc>")
+_CONTROLS = [c for c in range(0x20) if c not in (0x09, 0x0A)]
+_HIDE: Dict[int, int] = {c: 0xE000 + c for c in _CONTROLS}
+_SHOW: Dict[int, int] = {0xE000 + c: c for c in _CONTROLS}
+
+
+def _escape_all(match: "re.Match[str]") -> str:
+    text = match.group(1).replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+    return f"<feature>{text}</feature>"
+
+
+def _escape_gt(match: "re.Match[str]") -> str:
+    return "<doc>" + match.group(1).replace(">", "&gt;") + "</doc>"
+
+
+def _decode(text: str) -> str:
+    return text.translate(_SHOW).encode("latin-1").decode(LIBRARY_ENCODING, "surrogateescape")
+
+
+def parse_result(data: bytes) -> List[Cluster]:
+    """Parses the bytes of a result file (as the library writes it, GB2312
+    declared) into clusters in file order. Raises KelvoClusterError when the
+    bytes are not a result file."""
+    text = data.decode("latin-1")
+    if text.startswith("<?xml"):
+        end = text.find("?>")
+        if end < 0:
+            raise KelvoClusterError("the result file has an unterminated XML declaration")
+        text = text[end + 2:]
+    text = _FEATURE.sub(_escape_all, text)
+    text = _DOC.sub(_escape_gt, text)
+    text = text.translate(_HIDE)
+    try:
+        root = ET.fromstring(text)
+    except ET.ParseError as err:
+        raise KelvoClusterError(f"the result file is not well-formed XML: {err}") from err
+    if root.tag != "KelvoCluster-Result":
+        raise KelvoClusterError(f"the result file's root element is <{root.tag}>, "
+                                "not <KelvoCluster-Result>")
+    clusters: List[Cluster] = []
+    for element in root.iter("clus"):
+        try:
+            cluster_id = int(element.get("id", ""))
+        except ValueError as err:
+            raise KelvoClusterError("a <clus> element of the result file has no numeric id") from err
+        label = _decode(element.findtext("feature") or "")
+        docs = element.find("docs")
+        documents = [] if docs is None else [_decode(d.text or "") for d in docs.iter("doc")]
+        clusters.append(Cluster(cluster_id, [w for w in label.split(" ") if w], documents))
+    return clusters

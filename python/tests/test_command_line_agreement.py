@@ -1,0 +1,49 @@
+"""The binding and the command-line tool give the same clusters."""
+
+from __future__ import annotations
+
+import json
+import os
+import subprocess
+from pathlib import Path
+from typing import List
+
+import pytest
+
+from conftest import SAMPLE_DIR, cluster_tuples
+from kelvocluster import Clusterer, find_lexicon, find_library, parse_result
+
+
+def command_line_tool() -> Path:
+    build = os.environ.get("KELVO_BUILD_DIR")
+    candidates = [Path(build) / "bin" / "kelvocluster"] if build else []
+    candidates.append(Path(__file__).resolve().parents[2] / "build" / "bin" / "kelvocluster")
+    for tool in candidates:
+        if tool.is_file() and os.access(tool, os.X_OK):
+            return tool
+    pytest.skip("the kelvocluster command-line tool is not built")
+
+
+def run_tool(*args: str) -> bytes:
+    lexicon = find_lexicon(None, find_library())
+    done = subprocess.run(
+        [str(command_line_tool()), "-q", "--max-clusters", "1000", "--max-docs", "200",
+         "--lexicon", str(lexicon), *args, str(SAMPLE_DIR)],
+        stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False)
+    assert done.returncode == 0, done.stderr.decode(errors="replace")
+    return done.stdout
+
+
+def test_same_clusters_as_the_command_line_tool(sample_files: List[Path]) -> None:
+    with Clusterer(max_clusters=1000, max_docs=200) as c:
+        for path in sample_files:  # signed as the tool signs them: folder/name
+            c.add_file(os.path.join(str(SAMPLE_DIR), path.name))
+        ours = c.result()
+        our_xml = c.result_xml()  # the kept clusters again
+    tool_json = json.loads(run_tool("--format", "json"))
+    assert tool_json["clusnum"] >= len(ours)
+    theirs = [(entry["id"], entry["label"], entry["documents"]) for entry in tool_json["clusters"]]
+    assert cluster_tuples(ours) == theirs
+    tool_xml = run_tool("--format", "xml", "--output-encoding", "gb2312")
+    assert cluster_tuples(parse_result(tool_xml)) == cluster_tuples(ours)
+    assert tool_xml == our_xml

@@ -1,0 +1,151 @@
+// The lexicon builder program on small fixtures: numbering, classes and
+// their precedence, encodings, the summary and its errors.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "lexicon/CPDAT.h"
+#include "lexicon/CUnigram.h"
+#include "lexicon/CWordList.h"
+#include "support/TempWorkdir.h"
+
+#ifdef KELVO_LEXICON_TOOL
+
+namespace {
+
+// Words as UTF-8 (the sources) and as GB2312 (the lexicon).
+const std::string kJingjiUtf8 = "\xE7\xBB\x8F\xE6\xB5\x8E", kJingji = "\xBE\xAD\xBC\xC3";
+const std::string kDeUtf8 = "\xE7\x9A\x84", kDe = "\xB5\xC4";
+const std::string kZhijianUtf8 = "\xE4\xB9\x8B\xE9\x97\xB4", kZhijian = "\xD6\xAE\xBC\xE4";
+const std::string kGongjinUtf8 = "\xE5\x85\xAC\xE6\x96\xA4", kGongjin = "\xB9\xAB\xBD\xEF";
+const std::string kWomenUtf8 = "\xE6\x88\x91\xE4\xBB\xAC", kWomen = "\xCE\xD2\xC3\xC7";
+const std::string kTraditionalUtf8 = "\xE4\xB8\x9F";  // no GB2312 form
+const std::string kCommaUtf8 = "\xEF\xBC\x8C", kComma = "\xA3\xAC";
+const std::string kMarxUtf8 = "\xE5\x8D\xA1\xE5\xB0\x94\xC2\xB7\xE9\xA9\xAC\xE5\x85\x8B\xE6\x80\x9D";
+const std::string kMarx = "\xBF\xA8\xB6\xFB\xA1\xA4\xC2\xED\xBF\xCB\xCB\xBC";
+const std::string kDashesUtf8 = "\xE2\x80\x94\xE2\x80\x94", kDashes = "\xA1\xAA\xA1\xAA";
+
+struct ToolRun {
+  int status;
+  std::string output;
+};
+
+ToolRun RunTool(const std::string& arguments) {
+  const std::string command = std::string(KELVO_LEXICON_TOOL) + " " + arguments + " 2>&1";
+  ToolRun run{-1, ""};
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) run.output.append(chunk, n);
+  run.status = pclose(pipe);
+  return run;
+}
+
+class KelvoLexiconToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kelvo_test::WriteFile("dict.txt",
+                          kJingjiUtf8 + " 100 n\n" + kDeUtf8 + " 100 uj\n" + kZhijianUtf8 +
+                              " 10 f\n" + kGongjinUtf8 + " 5 q\n\n" + kWomenUtf8 + " 9 r\n" +
+                              kTraditionalUtf8 + " 3 n\n" + kJingjiUtf8 + " 5 v\n" + kMarxUtf8 +
+                              " 4 nr\n" + kDashesUtf8 + " 2 x\n");
+    kelvo_test::WriteFile("stop.txt", "# a comment\n#\n  " + kDeUtf8 + "  \naccording to\n" +
+                                          kCommaUtf8 + "\n" + kGongjinUtf8 + "\n");
+    kelvo_test::WriteFile("boost.txt", kJingjiUtf8 + "\n" + kGongjinUtf8 + "\n");
+  }
+  // Loads the triple from the working directory.
+  void Load() {
+    ASSERT_TRUE(trie_.Load("Dict.pdat"));
+    ASSERT_TRUE(words_.Load(std::fopen("Dict.wordlist", "rb")));
+    ASSERT_TRUE(classes_.Load(std::fopen("stop.ung", "rb")));
+  }
+  int32_t ClassOf(const std::string& word) {
+    const int32_t id = trie_.Lookup(word.c_str());
+    EXPECT_GE(id, 0) << "missing word";
+    return id < 0 ? -1 : classes_.GetClass(id);
+  }
+
+  kelvo_test::TempWorkdir dir_;
+  kelvo::CPDAT trie_;
+  kelvo::CWordList words_;
+  kelvo::CUnigram classes_;
+};
+
+TEST_F(KelvoLexiconToolTest, BuildsConsistentTripleWithClasses) {
+  const ToolRun run = RunTool("--words dict.txt --stop stop.txt --boost boost.txt --output .");
+  ASSERT_EQ(run.status, 0) << run.output;
+  Load();
+  // Dictionary order first, then words only the lists name: ids 0..8.
+  const std::vector<std::string> expected = {kJingji, kDe, kZhijian, kGongjin, kWomen,
+                                             kMarx,   kDashes, "#", kComma};
+  ASSERT_EQ(words_.wordCount(), static_cast<int32_t>(expected.size()));
+  EXPECT_EQ(classes_.wordCount(), words_.wordCount());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(words_.GetWord(static_cast<int32_t>(i)), expected[i]) << i;
+    EXPECT_EQ(trie_.Lookup(expected[i].c_str()), static_cast<int32_t>(i)) << i;
+  }
+  EXPECT_EQ(ClassOf(kJingji), 4);   // boost list over the noun tag
+  EXPECT_EQ(ClassOf(kDe), 1);       // stop list (and particle tag)
+  EXPECT_EQ(ClassOf(kZhijian), 3);  // localizer tag
+  EXPECT_EQ(ClassOf(kGongjin), 1);  // stop list over boost list and measure tag
+  EXPECT_EQ(ClassOf(kWomen), 1);    // pronoun tag
+  EXPECT_EQ(ClassOf(kMarx), 0);     // middle dot kept as the GB2312 one
+  EXPECT_EQ(ClassOf(kDashes), 1);   // punctuation only
+  EXPECT_EQ(ClassOf("#"), 1);       // "#" alone is a word of the list
+  EXPECT_EQ(ClassOf(kComma), 1);
+
+  EXPECT_NE(run.output.find("dropped, not GB2312:     1\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("dropped, not one token:  1\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("words kept:              9\n"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Completed!"), std::string::npos);  // builder lines suppressed
+}
+
+TEST_F(KelvoLexiconToolTest, PartOfSpeechTableCanBeSwitchedOff) {
+  const ToolRun run = RunTool("-w dict.txt --no-part-of-speech --weak-end boost.txt --verbose");
+  ASSERT_EQ(run.status, 0) << run.output;
+  Load();
+  EXPECT_EQ(ClassOf(kZhijian), 0);
+  EXPECT_EQ(ClassOf(kWomen), 0);
+  EXPECT_EQ(ClassOf(kDashes), 1);  // punctuation does not depend on tags
+  EXPECT_EQ(ClassOf(kJingji), 3);
+  EXPECT_NE(run.output.find("1\t" + kJingji + " Completed!\n"), std::string::npos);
+}
+
+TEST_F(KelvoLexiconToolTest, ReadsGb2312Sources) {
+  kelvo_test::WriteFile("gb.txt", kJingji + " 3 n\n" + kDe + "\n\xB0\n");  // last: invalid
+  kelvo_test::WriteFile("gb-list.txt", kJingji + "\n\xF8\xA1\n");  // last: no GB2312 row F8
+  const ToolRun run = RunTool("-w gb.txt --encoding GB2312 --not-alone gb-list.txt");
+  ASSERT_EQ(run.status, 0) << run.output;
+  Load();
+  EXPECT_EQ(words_.wordCount(), 2);
+  EXPECT_EQ(ClassOf(kJingji), 2);
+  EXPECT_NE(run.output.find("dropped, not GB2312:     2\n"), std::string::npos) << run.output;
+}
+
+TEST_F(KelvoLexiconToolTest, ClearErrors) {
+  struct Case {
+    const char* arguments;
+    const char* message;
+  };
+  kelvo_test::WriteFile("empty.txt", "\n\n");
+  for (const Case& c : {Case{"--words missing.txt", "missing.txt"},
+                        Case{"", "--words is required"},
+                        Case{"-w empty.txt", "no usable word"},
+                        Case{"-w dict.txt -e NO-SUCH-ENCODING", "NO-SUCH-ENCODING"},
+                        Case{"-w dict.txt -o no-such-dir", "no-such-dir"}}) {
+    const ToolRun run = RunTool(c.arguments);
+    EXPECT_NE(run.status, 0) << c.arguments;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << ": " << run.output;
+  }
+  EXPECT_FALSE(kelvo_test::FileExists("Dict.pdat"));
+  const ToolRun help = RunTool("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.output.find("--boost"), std::string::npos);
+}
+
+}  // namespace
+
+#endif  // KELVO_LEXICON_TOOL

@@ -1,0 +1,495 @@
+// The kelvocluster program as its users run it: as a child process on the
+// sample corpus and on small folders made by each test, judged by its exit
+// status, its output and what it leaves behind.
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "support/TempWorkdir.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace kelvo_test {
+namespace {
+
+const std::string kSampleDir = std::string(KELVO_SOURCE_DIR) + "/examples/sample";
+
+// Converts between character sets with iconv; the tests' inputs are always
+// convertible.
+std::string Convert(const std::string& bytes, const char* from, const char* to) {
+  iconv_t cd = iconv_open(to, from);
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  std::string out(bytes.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(bytes.data());
+  size_t inLeft = bytes.size();
+  char* outPtr = out.data();
+  size_t outLeft = out.size();
+  EXPECT_NE(iconv(cd, &in, &inLeft, &outPtr, &outLeft), static_cast<size_t>(-1));
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+std::string Utf8(const std::string& gb) { return Convert(gb, "GB18030", "UTF-8"); }
+std::string Gb(const std::string& utf8) { return Convert(utf8, "UTF-8", "GB18030"); }
+
+// The sample documents, file name to GB2312 bytes.
+std::map<std::string, std::string> SampleFiles() {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(kSampleDir)) {
+    files[entry.path().filename().string()] = ReadFile(entry.path().string());
+  }
+  return files;
+}
+
+// Copies the sample into `dir`, each file transformed by `convert`.
+template <typename Convert>
+void CopySample(const std::string& dir, Convert convert) {
+  fs::create_directories(dir);
+  for (const auto& [name, bytes] : SampleFiles()) WriteFile(dir + "/" + name, convert(bytes));
+}
+
+std::vector<std::string> ListDir(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::set<std::string> Signatures(const json& result) {
+  std::set<std::string> all;
+  for (const json& cluster : result["clusters"]) {
+    for (const json& doc : cluster["documents"]) all.insert(doc.get<std::string>());
+  }
+  return all;
+}
+
+// `text` with every occurrence of `from` replaced by `to`.
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+class KelvoclusterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(FileExists(DefaultLexiconDir() + "/Dict.pdat"))
+        << "the default lexicon is not built in " << DefaultLexiconDir();
+    fs::create_directories(tmp_);
+  }
+
+  // Runs the tool in the test's directory with the build's lexicon.
+  ChildResult Run(std::vector<std::string> args, std::vector<std::string> env = {}) {
+    args.insert(args.begin(), {"-q", "--lexicon", DefaultLexiconDir()});
+    env.push_back("TMPDIR=" + tmp_);
+    return RunChild(KELVOCLUSTER_BIN, args, dir_.path(), env);
+  }
+
+  // Runs the tool with --format json and parses its output.
+  json RunJson(std::vector<std::string> args, int expectedStatus = 0) {
+    args.insert(args.begin(), {"--format", "json"});
+    const ChildResult r = Run(args);
+    EXPECT_EQ(r.status, expectedStatus) << r.err;
+    return json::parse(r.out);
+  }
+
+  TempWorkdir dir_;
+  const std::string tmp_ = dir_.path() + "/tmp";  // the tool's TMPDIR: must end empty
+};
+
+TEST_F(KelvoclusterTest, SampleGivesTopicClustersInEveryFormat) {
+  CopySample("sample", [](const std::string& b) { return b; });
+  const ChildResult xmlRun = Run({"sample"});
+  ASSERT_EQ(xmlRun.status, 0) << xmlRun.err;
+  EXPECT_EQ(xmlRun.err, "");  // no progress bar off a terminal, no library chatter
+  EXPECT_EQ(ListDir(tmp_), std::vector<std::string>{});
+
+  // XML: the library's file, declared and encoded as UTF-8.
+  const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+                           "<KelvoCluster-Result>\n\n<clusnum>";
+  ASSERT_EQ(xmlRun.out.compare(0, head.size(), head), 0) << xmlRun.out.substr(0, 200);
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(xmlRun.out.c_str()));
+
+  const json result = RunJson({"sample"});
+  ASSERT_GE(result["clusters"].size(), 4u) << result.dump(1);
+  const auto clusNodes = doc.child("KelvoCluster-Result").children("clus");
+  ASSERT_EQ(static_cast<size_t>(std::distance(clusNodes.begin(), clusNodes.end())),
+            result["clusters"].size());
+  auto node = clusNodes.begin();
+  long rank = 0;
+  size_t memberships = 0, onTopic = 0;
+  std::set<std::string> topics;
+  for (const json& cluster : result["clusters"]) {
+    EXPECT_EQ(cluster["rank"], rank++);
+    EXPECT_EQ(cluster["id"], node->attribute("id").as_int());
+    ASSERT_FALSE(cluster["label"].empty());
+    std::string feature;
+    for (const json& word : cluster["label"]) feature += word.get<std::string>() + " ";
+    EXPECT_EQ(feature, node->child_value("feature"));
+    EXPECT_EQ(cluster["size"], cluster["documents"].size());
+    std::vector<std::string> docs;
+    for (const auto d : node->child("docs").children("doc")) docs.push_back(d.child_value());
+    EXPECT_EQ(cluster["documents"].get<std::vector<std::string>>(), docs);
+    // The signatures are the paths as enumerated from the argument; the file
+    // names tell the topic.
+    std::map<std::string, size_t> perTopic;
+    for (const std::string& sig : docs) {
+      ASSERT_EQ(sig.rfind("sample/", 0), 0u) << sig;
+      perTopic[sig.substr(7, sig.find('-') - 7)]++;
+    }
+    const auto best = std::max_element(perTopic.begin(), perTopic.end(),
+                                       [](auto& a, auto& b) { return a.second < b.second; });
+    topics.insert(best->first);
+    onTopic += best->second;
+    memberships += docs.size();
+    ++node;
+  }
+  // The clusters are about one topic each, nearly always, and every topic
+  // has clusters of its own.
+  EXPECT_GE(onTopic * 100, memberships * 85) << result.dump(1);
+  EXPECT_EQ(topics.size(), 6u) << result.dump(1);
+
+  // Text: a header, then each cluster's id, size and label, then its first
+  // documents.
+  const ChildResult text = Run({"--format", "text", "sample"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out.rfind(std::to_string(result["clusters"].size()) + " clusters listed (clusnum " +
+                               std::to_string(result["clusnum"].get<long>()) + ")\n",
+                           0),
+            0u)
+      << text.out;
+  size_t at = 0;
+  for (const json& cluster : result["clusters"]) {
+    std::string label;
+    for (const json& word : cluster["label"]) label += (label.empty() ? "" : " ") + word.get<std::string>();
+    char row[64];
+    snprintf(row, sizeof row, "%5d  %5zu  ", cluster["id"].get<int>(), cluster["documents"].size());
+    at = text.out.find(row + label + "\n" + std::string(14, ' ') +
+                           cluster["documents"][0].get<std::string>() + "\n",
+                       at);
+    ASSERT_NE(at, std::string::npos) << row << label << "\n" << text.out;
+  }
+
+  // GB2312 output is the library's own file: the same text in the other code.
+  const ChildResult gb = Run({"--output-encoding", "gb2312", "sample"});
+  ASSERT_EQ(gb.status, 0);
+  EXPECT_EQ(gb.out.rfind("<?xml version=\"1.0\" encoding=\"gb2312\" standalone=\"yes\" ?>\n", 0), 0u);
+  EXPECT_EQ(ReplaceAll(Utf8(gb.out), "gb2312", "UTF-8"), xmlRun.out);
+}
+
+TEST_F(KelvoclusterTest, Utf8InputGivesTheSameClustersAsItsGb2312Original) {
+  CopySample("gb", [](const std::string& b) { return b; });
+  CopySample("utf", [](const std::string& b) { return Utf8(b); });
+  CopySample("bom", [](const std::string& b) { return "\xEF\xBB\xBF" + Utf8(b); });
+  const std::string gb = RunJson({"gb"}).dump();
+  ASSERT_NE(Signatures(json::parse(gb)).size(), 0u);
+  EXPECT_EQ(ReplaceAll(RunJson({"utf"}).dump(), "\"utf/", "\"gb/"), gb);
+  EXPECT_EQ(ReplaceAll(RunJson({"--encoding", "utf-8", "bom"}).dump(), "\"bom/", "\"gb/"), gb);
+  EXPECT_EQ(RunJson({"--encoding", "gb18030", "gb"}).dump(), gb);
+
+  // Told the UTF-8 copy is GB, the tool passes its bytes on unchanged: other
+  // clusters. Told GB2312 is UTF-8, it refuses every file.
+  EXPECT_NE(ReplaceAll(RunJson({"--encoding", "gb2312", "utf"}).dump(), "\"utf/", "\"gb/"), gb);
+  const ChildResult wrong = Run({"--encoding", "utf-8", "gb"});
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_NE(wrong.err.find("skipped gb/football-01.txt: not valid UTF-8"), std::string::npos)
+      << wrong.err;
+}
+
+TEST_F(KelvoclusterTest, ChineseFileNamesComeBackUnchangedInEveryEncoding) {
+  // Two topics, their files named in Chinese (UTF-8 names, as on Linux).
+  const std::string folder = "\xE8\xAF\xAD\xE6\x96\x99";                     // 语料
+  const std::string football = "\xE8\xB6\xB3\xE7\x90\x83";                   // 足球
+  const std::string stocks = "\xE8\x82\xA1\xE5\xB8\x82";                     // 股市
+  fs::create_directories(folder);
+  std::set<std::string> expected;
+  for (const auto& [name, bytes] : SampleFiles()) {
+    const std::string n = name.substr(name.find('-') + 1);
+    std::string renamed;
+    if (name.rfind("football-", 0) == 0) renamed = football + n;
+    if (name.rfind("stocks-", 0) == 0) renamed = stocks + n;
+    if (renamed.empty()) continue;
+    WriteFile(folder + "/" + renamed, bytes);
+    expected.insert(folder + "/" + renamed);
+  }
+  const json result = RunJson({folder});
+  const std::set<std::string> got = Signatures(result);
+  ASSERT_FALSE(got.empty());
+  for (const std::string& sig : got) EXPECT_EQ(expected.count(sig), 1u) << sig;
+
+  // The GB2312 file holds the names as GB bytes, like the documents.
+  const ChildResult gb = Run({"--output-encoding", "gb2312", folder});
+  ASSERT_EQ(gb.status, 0);
+  EXPECT_NE(gb.out.find("<doc>" + Gb(*got.begin()) + "</doc>"), std::string::npos);
+  EXPECT_EQ(gb.out.find(folder), std::string::npos);
+}
+
+TEST_F(KelvoclusterTest, LinesAreDocumentsSignedFileColonLineNumber) {
+  // Line 2 is empty, line 4 holds a carriage return only, line 5 ends in
+  // CR LF, line 9 is too long for the library; the last line has no line
+  // feed.
+  std::map<std::string, std::string> files = SampleFiles();
+  auto line = [&](const std::string& name) {
+    std::string text = files.at(name);
+    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+    return text;
+  };
+  std::string lines;
+  lines += line("football-01.txt") + "\n\n";
+  lines += line("stocks-01.txt") + "\n\r\n";
+  lines += line("football-02.txt") + "\r\n";
+  lines += line("stocks-02.txt") + "\n";
+  lines += line("football-03.txt") + "\n";
+  lines += line("stocks-03.txt") + "\n";
+  lines += std::string(720001, 'x') + "\n";
+  for (const char* name : {"football-04.txt", "stocks-04.txt", "football-05.txt", "stocks-05.txt",
+                           "football-06.txt", "stocks-06.txt"}) {
+    lines += line(name) + "\n";
+  }
+  lines.pop_back();
+  WriteFile("heads.txt", lines);
+
+  const json result = RunJson({"--lines", "heads.txt"}, 1);
+  const std::set<std::string> valid = {"heads.txt:1", "heads.txt:3", "heads.txt:5",
+                                       "heads.txt:6", "heads.txt:7", "heads.txt:8",
+                                       "heads.txt:10", "heads.txt:11", "heads.txt:12",
+                                       "heads.txt:13", "heads.txt:14", "heads.txt:15"};
+  const std::set<std::string> got = Signatures(result);
+  EXPECT_GE(got.size(), 4u);
+  for (const std::string& sig : got) EXPECT_EQ(valid.count(sig), 1u) << sig;
+
+  const ChildResult r = Run({"--lines", "heads.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "kelvocluster: skipped heads.txt:9: the content of heads.txt:9 is too huge!\n");
+}
+
+TEST_F(KelvoclusterTest, ExitStatusTellsWhatHappened) {
+  CopySample("sample", [](const std::string& b) { return b; });
+  fs::create_directories("empty");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // a text that standard error must hold
+  };
+  const std::vector<Case> cases = {
+      {{"sample"}, 0, ""},
+      {{"sample/football-01.txt"}, 0, ""},
+      {{"empty"}, 0, ""},
+      {{"sample", "no-such-folder"}, 1, "skipped no-such-folder: No such file or directory"},
+      {{}, 2, "PATH is required"},
+      {{"--format", "yaml", "sample"}, 2, "yaml"},
+      {{"--no-such-option", "sample"}, 2, "no-such-option"},
+      {{"--max-clusters", "x", "sample"}, 2, "max-clusters"},
+      {{"--max-clusters", "0", "sample"}, 2, "parameter nMaxClus is not big than zero!"},
+      {{"--max-docs", "-3", "sample"}, 2, "parameter nMaxDoc is not big than zero!"},
+      {{"--format", "json", "--output-encoding", "gb2312", "sample"}, 2, "JSON"},
+      {{"-o", "no-such-folder/out.xml", "sample"}, 2, "no-such-folder/out.xml"},
+      {{"--lexicon", "empty", "sample"}, 3, "the library cannot start: Dict.pdat init failed!"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += a + " ";
+    const ChildResult r = Run(c.args);
+    EXPECT_EQ(r.status, c.status) << line << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << line << "\n" << r.err;
+    if (c.status == 0) {
+      EXPECT_EQ(r.err, "") << line;
+    }
+    EXPECT_EQ(ListDir(tmp_), std::vector<std::string>{}) << line;
+  }
+  EXPECT_EQ(ListDir(dir_.path()), (std::vector<std::string>{"empty", "sample", "tmp"}));
+
+  // --max-docs reaches the library: no cluster lists more than asked.
+  for (const json& cluster : RunJson({"--max-docs", "2", "sample"})["clusters"]) {
+    EXPECT_LE(cluster["size"], 2);
+  }
+  EXPECT_LE(RunJson({"--max-clusters", "2", "sample"})["clusnum"], 2);
+}
+
+TEST_F(KelvoclusterTest, RefusedAndUnreadableFilesAreSkippedAndTheRunGoesOn) {
+  CopySample("docs", [](const std::string& b) { return b; });
+  std::string big;
+  while (big.size() < 720000) big += "\xD7\xE3\xC7\xF2\xB1\xC8\xC8\xFC ";  // 足球比赛
+  WriteFile("docs/max.txt", big.substr(0, 720000));
+  WriteFile("docs/over.txt", big.substr(0, 720000) + "x");
+  fs::create_symlink("gone.txt", "docs/broken.txt");
+  const ChildResult r = Run({"--format", "json", "docs"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "kelvocluster: skipped docs/broken.txt: cannot read: No such file or directory\n"
+            "kelvocluster: skipped docs/over.txt: the content of docs/over.txt is too huge!\n");
+  const std::set<std::string> got = Signatures(json::parse(r.out));
+  EXPECT_GE(got.size(), 10u);
+  EXPECT_EQ(got.count("docs/over.txt"), 0u);
+}
+
+TEST_F(KelvoclusterTest, FoldersAreListedInNameOrderAndOnlyRecursiveGoesDeeper) {
+  // Extensions in any case; hidden files, other extensions and, without -r,
+  // subfolders stay out. The largest document count shows what was taken.
+  std::map<std::string, std::string> files = SampleFiles();
+  fs::create_directories("c/sub/deeper");
+  fs::create_directories("c/.hidden");
+  int i = 0;
+  std::set<std::string> top, all;
+  for (const auto& [name, bytes] : files) {
+    const std::string stem = name.substr(0, name.size() - 4);
+    std::string path;
+    switch (i++ % 6) {
+      case 0: path = "c/" + stem + ".TXT"; top.insert(path); break;
+      case 1: path = "c/" + stem + ".Txt"; top.insert(path); break;
+      case 2: path = "c/sub/" + name; break;
+      case 3: path = "c/sub/deeper/" + name; break;
+      case 4: path = "c/" + stem + ".text"; break;
+      default: path = "c/.hidden/" + name; break;
+    }
+    WriteFile(path, bytes);
+    if (path.find(".hidden") == std::string::npos && path.find(".text") == std::string::npos) {
+      all.insert(path);
+    }
+  }
+  WriteFile("c/.secret.txt", files.begin()->second);
+  for (const std::string& sig : Signatures(RunJson({"c"}))) EXPECT_EQ(top.count(sig), 1u) << sig;
+  const std::set<std::string> deep = Signatures(RunJson({"-r", "c/"}));
+  for (const std::string& sig : deep) EXPECT_EQ(all.count(sig), 1u) << sig;
+  EXPECT_TRUE(std::any_of(deep.begin(), deep.end(),
+                          [](const std::string& s) { return s.find("deeper/") != std::string::npos; }));
+  // The order is fixed: the same run twice gives the same bytes.
+  EXPECT_EQ(Run({"-r", "c"}).out, Run({"-r", "c"}).out);
+}
+
+TEST_F(KelvoclusterTest, TwoRunsSideBySideInOneFolderBothSucceedAndLeaveItClean) {
+  // Enough text for the library's index to save block files in its working
+  // directory: each run must have its own.
+  const std::map<std::string, std::string> files = SampleFiles();
+  std::string lines;
+  for (int copy = 0; copy < 600; ++copy) {
+    for (const auto& [name, bytes] : files) {
+      std::string text = bytes;
+      std::replace(text.begin(), text.end(), '\n', ' ');
+      lines += text + "\n";
+    }
+  }
+  WriteFile("many.txt", lines);
+  const std::vector<std::string> before = ListDir(dir_.path());
+  const std::vector<std::string> args = {"-q",    "--lexicon", DefaultLexiconDir(), "--lines",
+                                         "--format", "json",   "many.txt",          "-o"};
+  const std::string env = "TMPDIR=" + tmp_;
+  auto withOutput = [&](const std::string& out) {
+    std::vector<std::string> a = args;
+    a.push_back(out);
+    return a;
+  };
+  std::vector<std::string> keeping = withOutput("first.json");
+  keeping.push_back("--keep-workdir");
+  ChildProcess first(KELVOCLUSTER_BIN, keeping, dir_.path(), {env});
+  ChildProcess second(KELVOCLUSTER_BIN, withOutput("second.json"), dir_.path(), {env});
+  const ChildResult a = first.Wait();
+  const ChildResult b = second.Wait();
+  EXPECT_EQ(b.status, 0) << b.err;
+  EXPECT_EQ(b.err, "");
+  EXPECT_EQ(a.out, "");
+  ASSERT_EQ(a.status, 0) << a.err;
+  // The kept directory shows that the index did save block files there.
+  const std::string prefix = "kelvocluster: working directory kept: ";
+  ASSERT_EQ(a.err.rfind(prefix, 0), 0u) << a.err;
+  const std::string kept = a.err.substr(prefix.size(), a.err.size() - prefix.size() - 1);
+  EXPECT_NE(ReadFile(kept + "/library-stdout.log").find("Save block block.idx0\n"),
+            std::string::npos);
+  EXPECT_EQ(ListDir(tmp_), std::vector<std::string>{fs::path(kept).filename()});
+  fs::remove_all(kept);
+  const std::string one = ReadFile("first.json");
+  EXPECT_FALSE(json::parse(one)["clusters"].empty());
+  EXPECT_EQ(one, ReadFile("second.json"));
+  std::vector<std::string> after = before;
+  after.push_back("first.json");
+  after.push_back("second.json");
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(ListDir(dir_.path()), after);
+  EXPECT_EQ(ListDir(tmp_), std::vector<std::string>{});
+}
+
+TEST_F(KelvoclusterTest, KeptWorkdirHoldsTheLibraryFiles) {
+  CopySample("sample", [](const std::string& b) { return b; });
+  const ChildResult r = Run({"--keep-workdir", "sample"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string prefix = "kelvocluster: working directory kept: ";
+  ASSERT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;
+  const std::string kept = r.err.substr(prefix.size(), r.err.size() - prefix.size() - 1);
+  EXPECT_EQ(fs::path(kept).parent_path(), fs::path(tmp_));
+  const std::vector<std::string> names = ListDir(kept);
+  for (const char* name : {"Dict.pdat", "Dict.wordlist", "stop.ung", "KelvoCluster.log", "result.xml"}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+  }
+  const std::string log = ReadFile(kept + "/KelvoCluster.log");
+  EXPECT_EQ(log.substr(22), "KelvoCluster exit!");
+  fs::remove_all(kept);
+}
+
+TEST_F(KelvoclusterTest, ProgressOnATerminalLeavesTheOutputClean) {
+  // On a terminal the bar is drawn on standard error and the library prints
+  // its cluster indexes; neither may reach the result on standard output.
+  CopySample("sample", [](const std::string& b) { return b; });
+  WriteFile("sample/over.txt", std::string(720001, 'x'));
+  ChildProcess child(KELVOCLUSTER_BIN,
+                     {"--lexicon", DefaultLexiconDir(), "--format", "json", "--keep-workdir", "sample"},
+                     dir_.path(), {"TMPDIR=" + tmp_}, true);
+  const ChildResult r = child.Wait();
+  EXPECT_EQ(r.status, 1) << r.err;
+  const json result = json::parse(r.out);  // nothing but the JSON document
+  EXPECT_FALSE(result["clusters"].empty());
+  EXPECT_NE(r.err.find("\radding     [####"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("] 40/40"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\rclustering ["), std::string::npos) << r.err;
+  // The refusal is printed on a line of its own, the bar drawn again below.
+  EXPECT_NE(r.err.find("\r\x1b[Kkelvocluster: skipped sample/over.txt: the content of "
+                       "sample/over.txt is too huge!\n\radding"),
+            std::string::npos)
+      << r.err;
+  const std::string prefix = "kelvocluster: working directory kept: ";
+  const size_t at = r.err.find(prefix);
+  ASSERT_NE(at, std::string::npos) << r.err;
+  const std::string kept = r.err.substr(at + prefix.size(), r.err.find('\n', at) - at - prefix.size());
+  EXPECT_EQ(ReadFile(kept + "/library-stdout.log").rfind("0\r1\r", 0), 0u);
+  fs::remove_all(kept);
+}
+
+TEST_F(KelvoclusterTest, TerminationSignalRemovesTheWorkdirAndExits130) {
+  // The input is a pipe without writer: the tool waits on it with its
+  // working directory made, until the signal comes.
+  ASSERT_EQ(mkfifo("waiting.txt", 0600), 0);
+  for (int sig : {SIGTERM, SIGINT}) {
+    ChildProcess child(KELVOCLUSTER_BIN, {"-q", "--lexicon", DefaultLexiconDir(), "waiting.txt"},
+                       dir_.path(), {"TMPDIR=" + tmp_});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ListDir(tmp_).empty() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(ListDir(tmp_).size(), 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let it reach the pipe
+    kill(child.pid(), sig);
+    const ChildResult r = child.Wait();
+    EXPECT_EQ(r.status, 130) << sig;
+    EXPECT_EQ(ListDir(tmp_), std::vector<std::string>{}) << sig;
+  }
+}
+
+}  // namespace
+}  // namespace kelvo_test

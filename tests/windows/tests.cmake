@@ -1,0 +1,47 @@
+# Tests of the Windows build (docs/WINDOWS.md): the cross build's programs
+# run under Wine through tests/windows/wine-run.sh.
+
+# Clusters a list of files through the C interface as the demonstration
+# program does. Built in every build: the native one is the reference that
+# the Windows one is compared with.
+add_executable(cluster_files "${CMAKE_CURRENT_LIST_DIR}/cluster_files.c")
+set_target_properties(cluster_files PROPERTIES C_STANDARD 99)
+target_link_libraries(cluster_files PRIVATE KelvoCluster)
+
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  set(KELVO_NATIVE_BUILD_DIR "" CACHE PATH
+    "A native build of the same sources: its default lexicon and its cluster_files")
+  if(KELVO_NATIVE_BUILD_DIR)
+    # The default lexicon is made by the native kelvo-lexicon; its bytes
+    # serve Windows unchanged.
+    set(lexicon_files)
+    foreach(name Dict.pdat Dict.wordlist stop.ung)
+      list(APPEND lexicon_files "${KELVO_NATIVE_BUILD_DIR}/lexicon/${name}")
+    endforeach()
+    add_custom_target(native_lexicon ALL
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${KELVO_LEXICON_DIR}"
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${lexicon_files} "${KELVO_LEXICON_DIR}"
+      COMMENT "Default lexicon from ${KELVO_NATIVE_BUILD_DIR}")
+
+    # The DLL under Wine writes the same result, byte for byte, as the Linux
+    # library for the same documents.
+    add_test(NAME windows_result_matches_linux
+      COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/result_matches_linux.sh"
+              "${KELVO_NATIVE_BUILD_DIR}/bin/cluster_files" "$<TARGET_FILE:cluster_files>"
+              "${KELVO_LEXICON_DIR}" "${PROJECT_SOURCE_DIR}/examples/sample"
+              "${KELVO_SHARED_DIR}/corpora/sogou_tiny/docs")
+    set_tests_properties(windows_result_matches_linux PROPERTIES
+      ENVIRONMENT "KELVO_WINE_RUN=${CMAKE_CURRENT_LIST_DIR}/wine-run.sh" TIMEOUT 900)
+  endif()
+
+  # The demonstration program under Xvfb and Wine, driven as a user would.
+  if(TARGET DemoKelvoCluster AND KELVO_NATIVE_BUILD_DIR)
+    add_test(NAME windows_demo_under_wine
+      COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/demo_under_wine.sh"
+              "$<TARGET_FILE:DemoKelvoCluster>" "${KELVO_LEXICON_DIR}"
+              "${PROJECT_SOURCE_DIR}/examples/sample" "${PROJECT_BINARY_DIR}/demo-under-wine")
+    set_tests_properties(windows_demo_under_wine PROPERTIES
+      ENVIRONMENT "KELVO_WINE_RUN=${CMAKE_CURRENT_LIST_DIR}/wine-run.sh" TIMEOUT 600
+      RUN_SERIAL TRUE)
+  endif()
+endif()

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Runs a Windows program of the cross build under Wine: the command that
+# CTest puts before every Windows test program (see scripts/windows-test.sh).
+#
+#   tests/windows/wine-run.sh PROGRAM.exe [ARGUMENT...]
+#
+# The Wine prefix is $WINEPREFIX, or one per user under the temporary folder.
+# It is made on first use and prepared for the project's programs:
+# - Windows' temporary folder is a folder of the Unix file system (drive Z:),
+#   so that a program working there still reaches Unix paths such as the
+#   build's lexicon folder;
+# - the fonts that the dialogs name ("宋体", "MS Shell Dlg", ...) are
+#   replaced by WenQuanYi Micro Hei, which has the Chinese characters;
+# - the ANSI code page is 936 (GB2312), from the Chinese locale below.
+set -euo pipefail
+
+loader=${KELVO_WINE_LOADER:-}
+if [ -z "$loader" ]; then
+  for candidate in /usr/lib/wine/wine64 "$(command -v wine64 || true)" "$(command -v wine || true)"; do
+    if [ -n "$candidate" ] && [ -x "$candidate" ]; then loader=$candidate; break; fi
+  done
+fi
+if [ -z "$loader" ]; then
+  echo "wine-run.sh: no Wine loader (Debian: apt-get install wine64)" >&2
+  exit 127
+fi
+server=$(dirname "$loader")/wineserver
+[ -x "$server" ] || server=$(command -v wineserver || echo wineserver)
+
+export WINEPREFIX=${WINEPREFIX:-${TMPDIR:-/tmp}/kelvo-wine-$(id -u)}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# Wine takes its locale, and with it the ANSI code page, from LC_ALL; the
+# glibc locale itself need not be installed.
+locale=${KELVO_WINE_LOCALE:-zh_CN.UTF-8}
+wine() { env LC_ALL="$locale" "$loader" "$@"; }
+
+prepare_prefix() {
+  mkdir -p "$WINEPREFIX/temp"
+  wine wineboot --init >/dev/null 2>&1 || true
+  "$server" -w || true
+  local temp="Z:${WINEPREFIX//\//\\}\\temp"
+  local reg="$WINEPREFIX/kelvo-settings.reg"
+  {
+    printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Environment]\r\n'
+    printf '"TEMP"="%s"\r\n"TMP"="%s"\r\n\r\n' "${temp//\\/\\\\}" "${temp//\\/\\\\}"
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+    for face in "宋体" "新宋体" "SimSun" "NSimSun" "MS Shell Dlg" "MS Shell Dlg 2" "Tahoma" \
+                "MS Sans Serif" "Microsoft Sans Serif" "Arial" "Times New Roman"; do
+      printf '"%s"="WenQuanYi Micro Hei"\r\n' "$face"
+    done
+  } | iconv -f UTF-8 -t UTF-16 > "$reg"
+  wine regedit /S "$reg" >/dev/null 2>&1
+  "$server" -w || true
+  touch "$WINEPREFIX/.kelvo-ready"
+}
+
+if [ ! -f "$WINEPREFIX/.kelvo-ready" ]; then
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  exec 9>"$WINEPREFIX.lock"
+  flock 9
+  [ -f "$WINEPREFIX/.kelvo-ready" ] || prepare_prefix
+  flock -u 9
+  exec 9>&-
+fi
+
+exec env LC_ALL="$locale" "$loader" "$@"

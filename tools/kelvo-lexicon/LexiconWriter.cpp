@@ -1,0 +1,128 @@
+#include "LexiconWriter.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "lexicon/CPDAT.h"
+#include "lexicon/LexiconFiles.h"
+
+namespace kelvo_lexicon {
+
+namespace {
+
+// Sends the process's stdout to /dev/null for its lifetime.
+class QuietStdout {
+ public:
+  QuietStdout() {
+    std::fflush(stdout);
+    saved_ = dup(1);
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, 1);
+    if (null >= 0) close(null);
+  }
+  ~QuietStdout() {
+    std::fflush(stdout);
+    if (saved_ >= 0) {
+      dup2(saved_, 1);
+      close(saved_);
+    }
+  }
+  QuietStdout(const QuietStdout&) = delete;
+  QuietStdout& operator=(const QuietStdout&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+// A temporary file made with mkstemp, removed on destruction.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const std::string& directory)
+      : path_(directory + "/.kelvo-lexicon-words.XXXXXX") {
+    fd_ = mkstemp(&path_[0]);
+  }
+  ~TemporaryFile() {
+    if (fd_ >= 0) {
+      close(fd_);
+      unlink(path_.c_str());
+    }
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  bool ok() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+}  // namespace
+
+bool LexiconWriter::Write(const std::vector<std::string>& words,
+                          const std::vector<int32_t>& classes, WriteResult* result,
+                          std::string* error) const {
+  TemporaryFile list(directory_);
+  if (!list.ok()) {
+    *error = "cannot create a temporary file in " + directory_ + ": " + std::strerror(errno);
+    return false;
+  }
+  {
+    std::FILE* out = fdopen(dup(list.fd()), "w");
+    bool ok = out != nullptr;
+    for (size_t i = 0; ok && i < words.size(); ++i) {
+      ok = std::fputs(words[i].c_str(), out) >= 0 && std::fputc('\n', out) != EOF;
+    }
+    if (out != nullptr && std::fclose(out) != 0) ok = false;
+    if (!ok) {
+      *error = "cannot write " + list.path();
+      return false;
+    }
+  }
+
+  kelvo::CPDAT trie;
+  int32_t built;
+  if (verbose_) {
+    built = trie.BuildFromWordList(list.path().c_str());
+    std::fflush(stdout);
+  } else {
+    QuietStdout quiet;
+    built = trie.BuildFromWordList(list.path().c_str());
+  }
+  if (built != static_cast<int32_t>(words.size())) {
+    *error = "the trie build read " + std::to_string(built) + " words of " +
+             std::to_string(words.size());
+    return false;
+  }
+  result->maxIndex = trie.GetMaxIndex();
+  result->unreachable = 0;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (trie.Lookup(words[i].c_str()) != static_cast<int32_t>(i)) ++result->unreachable;
+  }
+
+  const std::string pdat = directory_ + "/Dict.pdat";
+  const std::string wordlist = directory_ + "/Dict.wordlist";
+  const std::string classFile = directory_ + "/stop.ung";
+  if (!trie.Save(pdat.c_str())) {
+    *error = "cannot write " + pdat;
+    return false;
+  }
+  if (!kelvo::WriteWordListFile(wordlist.c_str(), words)) {
+    *error = "cannot write " + wordlist;
+    return false;
+  }
+  if (!kelvo::WriteClassFile(classFile.c_str(), classes)) {
+    *error = "cannot write " + classFile;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kelvo_lexicon

@@ -1,0 +1,106 @@
+#include "WordCollection.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+namespace kelvo_lexicon {
+
+namespace {
+
+// The trie build reads its word list in pieces of at most 3071 bytes.
+constexpr size_t kLongestWord = 3071;
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Splits a line at blanks.
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    const size_t start = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    if (i > start) fields.push_back(line.substr(start, i - start));
+  }
+  return fields;
+}
+
+std::string Trim(const std::string& line) {
+  size_t b = 0, e = line.size();
+  while (b < e && IsBlank(line[b])) ++b;
+  while (e > b && IsBlank(line[e - 1])) --e;
+  return line.substr(b, e - b);
+}
+
+bool OpenOrExplain(std::ifstream& in, const std::string& path, std::string* error) {
+  in.open(path, std::ios::binary);
+  if (in) return true;
+  *error = "cannot read " + path + ": " + std::strerror(errno);
+  return false;
+}
+
+}  // namespace
+
+int64_t WordCollection::Add(const std::string& entry) {
+  ++counts_.entries;
+  std::string gb;
+  if (!converter_.Convert(entry, &gb)) {
+    ++counts_.notGb2312;
+    return -1;
+  }
+  if (gb.empty() || gb.size() > kLongestWord || gb.find('\0') != std::string::npos ||
+      Fields(gb).size() != 1 || Fields(gb)[0] != gb) {
+    ++counts_.notOneToken;
+    return -1;
+  }
+  const auto found = index_.find(gb);
+  if (found != index_.end()) {
+    ++counts_.duplicates;
+    return static_cast<int64_t>(found->second);
+  }
+  index_.emplace(gb, words_.size());
+  words_.push_back(WordEntry{});
+  words_.back().text = gb;
+  return static_cast<int64_t>(words_.size() - 1);
+}
+
+bool WordCollection::ReadDictionary(const std::string& path, std::string* error) {
+  std::ifstream in;
+  if (!OpenOrExplain(in, path, error)) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::vector<std::string> fields = Fields(line);
+    if (fields.empty()) continue;
+    const int64_t at = Add(fields[0]);
+    if (at >= 0 && fields.size() >= 3 && words_[at].partOfSpeech.empty()) {
+      words_[at].partOfSpeech = fields[2];
+    }
+  }
+  if (in.bad()) {
+    *error = "error reading " + path;
+    return false;
+  }
+  return true;
+}
+
+bool WordCollection::ReadList(const std::string& path, ListKind kind, std::string* error) {
+  std::ifstream in;
+  if (!OpenOrExplain(in, path, error)) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::string entry = Trim(line);
+    if (entry.empty() || (entry[0] == '#' && entry.size() > 1)) continue;
+    const int64_t at = Add(entry);
+    if (at >= 0) words_[at].inList[static_cast<int>(kind)] = true;
+  }
+  if (in.bad()) {
+    *error = "error reading " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kelvo_lexicon

@@ -1,0 +1,131 @@
+// kelvo-lexicon: builds the lexicon files "Dict.pdat", "Dict.wordlist" and
+// "stop.ung" from word-list sources and class lists.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "ClassPolicy.h"
+#include "GbConverter.h"
+#include "LexiconWriter.h"
+#include "WordCollection.h"
+
+namespace {
+
+using kelvo_lexicon::ListKind;
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "kelvo-lexicon: %s\n", message.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "Builds the KelvoCluster lexicon: the dictionary trie \"Dict.pdat\", the word texts\n"
+      "\"Dict.wordlist\" and the word classes \"stop.ung\", all from one word numbering.\n"
+      "Word classes: 1 stop word, 2 never a one-word feature, 3 a feature ending with it\n"
+      "weighs 0, 4 a feature holding it weighs 30 times more, 0 ordinary.",
+      "kelvo-lexicon"};
+  std::vector<std::string> dictionaries, stopLists, notAloneLists, weakEndLists, boostLists;
+  std::string output = ".";
+  std::string encoding = "UTF-8";
+  bool noPartOfSpeech = false;
+  bool verbose = false;
+  app.add_option("-w,--words", dictionaries,
+                 "Dictionary source, lines \"word [frequency [part-of-speech]]\" (repeatable)")
+      ->check(CLI::ExistingFile)
+      ->required();
+  app.add_option("-s,--stop", stopLists, "List of stop words, class 1 (repeatable)")
+      ->check(CLI::ExistingFile);
+  app.add_option("--not-alone", notAloneLists,
+                 "List of words that are never a one-word feature, class 2 (repeatable)")
+      ->check(CLI::ExistingFile);
+  app.add_option("--weak-end", weakEndLists,
+                 "List of words that make a feature ending with them weigh 0, class 3 "
+                 "(repeatable)")
+      ->check(CLI::ExistingFile);
+  app.add_option("-b,--boost", boostLists,
+                 "List of words that make a feature holding them weigh 30 times more, class 4 "
+                 "(repeatable)")
+      ->check(CLI::ExistingFile);
+  app.add_option("-o,--output", output, "Directory for the three files (default: .)")
+      ->check(CLI::ExistingDirectory);
+  app.add_option("-e,--encoding", encoding,
+                 "Encoding of every source and list, as iconv names it (default: UTF-8; "
+                 "GB2312 sources are taken as they are)");
+  app.add_flag("--no-part-of-speech", noPartOfSpeech,
+               "Do not derive classes from the dictionaries' part-of-speech tags");
+  app.add_flag("-v,--verbose", verbose, "Show the trie builder's progress lines");
+  app.footer(
+      "Lists hold one entry per line; a line starting with '#' and going on is a comment.\n"
+      "A word is in the dictionary when any source or list names it. Class precedence:\n"
+      "--stop, --boost, --weak-end, --not-alone, then punctuation (class 1), then the\n"
+      "part-of-speech table (d r p c u* y e o: 1; m q t: 2; f: 3).");
+  CLI11_PARSE(app, argc, argv);
+
+  const auto start = std::chrono::steady_clock::now();
+  kelvo_lexicon::GbConverter converter(encoding);
+  if (!converter.ok()) return Fail("cannot convert from encoding " + encoding + " to GB2312");
+
+  kelvo_lexicon::WordCollection collection(converter);
+  std::string error;
+  for (const std::string& path : dictionaries) {
+    if (!collection.ReadDictionary(path, &error)) return Fail(error);
+  }
+  const struct {
+    const std::vector<std::string>* paths;
+    ListKind kind;
+  } lists[] = {{&stopLists, ListKind::kStop},
+               {&boostLists, ListKind::kBoost},
+               {&weakEndLists, ListKind::kWeakEnd},
+               {&notAloneLists, ListKind::kNotAlone}};
+  for (const auto& l : lists) {
+    for (const std::string& path : *l.paths) {
+      if (!collection.ReadList(path, l.kind, &error)) return Fail(error);
+    }
+  }
+  if (collection.words().empty()) return Fail("the sources hold no usable word");
+  if (collection.words().size() > 0x7FFFFFF) return Fail("too many words");
+
+  const kelvo_lexicon::ClassPolicy policy(!noPartOfSpeech);
+  std::vector<std::string> words;
+  std::vector<int32_t> classes;
+  int64_t perClass[5] = {0, 0, 0, 0, 0};
+  for (const kelvo_lexicon::WordEntry& w : collection.words()) {
+    words.push_back(w.text);
+    classes.push_back(policy.ClassOf(w));
+    ++perClass[classes.back()];
+  }
+
+  kelvo_lexicon::WriteResult result;
+  if (!kelvo_lexicon::LexiconWriter(output, verbose).Write(words, classes, &result, &error)) {
+    return Fail(error);
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  const kelvo_lexicon::ReadCounts& c = collection.counts();
+  std::printf("kelvo-lexicon: wrote Dict.pdat, Dict.wordlist, stop.ung in %s\n", output.c_str());
+  std::printf("  entries read:            %lld\n", static_cast<long long>(c.entries));
+  std::printf("  words kept:              %zu\n", words.size());
+  std::printf("  dropped, not GB2312:     %lld\n", static_cast<long long>(c.notGb2312));
+  std::printf("  dropped, not one token:  %lld\n", static_cast<long long>(c.notOneToken));
+  std::printf("  repeated entries:        %lld\n", static_cast<long long>(c.duplicates));
+  std::printf("  class 0 (ordinary):      %lld\n", static_cast<long long>(perClass[0]));
+  std::printf("  class 1 (stop):          %lld\n", static_cast<long long>(perClass[1]));
+  std::printf("  class 2 (not alone):     %lld\n", static_cast<long long>(perClass[2]));
+  std::printf("  class 3 (weak end):      %lld\n", static_cast<long long>(perClass[3]));
+  std::printf("  class 4 (boost):         %lld\n", static_cast<long long>(perClass[4]));
+  std::printf("  trie maxIndex:           %d\n", result.maxIndex);
+  if (result.unreachable > 0) {
+    std::printf("  unreachable in the trie: %lld\n", static_cast<long long>(result.unreachable));
+  }
+  std::printf("  seconds:                 %.2f\n", seconds);
+  return 0;
+}

@@ -1,0 +1,51 @@
+// One use of the clustering library through its C interface, from CLUS_Init
+// to CLUS_Exit, with every failure turned into a readable UTF-8 text. The
+// process's current directory must be the private working directory for
+// the whole session: the library reads its lexicon and writes its log there.
+#ifndef KELVOCLUSTER_TOOL_CLUSTERSESSION_H_
+#define KELVOCLUSTER_TOOL_CLUSTERSESSION_H_
+
+#include <string>
+
+namespace kelvocluster {
+
+class ClusterSession {
+ public:
+  ClusterSession() = default;
+  // Calls CLUS_Exit when Start succeeded.
+  ~ClusterSession();
+  ClusterSession(const ClusterSession&) = delete;
+  ClusterSession& operator=(const ClusterSession&) = delete;
+
+  // CLUS_Init. False when the library cannot start; `*message` then holds
+  // the log's message (for example "Dict.pdat init failed!").
+  bool Start(std::string* message);
+
+  // CLUS_SetParameter. False, with the last-error text in `*message`, when
+  // the library rejects the limits.
+  bool SetLimits(int maxClusters, int maxDocs, std::string* message);
+
+  // CLUS_AddContent with GB bytes and a GB signature. False when the library
+  // refuses the document; `*message` then holds its latest message (the
+  // last-error text for what the interface refuses, the engine's message
+  // otherwise, as the log records both).
+  bool Add(const std::string& text, const std::string& signature, std::string* message);
+
+  // CLUS_GetLatestResult into `resultFile`. False, with the last-error text
+  // in `*message`, when the file could not be written.
+  bool WriteResult(const std::string& resultFile, std::string* message);
+
+  // CLUS_Exit, when Start succeeded; safe to call twice.
+  void Stop();
+
+  // The message of "KelvoCluster.log" in the current directory without its
+  // time prefix, in UTF-8; empty when there is no log.
+  static std::string ReadLogMessage();
+
+ private:
+  bool started_ = false;  // whether CLUS_Init succeeded and CLUS_Exit is due
+};
+
+}  // namespace kelvocluster
+
+#endif  // KELVOCLUSTER_TOOL_CLUSTERSESSION_H_

@@ -1,0 +1,105 @@
+#include "CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <map>
+
+#ifndef KELVO_TOOL_VERSION
+#define KELVO_TOOL_VERSION "unknown"
+#endif
+
+namespace kelvocluster {
+
+namespace {
+
+constexpr char kDescription[] =
+    "Clusters Chinese text documents with the KelvoCluster library and prints the clusters.\n"
+    "Each PATH is a file (one document) or a folder (its *.txt files, in name order).";
+
+constexpr char kFooter[] =
+    "Documents may be GB2312, GBK, GB18030 or UTF-8; UTF-8 is converted before it is\n"
+    "clustered. A document is signed with its path as given on the command line (for\n"
+    "example examples/sample/a.txt), with --lines by FILE:N, N the line number from 1.\n"
+    "The library runs in a private temporary directory that links the lexicon files\n"
+    "Dict.pdat, Dict.wordlist and stop.ung; it is removed at the end.\n"
+    "\n"
+    "Exit status: 0 success, 1 some inputs skipped, 2 usage error, 3 the library cannot\n"
+    "start or no result could be made, 130 interrupted.\n"
+    "\n"
+    "Examples:\n"
+    "  kelvocluster --format text examples/sample\n"
+    "  kelvocluster -r corpus/ -o result.xml\n"
+    "  kelvocluster --lines --format json headlines.txt\n";
+
+}  // namespace
+
+int ParseCommandLine(int argc, char** argv, ToolOptions* options) {
+  CLI::App app(kDescription, "kelvocluster");
+  app.footer(kFooter);
+  app.set_version_flag("--version", std::string("kelvocluster ") + KELVO_TOOL_VERSION);
+
+  std::string encoding = "auto";
+  std::string format = "xml";
+  std::string outputEncoding = "utf-8";
+  const std::map<std::string, InputEncoding> encodings = {
+      {"auto", InputEncoding::kAuto},     {"gb2312", InputEncoding::kGb2312},
+      {"gbk", InputEncoding::kGbk},       {"gb18030", InputEncoding::kGb18030},
+      {"utf-8", InputEncoding::kUtf8}};
+  const std::map<std::string, OutputFormat> formats = {
+      {"xml", OutputFormat::kXml}, {"json", OutputFormat::kJson}, {"text", OutputFormat::kText}};
+  const std::map<std::string, OutputEncoding> outputEncodings = {
+      {"utf-8", OutputEncoding::kUtf8}, {"gb2312", OutputEncoding::kGb2312}};
+
+  app.add_option("PATH", options->paths, "Folders of *.txt files, or files")->required();
+  app.add_flag("-r,--recursive", options->recursive, "Descend into subfolders, in name order");
+  app.add_flag("--lines", options->lines,
+               "Take every non-empty line of each file as one document, signed FILE:N");
+  app.add_option("--encoding", encoding,
+                 "Encoding of the documents; auto reads valid UTF-8 as UTF-8, the rest as GB")
+      ->check(CLI::IsMember({"auto", "gb2312", "gbk", "gb18030", "utf-8"}))
+      ->capture_default_str();
+  app.add_option("-o,--output", options->output, "Write the result to FILE instead of standard output")
+      ->type_name("FILE");
+  app.add_option("--format", format,
+                 "xml: the library's result file; json: clusters as JSON; text: a table")
+      ->check(CLI::IsMember({"xml", "json", "text"}))
+      ->capture_default_str();
+  app.add_option("--output-encoding", outputEncoding,
+                 "Encoding of xml and text output; gb2312 keeps the library's bytes")
+      ->check(CLI::IsMember({"utf-8", "gb2312"}))
+      ->capture_default_str();
+  app.add_option("--max-clusters", options->maxClusters, "Most clusters listed")
+      ->capture_default_str();
+  app.add_option("--max-docs", options->maxDocs, "Most documents listed per cluster")
+      ->capture_default_str();
+  app.add_option("--lexicon", options->lexicon,
+                 "Folder with Dict.pdat, Dict.wordlist and stop.ung (default: $KELVO_LEXICON, "
+                 "else the build's or the installed default lexicon)")
+      ->type_name("DIR");
+  app.add_flag("--keep-workdir", options->keepWorkdir,
+               "Keep the private working directory and print its path on standard error");
+  app.add_flag("-q,--quiet", options->quiet, "No progress bar");
+
+  // A value given twice: the later one counts, as in most tools.
+  for (CLI::Option* option : app.get_options()) {
+    if (option->get_name() != "PATH") option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  }
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? 0 : kExitUsage;
+  }
+  options->encoding = encodings.at(encoding);
+  options->format = formats.at(format);
+  options->outputEncoding = outputEncodings.at(outputEncoding);
+  if (options->format == OutputFormat::kJson && options->outputEncoding != OutputEncoding::kUtf8) {
+    std::cerr << "kelvocluster: --output-encoding: JSON output is always UTF-8\n";
+    return kExitUsage;
+  }
+  return -1;
+}
+
+}  // namespace kelvocluster

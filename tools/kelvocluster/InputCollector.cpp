@@ -1,0 +1,94 @@
+#include "InputCollector.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace kelvocluster {
+
+namespace {
+
+// `dir` joined with `name` by one slash (none added when `dir` ends in one).
+std::string JoinPath(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  if (dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+// Walks folders, appending files and problems to one result.
+class FolderWalker {
+ public:
+  FolderWalker(bool recursive, CollectedInputs* out) : recursive_(recursive), out_(out) {}
+
+  // Adds the text files of the folder `display` (at `absolute`).
+  void Walk(const std::string& display, const std::string& absolute) {
+    DIR* dir = opendir(absolute.c_str());
+    if (dir == nullptr) {
+      out_->problems.push_back(display + ": cannot read folder: " + strerror(errno));
+      return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(dir)) {
+      if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      const std::string childAbsolute = JoinPath(absolute, name);
+      const std::string childDisplay = JoinPath(display, name);
+      struct stat link;
+      if (lstat(childAbsolute.c_str(), &link) != 0) continue;  // vanished meanwhile
+      if (S_ISDIR(link.st_mode)) {
+        if (recursive_) Walk(childDisplay, childAbsolute);
+        continue;
+      }
+      if (!HasTextExtension(name)) continue;
+      // A link to a folder is left out; a broken link is taken, so that
+      // reading it reports the problem.
+      struct stat target;
+      if (stat(childAbsolute.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) continue;
+      out_->files.push_back(InputFile{childDisplay, childAbsolute});
+    }
+  }
+
+ private:
+  bool recursive_;        // whether subfolders are entered
+  CollectedInputs* out_;  // where files and problems go; not owned
+};
+
+}  // namespace
+
+bool HasTextExtension(const std::string& name) {
+  if (name.size() <= 4) return false;
+  const std::string ext = name.substr(name.size() - 4);
+  return strcasecmp(ext.c_str(), ".txt") == 0;
+}
+
+CollectedInputs CollectInputs(const std::vector<std::string>& paths, bool recursive,
+                              const std::string& currentDir) {
+  CollectedInputs out;
+  FolderWalker walker(recursive, &out);
+  for (const std::string& path : paths) {
+    if (path.empty()) {
+      out.problems.push_back("(empty path): no such file or folder");
+      continue;
+    }
+    const std::string absolute = path[0] == '/' ? path : JoinPath(currentDir, path);
+    struct stat st;
+    if (stat(absolute.c_str(), &st) != 0) {
+      out.problems.push_back(path + ": " + strerror(errno));
+      continue;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      walker.Walk(path, absolute);
+    } else {
+      out.files.push_back(InputFile{path, absolute});
+    }
+  }
+  return out;
+}
+
+}  // namespace kelvocluster

@@ -1,0 +1,21 @@
+// Finds the folder that holds the lexicon files "Dict.pdat", "Dict.wordlist"
+// and "stop.ung".
+#ifndef KELVOCLUSTER_TOOL_LEXICONLOCATION_H_
+#define KELVOCLUSTER_TOOL_LEXICONLOCATION_H_
+
+#include <string>
+
+namespace kelvocluster {
+
+// The three file names that the library reads from its working directory.
+extern const char* const kLexiconFileNames[3];
+
+// The lexicon folder to use: `requested` when not empty (from --lexicon),
+// else the environment variable KELVO_LEXICON when set and not empty, else
+// the build tree's lexicon folder when it holds "Dict.pdat", else the
+// installed share folder. Relative folders are taken against `currentDir`.
+std::string LocateLexicon(const std::string& requested, const std::string& currentDir);
+
+}  // namespace kelvocluster
+
+#endif  // KELVOCLUSTER_TOOL_LEXICONLOCATION_H_

@@ -1,0 +1,102 @@
+#include "ResultDocument.h"
+
+#include <pugixml.hpp>
+
+#include <cstdlib>
+
+#include "TextEncoding.h"
+
+namespace kelvocluster {
+
+namespace {
+
+constexpr char kGbDeclaration[] = "encoding=\"gb2312\"";
+constexpr char kUtf8Declaration[] = "encoding=\"UTF-8\"";
+constexpr char kFeatureStart[] = "<feature>";
+// What follows a feature's text in the library's layout.
+constexpr char kFeatureEnd[] = "</feature>\n\t<docs";
+
+// Escapes "&" and "<" in every feature text, which the library leaves raw.
+std::string EscapeFeatureTexts(const std::string& xml) {
+  std::string out;
+  out.reserve(xml.size() + 64);
+  size_t at = 0;
+  for (;;) {
+    const size_t start = xml.find(kFeatureStart, at);
+    if (start == std::string::npos) break;
+    const size_t textStart = start + sizeof kFeatureStart - 1;
+    const size_t end = xml.find(kFeatureEnd, textStart);
+    if (end == std::string::npos) break;
+    out.append(xml, at, textStart - at);
+    for (size_t i = textStart; i < end; ++i) {
+      if (xml[i] == '&') {
+        out += "&amp;";
+      } else if (xml[i] == '<') {
+        out += "&lt;";
+      } else {
+        out += xml[i];
+      }
+    }
+    at = end;
+  }
+  out.append(xml, at, std::string::npos);
+  return out;
+}
+
+std::vector<std::string> SplitOnSpaces(const std::string& text) {
+  std::vector<std::string> words;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    if (end > at) words.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
+}
+
+}  // namespace
+
+std::string ResultXmlToUtf8(const std::string& gbBytes) {
+  std::string utf8 = GbToUtf8(gbBytes);
+  const size_t lineEnd = utf8.find('\n');
+  const size_t at = utf8.find(kGbDeclaration);
+  if (at != std::string::npos && at < lineEnd) {
+    utf8.replace(at, sizeof kGbDeclaration - 1, kUtf8Declaration);
+  }
+  return utf8;
+}
+
+bool ParseResultXml(const std::string& utf8Xml, ResultDocument* result, std::string* error) {
+  const std::string escaped = EscapeFeatureTexts(utf8Xml);
+  pugi::xml_document doc;
+  // Signatures are kept byte for byte: no line-end normalisation, and a
+  // signature of spaces alone is still text.
+  const unsigned options = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
+  const pugi::xml_parse_result parsed =
+      doc.load_buffer(escaped.data(), escaped.size(), options, pugi::encoding_utf8);
+  if (!parsed) {
+    *error = std::string(parsed.description()) + " at byte " + std::to_string(parsed.offset);
+    return false;
+  }
+  const pugi::xml_node root = doc.child("KelvoCluster-Result");
+  if (!root) {
+    *error = "no KelvoCluster-Result element";
+    return false;
+  }
+  result->clusnum = std::strtol(root.child_value("clusnum"), nullptr, 10);
+  result->clusters.clear();
+  for (const pugi::xml_node clus : root.children("clus")) {
+    ResultCluster cluster;
+    cluster.id = clus.attribute("id").as_llong();
+    cluster.feature = clus.child_value("feature");
+    cluster.labelWords = SplitOnSpaces(cluster.feature);
+    for (const pugi::xml_node d : clus.child("docs").children("doc")) {
+      cluster.documents.emplace_back(d.child_value());
+    }
+    result->clusters.push_back(std::move(cluster));
+  }
+  return true;
+}
+
+}  // namespace kelvocluster
