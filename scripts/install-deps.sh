@@ -8,18 +8,25 @@ packages=(
   python3-jieba friso-dict
   libcli11-dev nlohmann-json3-dev libpugixml-dev
   libxml2-utils
+  clang-14 libclang-rt-14-dev time valgrind
   python3-pytest python3-pip python3-venv
 )
 # Opt-in: --windows adds the cross build to Windows and its tests under Wine.
 windows_packages=(
-  g++-mingw-w64-x86-64-posix googletest wine64
+  g++-mingw-w64-x86-64-posix googletest wine64 fonts-wine
   libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1 libxcomposite1 libxfixes3
   xvfb xdotool fonts-wqy-microhei imagemagick
+)
+# Opt-in: --demo adds the dialog program (FLTK, a Chinese font) and its test under Xvfb.
+demo_packages=(
+  libfltk1.3-dev fonts-wqy-microhei
+  xvfb xdotool imagemagick
 )
 requested=()
 for a in "$@"; do
   case "$a" in
     --windows) requested+=("${windows_packages[@]}") ;;
+    --demo) requested+=("${demo_packages[@]}") ;;
     *) requested+=("$a") ;;
   esac
 done

@@ -21,7 +21,8 @@ bool IsValidUtf8(std::string_view bytes);
 bool IsValidGb2312(std::string_view bytes);
 
 // Decodes GB18030 bytes to UTF-8. A byte that starts no valid character
-// becomes U+FFFD and decoding goes on with the next byte.
+// becomes U+FFFD and decoding goes on with the next byte. Each system
+// implements this with its own converter (posix/, win32/).
 std::string Gb18030ToUtf8(std::string_view bytes);
 
 // A system-code-page text for display, line by line as described above.

@@ -11,7 +11,12 @@ namespace platform {
 bool TraceEnabled();
 
 // Writes one trace line (printf format, no line end needed) when enabled.
+#if defined(__MINGW32__)
+// MinGW's C++ run time formats as the GNU C library does (%zu included).
+void Trace(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+#else
 void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+#endif
 
 }  // namespace platform
 

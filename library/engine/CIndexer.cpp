@@ -25,12 +25,13 @@ bool WriteExactly(std::FILE* file, const void* from, size_t bytes) {
 
 }  // namespace
 
-CIndexer::CIndexer(int32_t slotCount, WordSlotMap* slots)
+CIndexer::CIndexer(int32_t slotCount, WordSlotMap* slots, int32_t expected)
     : slotCount_(slotCount < 0 ? 0 : slotCount),
       finalised_(false),
       blankDirectory_(false),
       ascending_(false),
       total_(0),
+      expected_(expected < 0 ? 0 : expected),
       slots_(slots) {}
 
 CIndexer::CIndexer(int32_t slotCount, ForLoading)
@@ -39,6 +40,7 @@ CIndexer::CIndexer(int32_t slotCount, ForLoading)
       blankDirectory_(true),
       ascending_(true),
       total_(0),
+      expected_(0),
       slots_(nullptr) {}
 
 CIndexer::~CIndexer() { ReleaseSlots(); }
@@ -67,6 +69,7 @@ bool CIndexer::AddPosting(int32_t wordId, int32_t position, int32_t nextWordId) 
       slotCounts_.push_back(0);
       slots_->Assign(wordId, slot);
     }
+    Reserve();
     pending_.push_back(Posting{position, nextWordId});
     pendingSlot_.push_back(slot);
     ++slotCounts_[static_cast<size_t>(slot)];
@@ -78,6 +81,16 @@ bool CIndexer::AddPosting(int32_t wordId, int32_t position, int32_t nextWordId) 
   }
   ++total_;
   return true;
+}
+
+void CIndexer::Reserve() {
+  const size_t size = pending_.size();
+  if (size < pending_.capacity()) return;
+  size_t room = std::max<size_t>(2 * size, 4096);
+  const size_t bound = static_cast<size_t>(expected_);
+  if (size < bound && room > bound) room = bound;
+  pending_.reserve(room);
+  pendingSlot_.reserve(room);
 }
 
 bool CIndexer::Compact() {

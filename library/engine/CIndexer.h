@@ -33,7 +33,10 @@ class CIndexer {
   // A collecting index over word ids 0..slotCount-1. `slots` is borrowed: a
   // table of at least slotCount free entries that no other collecting index
   // uses meanwhile; it is left free again when this index compacts or dies.
-  CIndexer(int32_t slotCount, WordSlotMap* slots);
+  // The posting lists grow geometrically but not past `expected` postings
+  // until that many are held (a block's limit), so a full block holds no
+  // spare room.
+  CIndexer(int32_t slotCount, WordSlotMap* slots, int32_t expected = 0);
   // A finalised index for loading: every directory entry (count 0, offset
   // -1), no postings, until Load replaces them.
   CIndexer(int32_t slotCount, ForLoading);
@@ -82,6 +85,8 @@ class CIndexer {
 
   // Index of wordId in words_, or of the first greater word.
   size_t LowerBound(int32_t wordId) const;
+  // Makes room for one more pending posting.
+  void Reserve();
   // Gives back the shared slot table's entries.
   void ReleaseSlots();
   // Sets ascending_ from the finalised postings.
@@ -95,6 +100,7 @@ class CIndexer {
   bool blankDirectory_;  // made for loading and not (successfully) loaded
   bool ascending_;       // every word's postings in non-decreasing position order
   int32_t total_;
+  int32_t expected_;  // postings a full block holds; 0 for no bound
 
   // Collecting form.
   WordSlotMap* slots_;                 // borrowed: word id -> dense slot

@@ -36,7 +36,7 @@ CIndexerControl::~CIndexerControl() {
 
 std::unique_ptr<CIndexer> CIndexerControl::NewBlock() {
   if (slots_ == nullptr) return nullptr;
-  return std::unique_ptr<CIndexer>(new (std::nothrow) CIndexer(slotCount_, slots_));
+  return std::unique_ptr<CIndexer>(new (std::nothrow) CIndexer(slotCount_, slots_, blockLimit_));
 }
 
 std::string CIndexerControl::BlockName(int32_t n) const {

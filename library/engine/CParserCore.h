@@ -35,7 +35,8 @@ class CParserCore {
   // Loads "Dict.pdat", "Dict.wordlist" and "stop.ung" from the working
   // directory. On failure writes "<file> init failed!" to message() and holds
   // no lexicon. On an engine already initialised, releases the old lexicon
-  // first. Does not touch maxClus, maxDoc, trackDocuments or clusters.
+  // first, and with it the current batch, whose ids belong to that lexicon.
+  // Does not touch maxClus, maxDoc, trackDocuments or clusters.
   bool Init();
   // Adds one text to the batch under a signature (empty: tokens without a
   // document record). False with message() set when the signature is null,
@@ -78,23 +79,23 @@ class CParserCore {
   // Destroys index and stream and forgets the batch's documents.
   void EndBatch();
 
-  std::vector<ClusterRecord> clusters_;
-  char message_[kMessageSize];
-  CWordList* wordList_;
-  int32_t maxClus_;
-  int32_t maxDoc_;
-  bool trackDocuments_;
-  CPDAT* trie_;
-  CUnigram* stopTable_;
-  uint32_t idCapacity_;
-  int32_t* idBuffer_;
-  uint32_t textCapacity_;
-  char* textBuffer_;
-  CIndexerControl* index_;
-  int32_t streamCapacity_;
-  int32_t* stream_;
-  int32_t tokenCount_;
-  std::vector<DocumentRecord> documents_;
+  std::vector<ClusterRecord> clusters_;  // all builds since construction or Reset
+  char message_[kMessageSize];           // last error text, NUL-terminated
+  CWordList* wordList_;                  // owned, from Init to Exit
+  int32_t maxClus_;                      // clusters a build keeps
+  int32_t maxDoc_;                       // members a build keeps per cluster
+  bool trackDocuments_;                  // count documents twice at most, keep word ids
+  CPDAT* trie_;                          // owned, from Init to Exit
+  CUnigram* stopTable_;                  // owned word classes, from Init to Exit
+  uint32_t idCapacity_;                  // ids idBuffer_ holds
+  int32_t* idBuffer_;                    // malloc'd; the text being added, as ids
+  uint32_t textCapacity_;                // bytes textBuffer_ holds
+  char* textBuffer_;                     // malloc'd; segmentation's working text
+  CIndexerControl* index_;               // owned; the batch's index, or none
+  int32_t streamCapacity_;               // ids stream_ holds
+  int32_t* stream_;                      // malloc'd; the batch's tokens, or none
+  int32_t tokenCount_;                   // ids in stream_
+  std::vector<DocumentRecord> documents_;  // the batch's signed texts, in order
   // Scratch reused from batch to batch, sized by the trie's word ids: the
   // collecting index's word slots and the build's context counts.
   WordSlotMap slotMap_;

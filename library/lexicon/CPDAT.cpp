@@ -81,9 +81,7 @@ int32_t CPDAT::LongestPrefix(const char* text, int32_t* wordId) const {
       pos += size;
       const int32_t base = cells_[t].base;
       if (base < 0) {
-        // Word ends lie within the first 2^31 bytes: n is bounded by the
-        // trie's depth only through the walk, so clamp for the int32 result.
-        if (pos > 0x7FFFFFFF) break;
+        if (pos > 0x7FFFFFFF) break;  // the length must fit the int32 result
         bestLength = static_cast<int32_t>(pos);
         bestId = cells_[t].value;
         if (IsLeaf(base, t)) break;

@@ -56,24 +56,29 @@ class CPDAT {
   virtual int32_t BuildFromWordList(const char* path, const CPDAT* exclusion = nullptr);
   virtual ~CPDAT();
 
-  // Read-only views for segmentation.
+  // Read-only views for segmentation. Once built or loaded, cells 0..maxIndex
+  // exist (capacity() > maxIndex()); a new trie has no cells and maps every
+  // character code to -1, so no walk reads a cell. Walk with TrieWalk.h.
   const Cell* cells() const { return cells_; }
+  // Character code (0..65535) to character index, -1 for an unknown code.
   const int32_t* charMap() const { return charMap_; }
   int32_t maxIndex() const { return maxIndex_; }
+  // Words inserted by the build (stored in the file; lookups ignore it).
   int32_t wordCount() const { return wordCount_; }
+  // Cells allocated; 0 for a new trie.
   int32_t capacity() const { return capacity_; }
 
  private:
-  friend class CPDATBuilder;  // the build's working structures (CPDATBuilder.cpp)
+  friend class CPDATBuilder;  // the build (CPDATBuilder.cpp) fills the fields
 
-  Cell* cells_;
+  Cell* cells_;         // the double array, capacity_ cells, owned
   int32_t capacity_;
-  int32_t maxIndex_;
+  int32_t maxIndex_;    // largest cell index in use; lookups read no cell above it
   int32_t wordCount_;
-  int32_t* charMap_;    // 65536 entries
-  int32_t* frequency_;  // 65536 entries, build only
-  int32_t minCode_;
-  int32_t maxCode_;
+  int32_t* charMap_;    // 65536 entries, owned
+  int32_t* frequency_;  // 65536 entries, build only: occurrences of each code; owned
+  int32_t minCode_;     // build only: smallest code seen (0x10000 in a new trie)
+  int32_t maxCode_;     // build only: largest code seen (0 in a new trie)
 };
 
 }  // namespace kelvo

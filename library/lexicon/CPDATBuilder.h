@@ -1,26 +1,31 @@
 // CPDATBuilder: the build of a CPDAT from a word-list text, behind
 // CPDAT::BuildFromWordList.
 //
-// The build reads the first whitespace-delimited token of every line (lines
-// read in pieces of at most 3071 characters), numbers the inserted words
-// 0, 1, 2, ... in reading order, gives the characters dense indices by
-// falling frequency (lowest code first on a tie) and places the word tree's
-// nodes breadth-first by a frontier: the frontier node with the most
-// children, nearest the front on a tie, gets the first offset from 1 at
-// which all its children's cells are free.
+// The build reads the first whitespace-delimited token of every line (long
+// lines in pieces of at most 3071 characters), numbers the inserted words
+// 0, 1, 2, ... in reading order (a repeated word keeps its later id), gives
+// the characters dense indices by falling frequency (lowest code first on a
+// tie) and places the word tree's nodes through a frontier: the frontier
+// node with the most children, nearest the front on a tie, gets the first
+// offset from 1 at which all its children's cells are free; it is replaced
+// in the frontier by its first child and its other children are appended.
 //
-// The frontier is a heap keyed by (children descending, position ascending):
-// a selected node's first child inherits its position and its other children
-// get new positions after every existing one, which keeps the heap's order
-// identical to the frontier list's. Free cells are found through a
-// next-free-cell forest with path compression. Both give the cells, the cell
-// growth (to t + 100 whenever a cell t at or above the capacity is read or
-// written) and the progress output of the step-by-step method exactly.
+// The frontier is a heap keyed by (children descending, position
+// ascending): a selected node's first child inherits its position and its
+// other children get new positions after every existing one, so the heap's
+// order is the frontier list's order, before and after nodes without
+// children drop out. The offset search is BuildCellArray's. The result
+// (cells, capacity, character map, progress output) is that of the plain
+// step-by-step method.
 #ifndef KELVO_LEXICON_CPDATBUILDER_H_
 #define KELVO_LEXICON_CPDATBUILDER_H_
 
 #include <cstdint>
+#include <cstdio>
 
+#include "lexicon/BuildCellArray.h"
+#include "lexicon/BuildProgress.h"
+#include "lexicon/BuildWordTree.h"
 #include "lexicon/CPDAT.h"
 
 namespace kelvo {
@@ -30,6 +35,24 @@ class CPDATBuilder {
   // Rebuilds `trie` from the word list at `path`; see CPDAT::BuildFromWordList.
   // When memory runs out the trie is left empty and 0 is returned.
   static int32_t Build(CPDAT& trie, const char* path, const CPDAT* exclusion);
+
+ private:
+  explicit CPDATBuilder(CPDAT& trie) : trie_(trie) {}
+
+  // Reads and inserts the words of the open file.
+  void ReadWords(std::FILE* file, const CPDAT* exclusion);
+  // Character indices by falling frequency, lowest code first on a tie.
+  void NumberCharacters();
+  // Places the root's children and then every node through the frontier.
+  void PlaceNodes(BuildCellArray& array);
+  // Writes the cell of `node` at t under parent check `check`; a node
+  // without children becomes a leaf.
+  void PlaceCell(BuildCellArray& array, const BuildWordTree::Node& node, int32_t t, int32_t check);
+
+  CPDAT& trie_;
+  BuildWordTree tree_;
+  BuildProgress progress_;
+  int32_t maxIndex_ = 0;
 };
 
 }  // namespace kelvo

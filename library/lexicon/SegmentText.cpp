@@ -75,34 +75,41 @@ int32_t SegmentText(const CPDAT& trie, const char* text,
   size_t p = 0;
   while (p < length) {
     // Forward maximum match from p: n is the best token's length so far,
-    // w its word id.
+    // w its word id. One charMap read and one cell read per character.
     size_t n = 0;
     int32_t w = -1;
     uint32_t offset = 0;
     int32_t expected = kRootCheck;
     size_t q = p;
     while (q < length) {
-      uint32_t code = s[q];
-      size_t size = 1;
-      if (code >= 0x80 && q + 1 < length) {
-        code = (code << 8) | s[q + 1];
-        size = 2;
-      }
+      // The character at q; s[q + 1] is readable (at worst the NUL).
+      const uint32_t first = s[q];
+      const bool wide = first >= 0x80 && q + 1 < length;
+      const uint32_t code = wide ? (first << 8) | s[q + 1] : first;
+      const size_t size = wide ? 2 : 1;
       const int32_t t = WalkStep(cells, maxIndex, charMap[code], offset, expected);
       if (t < 0) break;
       q += size;
-      if (n == 0) n = size;
-      const int32_t base = cells[t].base;
-      if (base < 0) {
+      const Cell& cell = cells[t];
+      if (cell.base < 0) {
         n = q - p;
-        w = cells[t].value;
-        if (IsLeaf(base, t)) break;
+        w = cell.value;
+        if (IsLeaf(cell.base, t)) break;
+      } else if (n == 0) {
+        n = size;
       }
       expected = t;
-      offset = ChildOffset(base);
+      offset = ChildOffset(cell.base);
     }
     if (n == 0) n = UnknownPieceLength(s, p, length);  // w stays -1
-    std::memcpy(out, s + p, n);
+    if (p + 16 <= length) {
+      // Room for a 16-byte copy on both sides: out is at most 2 * p bytes
+      // into a buffer of 2 * L + 1, the text has 16 bytes from p.
+      std::memcpy(out, s + p, 16);
+      if (n > 16) std::memcpy(out + 16, s + p + 16, n - 16);
+    } else {
+      std::memcpy(out, s + p, n);
+    }
     out += n;
     *out++ = '\t';
     if (ids != nullptr) ids[count++] = w;

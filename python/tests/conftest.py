@@ -23,6 +23,12 @@ from kelvocluster import _clusterer
 PROJECT_DIR = Path(__file__).resolve().parents[2]
 SAMPLE_DIR = PROJECT_DIR / "examples" / "sample"
 
+# Each test runs in a directory of its own: paths given relative to where
+# pytest was started are made absolute first.
+for _name in ("KELVO_BUILD_DIR", "KELVO_LIBRARY", "KELVO_LEXICON"):
+    if os.environ.get(_name):
+        os.environ[_name] = os.path.abspath(os.environ[_name])
+
 
 @pytest.fixture(autouse=True)
 def isolated(tmp_path: Path, monkeypatch: pytest.MonkeyPatch) -> Iterator[Path]:

@@ -1,9 +1,13 @@
 // The inverted index: collecting, compaction, block files and their merge.
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -159,10 +163,19 @@ TEST(CIndexerControlTest, FullBlockIsSavedEvenByARefusedPosting) {
   EXPECT_EQ(control.current()->total(), kLimit);
 }
 
-TEST(CIndexerControlTest, PlantedLinkIsNotWrittenThroughAndItsBlockIsMissing) {
+// Something planted at the name of block 0 before it is saved; false when
+// this system cannot make it.
+struct Planted {
+  const char* name;
+  bool (*make)();
+};
+
+class PlantedBlockTest : public testing::TestWithParam<Planted> {};
+
+TEST_P(PlantedBlockTest, IsNotWrittenThroughAndItsBlockIsMissing) {
   TempWorkdir dir;
   WriteFile("victim", "keep me");
-  ASSERT_EQ(symlink("victim", "block.idx0"), 0);
+  if (!GetParam().make()) GTEST_SKIP() << "cannot plant a " << GetParam().name << " here";
   CIndexerControl control(kSlots);
   testing::internal::CaptureStdout();
   Fill(control, kLimit + 1);
@@ -175,10 +188,38 @@ TEST(CIndexerControlTest, PlantedLinkIsNotWrittenThroughAndItsBlockIsMissing) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "Save block block.idx1\nError Open block.idx0\n");
   EXPECT_EQ(ReadFile("victim"), "keep me");
-  EXPECT_FALSE(FileExists("block.idx0"));  // the link itself is removed
+  EXPECT_FALSE(FileExists("block.idx0"));  // the planted name itself is removed
   EXPECT_FALSE(FileExists("block.idx1"));
   EXPECT_EQ(control.current()->total(), 1);  // only the second block's posting
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PlantedBlockTest,
+    testing::Values(
+        Planted{"SymbolicLink",
+                [] {
+                  std::error_code error;
+                  std::filesystem::create_symlink("victim", "block.idx0", error);
+                  return !error;
+                }},
+        Planted{"HardLink",
+                [] {
+                  std::error_code error;
+                  std::filesystem::create_hard_link("victim", "block.idx0", error);
+                  return !error;
+                }},
+        Planted{"Directory",
+                [] {
+                  std::error_code error;
+                  return std::filesystem::create_directory("block.idx0", error) && !error;
+                }}
+#if !defined(_WIN32)
+        ,
+        // A pipe without a reader: opening it must neither block nor succeed.
+        Planted{"Pipe", [] { return ::mkfifo("block.idx0", 0600) == 0; }}
+#endif
+        ),
+    [](const testing::TestParamInfo<Planted>& info) { return info.param.name; });
 
 // Damage done to block.idx0 before the merge.
 struct Damage {

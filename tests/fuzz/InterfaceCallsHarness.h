@@ -181,11 +181,14 @@ inline void FuzzInterfaceCalls(const uint8_t* data, size_t size) {
   };
 
   for (int op = 0; op < 48 && !in.empty(); ++op) {
-    const uint8_t code = in.U8() % 10;
+    // Bytes 0 to 9 name the ten calls below; the other six repeat the cheap
+    // ones, so that the costly CLUS_Init and CLUS_Exit come less often.
+    static constexpr uint8_t kCalls[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 2, 2, 3, 4, 5, 9};
+    const uint8_t code = kCalls[in.U8() % 16];
     if (code != 5 && code != 8) unchanged = false;
     switch (code) {
       case 0: {  // CLUS_Init; it reloads the lexicon, so only a few times
-        if (++inits > 3) break;
+        if (++inits > 2) break;
         KELVO_FUZZ_CHECK(CLUS_Init());
         KELVO_FUZZ_CHECK(LastError().empty());
         KELVO_FUZZ_CHECK(LogText() == "KelvoCluster init success!");

@@ -29,8 +29,15 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // Whether a real XML parser accepts the file as it is (declared GB2312).
 bool XmlWellFormed(const std::string& path) {
+#if defined(_WIN32)
+  // No xmllint on Windows: there the result files are compared byte for byte
+  // with the Linux build's instead (tests/windows/result_matches_linux.sh).
+  (void)path;
+  return true;
+#else
   const std::string command = "xmllint --noout '" + path + "' 2>/dev/null";
   return std::system(command.c_str()) == 0;
+#endif
 }
 
 ClusterRecord Cluster(const std::string& name, float weight,

@@ -1,6 +1,7 @@
 # The shared library's dynamic symbol table holds exactly the ten exports.
 find_program(KELVO_NM nm)
-if(KELVO_NM AND NOT WIN32)
+# Sanitizer runtimes add symbols of their own, so the check runs in normal builds.
+if(KELVO_NM AND NOT WIN32 AND NOT KELVO_SANITIZE)
   add_test(NAME exported_symbols
     COMMAND ${CMAKE_COMMAND} -DNM=${KELVO_NM} -DLIBRARY=$<TARGET_FILE:KelvoCluster>
             -P "${CMAKE_CURRENT_LIST_DIR}/check_exports.cmake")

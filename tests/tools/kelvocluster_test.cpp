@@ -195,6 +195,23 @@ TEST_F(KelvoclusterTest, SampleGivesTopicClustersInEveryFormat) {
   EXPECT_EQ(ReplaceAll(Utf8(gb.out), "gb2312", "UTF-8"), xmlRun.out);
 }
 
+TEST_F(KelvoclusterTest, AmpersandInALabelReadsBackAsItsWord) {
+  // The dictionary word AT&T names the cluster; in JSON and text it is the
+  // word itself, whether or not the library escaped it in its file.
+  fs::create_directories("amp");
+  for (int i = 1; i <= 6; ++i) {
+    WriteFile("amp/" + std::to_string(i) + ".txt",
+              Gb("AT&T\xE5\x85\xAC\xE5\x8F\xB8\xE5\x8F\x91\xE5\xB8\x83\xE8\xB4\xA2\xE6\x8A\xA5"
+                 "\xEF\xBC\x8C" "AT&T\xE7\x94\xA8\xE6\x88\xB7\xE5\xA2\x9E\xE9\x95\xBF\xE3\x80\x82 " +
+                 std::to_string(i)));  // AT&T公司发布财报，AT&T用户增长。
+  }
+  const json result = RunJson({"amp"});
+  ASSERT_FALSE(result["clusters"].empty());
+  EXPECT_EQ(result["clusters"][0]["label"][0], "AT&T") << result.dump();
+  const ChildResult text = Run({"--format", "text", "amp"});
+  EXPECT_NE(text.out.find("  AT&T"), std::string::npos) << text.out;
+}
+
 TEST_F(KelvoclusterTest, Utf8InputGivesTheSameClustersAsItsGb2312Original) {
   CopySample("gb", [](const std::string& b) { return b; });
   CopySample("utf", [](const std::string& b) { return Utf8(b); });
@@ -317,8 +334,19 @@ TEST_F(KelvoclusterTest, ExitStatusTellsWhatHappened) {
   }
   EXPECT_EQ(ListDir(dir_.path()), (std::vector<std::string>{"empty", "sample", "tmp"}));
 
+  // Without --lexicon: KELVO_LEXICON when set, else the build's lexicon.
+  const ChildResult fromEnv =
+      RunChild(KELVOCLUSTER_BIN, {"-q", "sample"}, dir_.path(), {"KELVO_LEXICON=empty"});
+  EXPECT_EQ(fromEnv.status, 3);
+  EXPECT_NE(fromEnv.err.find("(lexicon folder " + dir_.path() + "/empty)"), std::string::npos)
+      << fromEnv.err;
+  const ChildResult byDefault =
+      RunChild(KELVOCLUSTER_BIN, {"-q", "sample"}, dir_.path(), {"KELVO_LEXICON="});
+  EXPECT_EQ(byDefault.status, 0) << byDefault.err;
+
   // --max-docs reaches the library: no cluster lists more than asked.
-  for (const json& cluster : RunJson({"--max-docs", "2", "sample"})["clusters"]) {
+  const json fewDocs = RunJson({"--max-docs", "2", "sample"});
+  for (const json& cluster : fewDocs["clusters"]) {
     EXPECT_LE(cluster["size"], 2);
   }
   EXPECT_LE(RunJson({"--max-clusters", "2", "sample"})["clusnum"], 2);

@@ -9,6 +9,22 @@ set_target_properties(cluster_files PROPERTIES C_STANDARD 99)
 target_link_libraries(cluster_files PRIVATE KelvoCluster)
 
 if(WIN32 AND CMAKE_CROSSCOMPILING)
+  # Tests of the C interface that need what Windows lacks: symbolic links
+  # without a privilege, fmemopen (the replay of the fuzz inputs).
+  set(KELVO_POSIX_ONLY_TESTS interface_hostile_test.cpp)
+  if(TARGET interface_tests)
+    get_target_property(sources interface_tests SOURCES)
+    foreach(name ${KELVO_POSIX_ONLY_TESTS})
+      list(FILTER sources EXCLUDE REGEX "/${name}$")
+    endforeach()
+    set_property(TARGET interface_tests PROPERTY SOURCES ${sources})
+  endif()
+
+  # What runs under Wine (scripts/windows-test.sh): the tests of the C
+  # interface (label "interface") and the ones below (label "windows").
+  if(TEST c_api_smoke)
+    set_tests_properties(c_api_smoke PROPERTIES LABELS interface)
+  endif()
   set(KELVO_NATIVE_BUILD_DIR "" CACHE PATH
     "A native build of the same sources: its default lexicon and its cluster_files")
   if(KELVO_NATIVE_BUILD_DIR)
@@ -29,9 +45,9 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
       COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/result_matches_linux.sh"
               "${KELVO_NATIVE_BUILD_DIR}/bin/cluster_files" "$<TARGET_FILE:cluster_files>"
               "${KELVO_LEXICON_DIR}" "${PROJECT_SOURCE_DIR}/examples/sample"
-              "${KELVO_SHARED_DIR}/corpora/sogou_tiny/docs")
-    set_tests_properties(windows_result_matches_linux PROPERTIES
-      ENVIRONMENT "KELVO_WINE_RUN=${CMAKE_CURRENT_LIST_DIR}/wine-run.sh" TIMEOUT 900)
+              "${KELVO_SHARED_DIR}/corpora/sogou_tiny/docs"
+              "joined-lines=${KELVO_SHARED_DIR}/corpora/thucnews_titles/lines.txt")
+    set_tests_properties(windows_result_matches_linux PROPERTIES LABELS windows TIMEOUT 900)
   endif()
 
   # The demonstration program under Xvfb and Wine, driven as a user would.
@@ -40,8 +56,7 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
       COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/demo_under_wine.sh"
               "$<TARGET_FILE:DemoKelvoCluster>" "${KELVO_LEXICON_DIR}"
               "${PROJECT_SOURCE_DIR}/examples/sample" "${PROJECT_BINARY_DIR}/demo-under-wine")
-    set_tests_properties(windows_demo_under_wine PROPERTIES
-      ENVIRONMENT "KELVO_WINE_RUN=${CMAKE_CURRENT_LIST_DIR}/wine-run.sh" TIMEOUT 600
+    set_tests_properties(windows_demo_under_wine PROPERTIES LABELS windows TIMEOUT 600
       RUN_SERIAL TRUE)
   endif()
 endif()

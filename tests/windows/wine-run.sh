@@ -24,8 +24,6 @@ if [ -z "$loader" ]; then
   echo "wine-run.sh: no Wine loader (Debian: apt-get install wine64)" >&2
   exit 127
 fi
-server=$(dirname "$loader")/wineserver
-[ -x "$server" ] || server=$(command -v wineserver || echo wineserver)
 
 export WINEPREFIX=${WINEPREFIX:-${TMPDIR:-/tmp}/kelvo-wine-$(id -u)}
 export WINEDEBUG=${WINEDEBUG:--all}
@@ -35,32 +33,38 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 locale=${KELVO_WINE_LOCALE:-zh_CN.UTF-8}
 wine() { env LC_ALL="$locale" "$loader" "$@"; }
 
-prepare_prefix() {
-  mkdir -p "$WINEPREFIX/temp"
-  wine wineboot --init >/dev/null 2>&1 || true
-  "$server" -w || true
+# The prefix's settings, as a registry file (UTF-16, as regedit reads it).
+settings() {
   local temp="Z:${WINEPREFIX//\//\\}\\temp"
-  local reg="$WINEPREFIX/kelvo-settings.reg"
-  {
-    printf 'Windows Registry Editor Version 5.00\r\n\r\n'
-    printf '[HKEY_CURRENT_USER\\Environment]\r\n'
-    printf '"TEMP"="%s"\r\n"TMP"="%s"\r\n\r\n' "${temp//\\/\\\\}" "${temp//\\/\\\\}"
-    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
-    for face in "宋体" "新宋体" "SimSun" "NSimSun" "MS Shell Dlg" "MS Shell Dlg 2" "Tahoma" \
-                "MS Sans Serif" "Microsoft Sans Serif" "Arial" "Times New Roman"; do
-      printf '"%s"="WenQuanYi Micro Hei"\r\n' "$face"
-    done
-  } | iconv -f UTF-8 -t UTF-16 > "$reg"
-  wine regedit /S "$reg" >/dev/null 2>&1
-  "$server" -w || true
-  touch "$WINEPREFIX/.kelvo-ready"
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+  printf '[HKEY_CURRENT_USER\\Environment]\r\n'
+  printf '"TEMP"="%s"\r\n"TMP"="%s"\r\n\r\n' "${temp//\\/\\\\}" "${temp//\\/\\\\}"
+  printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+  for face in "宋体" "新宋体" "SimSun" "NSimSun" "MS Shell Dlg" "MS Shell Dlg 2" "Tahoma" \
+              "MS Sans Serif" "Microsoft Sans Serif" "Arial" "Times New Roman"; do
+    printf '"%s"="WenQuanYi Micro Hei"\r\n' "$face"
+  done
+  # Without a window manager (Xvfb), Wine draws captions and frames itself.
+  printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Decorated"="N"\r\n'
 }
 
-if [ ! -f "$WINEPREFIX/.kelvo-ready" ]; then
+prepare_prefix() {
+  mkdir -p "$WINEPREFIX/temp"
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wine wineboot --init >/dev/null 2>&1 || true
+  fi
+  local reg="$WINEPREFIX/kelvo-settings.reg"
+  settings | iconv -f UTF-8 -t UTF-16 > "$reg"
+  wine regedit /S "$reg" >/dev/null 2>&1
+  printf '%s\n' "$1" > "$WINEPREFIX/.kelvo-ready"
+}
+
+stamp=$(settings | cksum | cut -d' ' -f1)
+if [ "$(cat "$WINEPREFIX/.kelvo-ready" 2>/dev/null)" != "$stamp" ]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
   exec 9>"$WINEPREFIX.lock"
   flock 9
-  [ -f "$WINEPREFIX/.kelvo-ready" ] || prepare_prefix
+  [ "$(cat "$WINEPREFIX/.kelvo-ready" 2>/dev/null)" = "$stamp" ] || prepare_prefix "$stamp"
   flock -u 9
   exec 9>&-
 fi

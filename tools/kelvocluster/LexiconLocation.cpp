@@ -9,6 +9,9 @@
 #ifndef KELVO_INSTALLED_LEXICON_DIR
 #define KELVO_INSTALLED_LEXICON_DIR "/usr/local/share/kelvocluster"
 #endif
+#ifndef KELVO_INSTALLED_LEXICON_FROM_BIN
+#define KELVO_INSTALLED_LEXICON_FROM_BIN "../share/kelvocluster"
+#endif
 
 namespace kelvocluster {
 
@@ -21,6 +24,21 @@ std::string Absolute(const std::string& dir, const std::string& currentDir) {
   return currentDir + "/" + dir;
 }
 
+bool HasLexicon(const std::string& dir) { return access((dir + "/Dict.pdat").c_str(), R_OK) == 0; }
+
+// The installed lexicon next to this program (it may be installed under
+// another prefix than the one it was configured for); empty when unknown.
+std::string LexiconBesideProgram() {
+  char exe[4096];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return std::string();
+  std::string dir(exe, static_cast<size_t>(n));
+  const size_t slash = dir.rfind('/');
+  if (slash == std::string::npos) return std::string();
+  dir.resize(slash);
+  return dir + "/" + KELVO_INSTALLED_LEXICON_FROM_BIN;
+}
+
 }  // namespace
 
 std::string LocateLexicon(const std::string& requested, const std::string& currentDir) {
@@ -28,7 +46,9 @@ std::string LocateLexicon(const std::string& requested, const std::string& curre
   const char* env = getenv("KELVO_LEXICON");
   if (env != nullptr && env[0] != '\0') return Absolute(env, currentDir);
   const std::string build = KELVO_BUILD_LEXICON_DIR;
-  if (!build.empty() && access((build + "/Dict.pdat").c_str(), R_OK) == 0) return build;
+  if (!build.empty() && HasLexicon(build)) return build;
+  const std::string beside = LexiconBesideProgram();
+  if (!beside.empty() && HasLexicon(beside)) return beside;
   return KELVO_INSTALLED_LEXICON_DIR;
 }
 

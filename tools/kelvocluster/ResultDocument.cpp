@@ -2,7 +2,9 @@
 
 #include <pugixml.hpp>
 
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 #include "TextEncoding.h"
 
@@ -16,7 +18,29 @@ constexpr char kFeatureStart[] = "<feature>";
 // What follows a feature's text in the library's layout.
 constexpr char kFeatureEnd[] = "</feature>\n\t<docs";
 
-// Escapes "&" and "<" in every feature text, which the library leaves raw.
+// True when the text at `at` (an "&") starts a character or entity
+// reference that an XML reader understands.
+bool StartsReference(const std::string& xml, size_t at, size_t end) {
+  static const char* const kNames[] = {"amp;", "lt;", "gt;", "quot;", "apos;"};
+  for (const char* name : kNames) {
+    if (xml.compare(at + 1, strlen(name), name) == 0) return true;
+  }
+  size_t i = at + 1;
+  if (i >= end || xml[i] != '#') return false;
+  ++i;
+  const bool hex = i < end && (xml[i] == 'x' || xml[i] == 'X');
+  if (hex) ++i;
+  const size_t digits = i;
+  while (i < end && (hex ? isxdigit(static_cast<unsigned char>(xml[i]))
+                         : isdigit(static_cast<unsigned char>(xml[i])))) {
+    ++i;
+  }
+  return i > digits && i < end && xml[i] == ';';
+}
+
+// Escapes what would break an XML reader in every feature text, which the
+// library may write raw: every "<", and every "&" that does not start a
+// reference (so a label the library did escape is read back unchanged).
 std::string EscapeFeatureTexts(const std::string& xml) {
   std::string out;
   out.reserve(xml.size() + 64);
@@ -29,7 +53,7 @@ std::string EscapeFeatureTexts(const std::string& xml) {
     if (end == std::string::npos) break;
     out.append(xml, at, textStart - at);
     for (size_t i = textStart; i < end; ++i) {
-      if (xml[i] == '&') {
+      if (xml[i] == '&' && !StartsReference(xml, i, end)) {
         out += "&amp;";
       } else if (xml[i] == '<') {
         out += "&lt;";

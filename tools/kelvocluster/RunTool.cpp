@@ -116,8 +116,9 @@ int RunTool(const ToolOptions& options) {
     if (outFile < 0) return fail(options.output + ": " + strerror(errno), kExitUsage);
     outFd = outFile;
   }
+  // Closes the output file on every way out.
   struct FdCloser {
-    int fd;
+    int fd;  // the descriptor to close, or -1
     ~FdCloser() {
       if (fd >= 0) close(fd);
     }
@@ -136,8 +137,10 @@ int RunTool(const ToolOptions& options) {
   if (chdir(workdir.path().c_str()) != 0) {
     return fail(workdir.path() + ": " + strerror(errno), kExitCannotRun);
   }
+  // Returns to the user's directory on every way out, before the working
+  // directory is removed.
   struct BackToUserDir {
-    const std::string& dir;
+    const std::string& dir;  // the directory the tool was started in
     ~BackToUserDir() {
       if (chdir(dir.c_str()) != 0) {
         // The user's directory has gone; the files in use are absolute.

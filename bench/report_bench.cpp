@@ -1,0 +1,258 @@
+// The whole result report through the C interface, over real corpus batches
+// with the default lexicon, in a private working directory that links the
+// lexicon files (as a program calling the library would run it):
+//   BM_LatestResult/C  one CLUS_GetLatestResult over the whole corpus C, added
+//                      afresh (untimed) before each call: the main build, the
+//                      labelling of every listed cluster on the scratch
+//                      engine and the writing of the XML file;
+//   BM_AddCorpus/C     the intake alone: CLUS_CleanData and CLUS_AddContent of
+//                      every document, long ones condensed on the way.
+// C: 0 sogou_tiny (300 articles), 1 sogou_news (9000 articles),
+// 2 thucnews_titles (19974 headlines, one per line of lines.txt). The limits
+// are 1000 clusters of at most 200 documents. Each reports documents per
+// second, the clusters and bytes of the result and the process's peak
+// resident memory so far.
+// The lexicon directory is KELVO_LEXICON_DIR (the environment variable of
+// that name overrides the build's).
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "KelvoCluster.h"
+
+namespace {
+
+constexpr const char* kResultFile = "./ClusterResult.xml";
+constexpr const char* kLexiconFiles[] = {"Dict.pdat", "Dict.wordlist", "stop.ung"};
+
+std::string LexiconDir() {
+  const char* given = std::getenv("KELVO_LEXICON_DIR");
+  return given != nullptr && *given != '\0' ? given : KELVO_LEXICON_DIR;
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// Documents with their signatures, in the order they are added.
+struct Corpus {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> documents;  // (signature, text)
+  size_t bytes = 0;
+};
+
+// Every docs/*.txt of a corpus in name order, signed with the file name.
+Corpus FolderCorpus(const std::string& name) {
+  Corpus c;
+  c.name = name;
+  const std::string dir = std::string(KELVO_SHARED_DIR) + "/corpora/" + name + "/docs";
+  std::vector<std::string> files;
+  if (DIR* listing = ::opendir(dir.c_str())) {
+    while (const dirent* entry = ::readdir(listing)) {
+      const std::string file = entry->d_name;
+      if (file.size() > 4 && file.compare(file.size() - 4, 4, ".txt") == 0) files.push_back(file);
+    }
+    ::closedir(listing);
+  }
+  std::sort(files.begin(), files.end());
+  for (const std::string& file : files) {
+    std::string text = ReadWhole(dir + "/" + file);
+    text.resize(std::strlen(text.c_str()));  // the library reads a file up to its first NUL
+    c.bytes += text.size();
+    c.documents.emplace_back(file, std::move(text));
+  }
+  return c;
+}
+
+// Every non-empty line of a file as one document, signed FILE:N.
+Corpus LineCorpus(const std::string& name, const std::string& file) {
+  Corpus c;
+  c.name = name;
+  std::ifstream in(std::string(KELVO_SHARED_DIR) + "/corpora/" + name + "/" + file,
+                   std::ios::binary);
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    c.bytes += line.size();
+    c.documents.emplace_back(file + ":" + std::to_string(n), line);
+  }
+  return c;
+}
+
+const Corpus& CorpusNumber(int64_t k) {
+  static const Corpus corpora[] = {FolderCorpus("sogou_tiny"), FolderCorpus("sogou_news"),
+                                   LineCorpus("thucnews_titles", "lines.txt")};
+  return corpora[std::min<int64_t>(std::max<int64_t>(k, 0), 2)];
+}
+
+// A private working directory holding links to the lexicon files, where the
+// library reads its lexicon and writes its log, block files and result.
+class Workdir {
+ public:
+  Workdir() {
+    char pattern[] = "/tmp/kelvo-report-bench-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return;
+    path_ = pattern;
+    char previous[4096];
+    if (::getcwd(previous, sizeof previous) != nullptr) previous_ = previous;
+    for (const char* name : kLexiconFiles) {
+      if (::symlink((LexiconDir() + "/" + name).c_str(), (path_ + "/" + name).c_str()) != 0) return;
+    }
+    ready_ = ::chdir(path_.c_str()) == 0;
+  }
+  ~Workdir() {
+    if (path_.empty()) return;
+    if (!previous_.empty() && ::chdir(previous_.c_str()) != 0) {
+      // Stay where we are; the directory is still removed below.
+    }
+    if (DIR* listing = ::opendir(path_.c_str())) {
+      while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") std::remove((path_ + "/" + name).c_str());
+      }
+      ::closedir(listing);
+    }
+    ::rmdir(path_.c_str());
+  }
+  bool ready() const { return ready_; }
+
+ private:
+  std::string path_;
+  std::string previous_;
+  bool ready_ = false;
+};
+
+// Sends the standard output (the report's cluster numbers, the index's
+// block events) to /dev/null while it lives.
+class QuietStdout {
+ public:
+  QuietStdout() {
+    std::fflush(stdout);
+    saved_ = ::dup(STDOUT_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      ::dup2(null, STDOUT_FILENO);
+      ::close(null);
+    }
+  }
+  ~QuietStdout() {
+    std::fflush(stdout);
+    if (saved_ >= 0) {
+      ::dup2(saved_, STDOUT_FILENO);
+      ::close(saved_);
+    }
+  }
+
+ private:
+  int saved_ = -1;
+};
+
+double PeakResidentMegabytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+}
+
+// Adds every document; false at the first refusal.
+bool AddCorpus(const Corpus& corpus) {
+  CLUS_CleanData();
+  for (const auto& [signature, text] : corpus.documents) {
+    if (!CLUS_AddContent(text.c_str(), signature.c_str())) return false;
+  }
+  return true;
+}
+
+// The clusters listed in a result file (the count of its "<clus " elements).
+int CountClusters(const std::string& xml) {
+  int n = 0;
+  for (size_t at = xml.find("<clus "); at != std::string::npos; at = xml.find("<clus ", at + 1)) ++n;
+  return n;
+}
+
+// Runs `body` once per iteration with the library initialised in a private
+// working directory over corpus state.range(0), or skips with the reason.
+template <typename Body>
+void WithLibrary(benchmark::State& state, Body body) {
+  if (::access((LexiconDir() + "/Dict.pdat").c_str(), R_OK) != 0) {
+    state.SkipWithError(("no lexicon in " + LexiconDir()).c_str());
+    return;
+  }
+  const Corpus& corpus = CorpusNumber(state.range(0));
+  if (corpus.documents.empty()) {
+    state.SkipWithError(("corpus " + corpus.name + " is absent").c_str());
+    return;
+  }
+  Workdir dir;
+  if (!dir.ready()) {
+    state.SkipWithError("no working directory");
+    return;
+  }
+  bool failed = false;
+  {
+    QuietStdout quiet;
+    if (!CLUS_Init()) {
+      state.SkipWithError("CLUS_Init failed (see KelvoCluster.log)");
+      failed = true;
+    } else {
+      CLUS_SetParameter(1000, 200);
+      for (auto _ : state) {
+        if (!body(state, corpus)) {
+          state.SkipWithError(CLUS_GetLastErrMsg());
+          failed = true;
+          break;
+        }
+      }
+    }
+  }
+  if (failed) {
+    CLUS_Exit();
+    return;
+  }
+  const std::string xml = ReadWhole(kResultFile);
+  CLUS_Exit();
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(corpus.documents.size()));
+  state.counters["docs"] = static_cast<double>(corpus.documents.size());
+  state.counters["input_MB"] = static_cast<double>(corpus.bytes) / 1e6;
+  if (!xml.empty()) {
+    state.counters["clusters"] = CountClusters(xml);
+    state.counters["result_KB"] = static_cast<double>(xml.size()) / 1e3;
+  }
+  state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+  state.SetLabel(corpus.name);
+}
+
+void BM_LatestResult(benchmark::State& state) {
+  WithLibrary(state, [](benchmark::State& s, const Corpus& corpus) {
+    s.PauseTiming();
+    const bool added = AddCorpus(corpus);
+    s.ResumeTiming();
+    return added && CLUS_GetLatestResult(kResultFile);
+  });
+}
+BENCHMARK(BM_LatestResult)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_AddCorpus(benchmark::State& state) {
+  WithLibrary(state, [](benchmark::State&, const Corpus& corpus) { return AddCorpus(corpus); });
+}
+BENCHMARK(BM_AddCorpus)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,22 @@
+// Program entry of a dialog program on the Win32 backend: installs the
+// backend, holds the interface lock on this thread (the dialog manager's
+// waits let it go) and runs the program's application object.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include "platform/Application.h"
+#include "platform/Backend.h"
+#include "platform/InterfaceLock.h"
+#include "platform/win32/Win32Backend.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  platform::Win32Backend backend;
+  platform::InstallBackend(&backend);
+  int exitCode;
+  {
+    platform::InterfaceLock held;
+    exitCode = platform::RunApplication();
+  }
+  platform::InstallBackend(nullptr);
+  return exitCode;
+}

@@ -1,0 +1,40 @@
+# Tests of the demonstration program.
+#
+# demo_tests: the dialog logic and the platform layer's core without a
+# display (a recording backend stands in for the window system). It links
+# the KelvoCluster shared library, as the program does; the full runs use
+# the build's default lexicon.
+#
+# demo_gui: the real program under Xvfb, driven with xdotool as a user
+# would; skipped (77) when Xvfb, xdotool, ImageMagick or the program itself
+# (no FLTK) are missing.
+#
+# Both use POSIX services (temporary folders, links, a stand-in opener
+# script, Xvfb), so they are left out of Windows builds.
+if(NOT TARGET kelvo_demo_logic OR WIN32)
+  return()
+endif()
+
+file(GLOB demo_test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*_test.cpp")
+add_executable(demo_tests ${demo_test_sources}
+  "${CMAKE_CURRENT_LIST_DIR}/support/RecordingBackend.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/support/TempFolder.cpp")
+target_include_directories(demo_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}")
+target_link_libraries(demo_tests PRIVATE kelvo_demo_logic GTest::gtest_main)
+target_compile_definitions(demo_tests PRIVATE KELVO_LEXICON_DIR="${KELVO_LEXICON_DIR}")
+if(TARGET default_lexicon)
+  add_dependencies(demo_tests default_lexicon)
+endif()
+gtest_discover_tests(demo_tests DISCOVERY_TIMEOUT 60 TEST_PREFIX "demo."
+  PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
+
+if(TARGET DemoKelvoCluster)
+  set(demo_gui_program "$<TARGET_FILE:DemoKelvoCluster>")
+else()
+  set(demo_gui_program "")
+endif()
+add_test(NAME demo_gui
+  COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/gui_run.sh" "${demo_gui_program}" "${KELVO_LEXICON_DIR}"
+          "${PROJECT_SOURCE_DIR}/examples/sample" "${PROJECT_BINARY_DIR}/demo-run.png")
+set_tests_properties(demo_gui PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL ON
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")

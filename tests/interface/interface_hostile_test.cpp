@@ -1,0 +1,106 @@
+// Hostile use of the C interface under the normal test build: the call
+// sequences that the interface fuzz target keeps (its seeds and every input
+// it once failed on), replayed through the same harness; lexicon files that
+// are not what their names say; and a lexicon triple whose files do not
+// belong together.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "InterfaceFixture.h"
+#include "fuzz/InterfaceCallsHarness.h"
+#include "fuzz/ReplayInputs.h"
+#include "fuzz/ResultFileCheck.h"
+
+namespace kelvo_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(InterfaceHostileInputs, InterfaceCallsSavedInputs) {
+  if (!kelvo_fuzz::DefaultLexiconPresent()) GTEST_SKIP() << "no default lexicon";
+  kelvo_fuzz::InterfaceSession session(true);
+  EXPECT_GT(kelvo_fuzz::ReplaySavedInputs("interface_calls", kelvo_fuzz::FuzzInterfaceCalls), 0u);
+}
+
+// The same sequences against the small fixed lexicon, where most text is
+// unknown to the dictionary and several words are stop words.
+TEST(InterfaceHostileInputs, InterfaceCallsSavedInputsWithTheFixedLexicon) {
+  kelvo_fuzz::InterfaceSession session(false);
+  EXPECT_GT(kelvo_fuzz::ReplaySavedInputs("interface_calls", kelvo_fuzz::FuzzInterfaceCalls), 0u);
+}
+
+using InterfaceHostileFiles = InterfaceTest;
+
+// Every lexicon file replaced in turn by something that is not a lexicon
+// file: CLUS_Init fails with that file's message in the log, the library
+// refuses work cleanly, and once the file is back it initialises again.
+TEST_F(InterfaceHostileFiles, ForeignLexiconFilesFailInitCleanly) {
+  if (!kelvo_fuzz::DefaultLexiconPresent()) GTEST_SKIP() << "no default lexicon";
+  struct Replacement {
+    const char* what;
+    void (*make)(const std::string& name);
+  };
+  const Replacement replacements[] = {
+      {"a directory", [](const std::string& name) { fs::create_directory(name); }},
+      {"a dangling link", [](const std::string& name) { fs::create_symlink("nowhere", name); }},
+      {"an empty file", [](const std::string& name) { WriteFile(name, ""); }},
+      {"another lexicon file",
+       [](const std::string& name) {
+         fs::copy_file(DefaultLexiconDir() + (name == "stop.ung" ? "/Dict.wordlist" : "/stop.ung"),
+                       name);
+       }},
+      {"text", [](const std::string& name) { WriteFile(name, std::string(300000, 'x')); }},
+  };
+  for (const char* file : {"Dict.pdat", "Dict.wordlist", "stop.ung"}) {
+    for (const Replacement& r : replacements) {
+      SCOPED_TRACE(std::string(file) + " is " + r.what);
+      for (const char* name : {"Dict.pdat", "Dict.wordlist", "stop.ung"}) {
+        if (name != std::string(file)) fs::create_symlink(DefaultLexiconDir() + "/" + name, name);
+      }
+      r.make(file);
+      EXPECT_FALSE(CLUS_Init());
+      EXPECT_EQ(LogText(), std::string(file) + " init failed!");
+      EXPECT_STREQ(CLUS_GetLastErrMsg(), "");
+      EXPECT_FALSE(CLUS_AddContent("\xD6\xD0\xB9\xFA", "1"));
+      EXPECT_FALSE(CLUS_GetLatestResult("r.xml"));
+      CLUS_CleanData();
+      CLUS_Exit();
+      for (const char* name : {"Dict.pdat", "Dict.wordlist", "stop.ung"}) fs::remove_all(name);
+    }
+  }
+  workdir_->LinkDefaultLexicon();
+  EXPECT_TRUE(CLUS_Init()) << LogText();
+}
+
+// A triple made of two lexicons (the default trie, the fixed word list and
+// class table) loads, since nothing checks that the files match: word ids
+// beyond the short word list have no text and class 0. Clustering must
+// still work and write a well-formed result.
+TEST_F(InterfaceHostileFiles, MismatchedLexiconTripleStillGivesAWellFormedResult) {
+  if (!kelvo_fuzz::DefaultLexiconPresent()) GTEST_SKIP() << "no default lexicon";
+  kelvo_fuzz::WriteFixedLexicon(".");
+  fs::remove("Dict.pdat");
+  fs::create_symlink(DefaultLexiconDir() + "/Dict.pdat", "Dict.pdat");
+  ASSERT_TRUE(CLUS_Init()) << LogText();
+  const char* texts[] = {
+      "\xD6\xD0\xB9\xFA\xC8\xCB\xC3\xF1\xD2\xF8\xD0\xD0\xB7\xA2\xB2\xBC\xC1\xCB\xD0\xC2\xB5\xC4"
+      "\xBB\xE3\xC2\xCA\xD5\xFE\xB2\xDF",
+      "\xD6\xD0\xB9\xFA\xC8\xCB\xC3\xF1\xD2\xF8\xD0\xD0\xB5\xF7\xD5\xFB\xBB\xE3\xC2\xCA",
+      "\xC8\xCB\xC3\xF1\xD2\xF8\xD0\xD0\xBB\xE3\xC2\xCA\xD5\xFE\xB2\xDF\xB5\xF7\xD5\xFB",
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(CLUS_AddContent(texts[i], std::to_string(round * 3 + i + 1).c_str()));
+    }
+  }
+  ASSERT_TRUE(CLUS_AddContent(std::string(5000, 'a').append(texts[0]).c_str(), "long"));
+  ASSERT_TRUE(CLUS_GetLatestResult("r.xml"));
+  kelvo_fuzz::ResultFile result;
+  std::string error;
+  EXPECT_TRUE(kelvo_fuzz::ParseResultFile(ReadFile("r.xml"), &result, &error)) << error;
+}
+
+}  // namespace
+}  // namespace kelvo_test

@@ -1,0 +1,53 @@
+// Hostile inputs of the lexicon, replayed under the normal test build: every
+// seed and every input that a fuzz target once failed on (tests/fuzz/corpus
+// and tests/fuzz/regressions), through the same harness the fuzz target
+// runs, which checks the loaders' refusals, the lookups on whatever they
+// accept, and segmentation against its reference.
+#include <gtest/gtest.h>
+
+#include "fuzz/IsNumberStringHarness.h"
+#include "fuzz/PdatLoadHarness.h"
+#include "fuzz/ReplayInputs.h"
+#include "fuzz/SegmentTextHarness.h"
+#include "fuzz/UnigramLoadHarness.h"
+#include "fuzz/WordListLoadHarness.h"
+
+namespace {
+
+TEST(LexiconHostileInputs, SegmentTextSavedInputs) {
+  EXPECT_GT(kelvo_fuzz::ReplaySavedInputs("segment_text", kelvo_fuzz::FuzzSegmentText), 0u);
+}
+
+TEST(LexiconHostileInputs, IsNumberStringSavedInputs) {
+  EXPECT_GT(kelvo_fuzz::ReplaySavedInputs("is_number_string", kelvo_fuzz::FuzzIsNumberString), 0u);
+}
+
+TEST(LexiconHostileInputs, PdatLoadSavedInputs) {
+  EXPECT_GT(kelvo_fuzz::ReplaySavedInputs("pdat_load", kelvo_fuzz::FuzzPdatLoad), 0u);
+}
+
+TEST(LexiconHostileInputs, WordListLoadSavedInputs) {
+  EXPECT_GT(kelvo_fuzz::ReplaySavedInputs("wordlist_load", kelvo_fuzz::FuzzWordListLoad), 0u);
+}
+
+TEST(LexiconHostileInputs, UnigramLoadSavedInputs) {
+  EXPECT_GT(kelvo_fuzz::ReplaySavedInputs("unigram_load", kelvo_fuzz::FuzzUnigramLoad), 0u);
+}
+
+// The compact seed of the pdat_load target is a real trie: the harness's
+// deep checks (save round trip, probes, segmentation) run on it.
+TEST(LexiconHostileInputs, CompactTrieSeedLoads) {
+  const std::string bytes = kelvo_fuzz::ReadWholeFile(
+      std::string(KELVO_SOURCE_DIR) + "/tests/fuzz/corpus/pdat_load/tiny-trie");
+  const std::string file = kelvo_fuzz::PdatFileFromInput(
+      reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  const std::string path = kelvo_fuzz::ScratchPath("tiny.pdat");
+  kelvo_fuzz::WriteWholeFile(path, file);
+  kelvo::CPDAT trie;
+  ASSERT_TRUE(trie.Load(path.c_str()));
+  EXPECT_EQ(trie.Lookup("a"), 0);
+  EXPECT_EQ(trie.Lookup("ab"), 1);
+  EXPECT_EQ(trie.Lookup("b"), -1);
+}
+
+}  // namespace
