@@ -44,9 +44,9 @@ class Application {
   const IconResource* LoadIcon(int id) const;
 
  private:
-  const char* name_;
-  const ResourceTable& resources_;
-  Dialog* mainWindow_ = nullptr;
+  const char* name_;                // the program's name
+  const ResourceTable& resources_;  // the program's resources
+  Dialog* mainWindow_ = nullptr;    // the dialog run as the main window
 };
 
 // What a program's entry does with the current application: InitInstance,

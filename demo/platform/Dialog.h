@@ -96,15 +96,15 @@ class Dialog {
   bool IsOpen() const;
 
  private:
-  int templateId_;
-  Dialog* owner_;
-  std::unique_ptr<DialogWindow> window_;
-  int result_ = -1;
-  bool hasSystemMenu_ = false;
-  SystemMenu systemMenu_;
+  int templateId_;                                     // the template DoModal builds from
+  Dialog* owner_;                                      // owning dialog, or nullptr
+  std::unique_ptr<DialogWindow> window_;               // while DoModal runs
+  int result_ = -1;                                    // what EndDialog was given
+  bool hasSystemMenu_ = false;                         // the template asks for one
+  SystemMenu systemMenu_;                              // entries of this DoModal
   const IconResource* icons_[2] = {nullptr, nullptr};  // small, large
-  std::map<int, std::string> itemTexts_;
-  std::map<int, int> progress_;
+  std::map<int, std::string> itemTexts_;               // control id -> text last set or read
+  std::map<int, int> progress_;                        // progress bar id -> position
   std::map<unsigned, std::pair<unsigned, TimerProc>> timers_;  // id -> period, procedure
 };
 

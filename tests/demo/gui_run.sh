@@ -21,6 +21,9 @@ skip() {
 }
 
 [ -n "$program" ] && [ -x "$program" ] || skip "DemoKelvoCluster was not built (FLTK 1.3 missing)"
+program=$(readlink -f "$program")
+lexicon=$(readlink -f "$lexicon")
+[ -d "$corpus" ] && corpus=$(readlink -f "$corpus")
 for tool in Xvfb xdotool import; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is missing (scripts/install-deps.sh --demo)"
 done
@@ -50,9 +53,10 @@ fail() {
 
 # wait_for PATTERN [COUNT] [SECONDS]: until the trace holds COUNT lines matching PATTERN.
 wait_for() {
-  local pattern=$1 count=${2:-1} seconds=${3:-20} i
+  local pattern=$1 count=${2:-1} seconds=${3:-20} i found
   for ((i = 0; i < seconds * 10; i++)); do
-    [ "$(grep -c -- "$pattern" "$trace" 2>/dev/null)" -ge "$count" ] && return 0
+    found=$(grep -c -- "$pattern" "$trace" 2>/dev/null)
+    [ "${found:-0}" -ge "$count" ] && return 0
     if [ -n "$program_pid" ] && ! kill -0 "$program_pid" 2>/dev/null; then
       fail "the program ended while waiting for '$pattern'"
     fi

@@ -26,7 +26,7 @@ if(TARGET default_lexicon)
   add_dependencies(demo_tests default_lexicon)
 endif()
 gtest_discover_tests(demo_tests DISCOVERY_TIMEOUT 60 TEST_PREFIX "demo."
-  PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
+  PROPERTIES LABELS demo ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
 
 if(TARGET DemoKelvoCluster)
   set(demo_gui_program "$<TARGET_FILE:DemoKelvoCluster>")
@@ -36,5 +36,5 @@ endif()
 add_test(NAME demo_gui
   COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/gui_run.sh" "${demo_gui_program}" "${KELVO_LEXICON_DIR}"
           "${PROJECT_SOURCE_DIR}/examples/sample" "${PROJECT_BINARY_DIR}/demo-run.png")
-set_tests_properties(demo_gui PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL ON
+set_tests_properties(demo_gui PROPERTIES LABELS demo SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL ON
   ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")

@@ -1,6 +1,5 @@
 // The exports' checks, messages and the two channels they reach: the
 // last-error text and the one-entry log file.
-#include <regex>
 #include <string>
 
 #include "InterfaceFixture.h"
@@ -10,6 +9,17 @@ namespace kelvo_test {
 namespace {
 
 using ExportsTest = InterfaceTest;
+
+// Whether a log entry starts with "[YYYY-MM-DD hh:mm:ss] ".
+bool HasTimePrefix(const std::string& log) {
+  const std::string shape = "[0000-00-00 00:00:00] ";
+  if (log.size() < shape.size()) return false;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    const bool digit = log[i] >= '0' && log[i] <= '9';
+    if (shape[i] == '0' ? !digit : log[i] != shape[i]) return false;
+  }
+  return true;
+}
 
 TEST_F(ExportsTest, FailedInitLeavesLastErrorEmptyAndLogsTheEngineMessage) {
   WriteFile("KelvoCluster.log", "old");
@@ -22,9 +32,8 @@ TEST_F(ExportsTest, FailedInitLeavesLastErrorEmptyAndLogsTheEngineMessage) {
 TEST_F(ExportsTest, LogIsOneEntryWithLocalTimePrefixAndNoLineEnd) {
   InitWithDefaultLexicon();
   const std::string log = ReadFile("KelvoCluster.log");
-  EXPECT_TRUE(std::regex_match(
-      log, std::regex(R"(\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\] KelvoCluster init success!)")))
-      << log;
+  EXPECT_TRUE(HasTimePrefix(log)) << log;
+  EXPECT_EQ(log.substr(22), "KelvoCluster init success!");
   EXPECT_FALSE(CLUS_SetParameter(0, 1));
   EXPECT_EQ(LogText(), "parameter nMaxClus is not big than zero!");
   EXPECT_STREQ(CLUS_GetLastErrMsg(), "parameter nMaxClus is not big than zero!");

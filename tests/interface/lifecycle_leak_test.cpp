@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 #include "InterfaceFixture.h"
@@ -92,6 +93,8 @@ TEST_F(LifecycleLeakTest, EveryExitReleasesWhatInitAndTheCallsTook) {
     if (HasFatalFailure()) return;
     const long long after = HeapInUse();
     if (before < 0) continue;
+    std::printf("heap in use before CLUS_Init %lld bytes, after CLUS_Exit of round %d %lld\n",
+                before, round, after);
     if (round == 0) afterFirst = after;
     // What survives an exit is the library's small static working text (the
     // report's output buffer keeps its capacity); a lexicon is megabytes.

@@ -1,7 +1,6 @@
 // The result file: its exact bytes, the labels made through the scratch
 // engine, the listed documents and their order, and its failures.
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -185,7 +184,8 @@ TEST_F(ResultReportTest, EndToEndBuildsLabelsAndRepeatsItself) {
   const std::string a = ReadFile("a.xml");
   EXPECT_EQ(a, ReadFile("b.xml"));
   EXPECT_TRUE(XmlWellFormed("a.xml"));
-  EXPECT_TRUE(std::regex_search(a, std::regex("<clusnum>[1-9][0-9]*</clusnum>")));
+  EXPECT_EQ(a.find("<clusnum>0</clusnum>"), std::string::npos);
+  EXPECT_NE(a.find("<clus id=\"0\">"), std::string::npos);
   EXPECT_NE(a.find("<doc>f"), std::string::npos);
   EXPECT_NE(a.find("<doc>s"), std::string::npos);
 }

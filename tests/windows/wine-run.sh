@@ -53,13 +53,18 @@ prepare_prefix() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wine wineboot --init >/dev/null 2>&1 || true
   fi
+  # The caption buttons' glyphs (Wine's Marlett, Debian package fonts-wine).
+  local marlett=/usr/share/wine/fonts/marlett.ttf
+  if [ -f "$marlett" ] && [ -d "$WINEPREFIX/drive_c/windows/Fonts" ]; then
+    cp "$marlett" "$WINEPREFIX/drive_c/windows/Fonts/"
+  fi
   local reg="$WINEPREFIX/kelvo-settings.reg"
   settings | iconv -f UTF-8 -t UTF-16 > "$reg"
   wine regedit /S "$reg" >/dev/null 2>&1
   printf '%s\n' "$1" > "$WINEPREFIX/.kelvo-ready"
 }
 
-stamp=$(settings | cksum | cut -d' ' -f1)
+stamp=$({ settings; echo marlett; } | cksum | cut -d' ' -f1)
 if [ "$(cat "$WINEPREFIX/.kelvo-ready" 2>/dev/null)" != "$stamp" ]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
   exec 9>"$WINEPREFIX.lock"

@@ -57,29 +57,34 @@ class FltkDialogWindow final : public DialogWindow {
   Fl_Window* NativeWindow() const;
 
  private:
-  class Frame;
-  struct Item;
-  struct Timer;
+  class Frame;   // the FLTK window
+  struct Item;   // one control
+  struct Timer;  // one running timer
 
+  // Makes the widget of `control` inside the frame.
   void BuildControl(const ControlTemplate& control);
+  // The control with command / item id `id`, or nullptr.
   Item* FindItem(int id);
+  // Wakes the event loop after a change made from another thread.
   void WakeInterfaceThread() const;
+  // Escape (the cancel command) or the close button (kScClose).
   void OnFrameCallback();
+  // Pops up the system menu's entries at x, y; false when there are none.
   bool PopupSystemMenu(int x, int y);
   static void OnButton(Fl_Widget* widget, void* data);
   static void OnTimer(void* data);
 
-  Dialog& dialog_;
-  const DialogTemplate& template_;
-  FltkDialogWindow* owner_;
-  std::thread::id interfaceThread_;
-  FontBaseUnits base_{};
-  int fontFace_ = 0;
-  int fontSize_ = 12;
-  std::unique_ptr<Frame> frame_;
+  Dialog& dialog_;                     // the dialog this window shows
+  const DialogTemplate& template_;     // what it was built from
+  FltkDialogWindow* owner_;            // the owner's window, or nullptr
+  std::thread::id interfaceThread_;    // the thread of the event loop
+  FontBaseUnits base_{};               // of the template font
+  int fontFace_ = 0;                   // FLTK font of the template font
+  int fontSize_ = 12;                  // its size, pixels
+  std::unique_ptr<Frame> frame_;       // owns every widget
   std::vector<std::unique_ptr<Fl_Text_Buffer>> buffers_;  // of multi-line edit boxes
-  std::vector<Item> items_;
-  std::map<unsigned, std::unique_ptr<Timer>> timers_;
+  std::vector<Item> items_;            // the controls in template order
+  std::map<unsigned, std::unique_ptr<Timer>> timers_;     // by timer id
 };
 
 }  // namespace platform

@@ -18,12 +18,12 @@ class FltkGroupBox : public Fl_Widget {
   void SetFont(Fl_Font font, Fl_Fontsize size);
 
  protected:
-  void draw() override;
+  void draw() override;  // the text (FltkStaticText) or frame and caption (FltkGroupBox)
 
  private:
-  std::string text_;
-  Fl_Font font_ = FL_HELVETICA;
-  Fl_Fontsize size_ = 12;
+  std::string text_;             // UTF-8
+  Fl_Font font_ = FL_HELVETICA;  // drawing font
+  Fl_Fontsize size_ = 12;        // its size, pixels
 };
 
 }  // namespace platform

@@ -12,17 +12,18 @@ class FltkPushButton : public Fl_Button {
  public:
   FltkPushButton(int x, int y, int w, int h, int commandId, bool isDefault);
 
-  int CommandId() const { return commandId_; }
-  bool IsDefault() const { return isDefault_; }
+  int CommandId() const { return commandId_; }   // sent when pressed
+  bool IsDefault() const { return isDefault_; }  // drawn as a default button
 
+  // Enter on the focused button presses it; the rest as Fl_Button.
   int handle(int event) override;
 
  protected:
   void draw() override;
 
  private:
-  int commandId_;
-  bool isDefault_;
+  int commandId_;   // command sent to the dialog
+  bool isDefault_;  // a default push button
 };
 
 }  // namespace platform

@@ -25,12 +25,12 @@ class FltkStaticText : public Fl_Widget {
   static std::vector<std::string> BreakLines(const std::string& utf8, int width);
 
  protected:
-  void draw() override;
+  void draw() override;  // the text (FltkStaticText) or frame and caption (FltkGroupBox)
 
  private:
-  std::string text_;
-  Fl_Font font_ = FL_HELVETICA;
-  Fl_Fontsize size_ = 12;
+  std::string text_;             // UTF-8
+  Fl_Font font_ = FL_HELVETICA;  // drawing font
+  Fl_Fontsize size_ = 12;        // its size, pixels
 };
 
 // A text with Windows mnemonic prefixes for display: "&&" becomes "&", any
