@@ -18,7 +18,7 @@ class FltkGroupBox : public Fl_Widget {
   void SetFont(Fl_Font font, Fl_Fontsize size);
 
  protected:
-  void draw() override;  // the text (FltkStaticText) or frame and caption (FltkGroupBox)
+  void draw() override;  // the frame, then the caption over its top line
 
  private:
   std::string text_;             // UTF-8

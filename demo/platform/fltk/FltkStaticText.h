@@ -25,7 +25,7 @@ class FltkStaticText : public Fl_Widget {
   static std::vector<std::string> BreakLines(const std::string& utf8, int width);
 
  protected:
-  void draw() override;  // the text (FltkStaticText) or frame and caption (FltkGroupBox)
+  void draw() override;  // the broken lines from the top left
 
  private:
   std::string text_;             // UTF-8

@@ -1,0 +1,339 @@
+#!/usr/bin/env bash
+# The speed race: kelvocluster against the Python peer (jieba + TF-IDF +
+# k-means, shared/tools/peers/baseline.py) on the same corpora and machine,
+# and the cost of kelvocluster on a corpus repeated 1x, 4x and 16x.
+#
+#   bench/race.sh [--build DIR] [--runs N] [--peer-runs N] [--no-scaling]
+#                 [--no-write] [--doc FILE]
+#
+#   --build DIR      build directory (default build-race next to this folder's
+#                    parent); configured as a Release build when it has none
+#   --runs N         runs per measurement on our side; the median is reported (5)
+#   --peer-runs N    runs of the peer per corpus; the median is reported (1)
+#   --no-scaling     leave out the 1x/4x/16x runs
+#   --no-write       print the results only, leave docs/PERFORMANCE.md alone
+#   --doc FILE       where the results go (default docs/PERFORMANCE.md), between
+#                    the lines "<!-- race:begin -->" and "<!-- race:end -->"
+#                    (appended when the file has none)
+#
+# Both sides run on one thread (OMP_NUM_THREADS, OPENBLAS_NUM_THREADS and
+# MKL_NUM_THREADS are 1; kelvocluster has no threads), under /usr/bin/time -v
+# for wall time and peak resident memory. The corpora are read once before
+# the runs so that both sides find them in the page cache.
+#
+# Slow (a few minutes, most of it the peer): run by hand, never from ctest.
+# Needs /usr/bin/time (Debian package time), /usr/bin/python3 with
+# python3-jieba and python3-sklearn, and the corpora in shared/corpora.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/.." && pwd)
+shared=$(cd "$root/../shared" 2>/dev/null && pwd || true)
+build="$root/build-race"
+runs=5
+peer_runs=1
+scaling=1
+write=1
+doc="$root/docs/PERFORMANCE.md"
+
+usage() { sed -n '2,26p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; }
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) build=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --peer-runs) peer_runs=$2; shift 2 ;;
+    --no-scaling) scaling=0; shift ;;
+    --no-write) write=0; shift ;;
+    --doc) doc=$2; shift 2 ;;
+    -h|--help) usage; exit 0 ;;
+    *) echo "race.sh: unknown argument $1" >&2; usage >&2; exit 2 ;;
+  esac
+done
+case "$runs$peer_runs" in *[!0-9]*) echo "race.sh: --runs and --peer-runs take a number" >&2; exit 2 ;; esac
+[ "$runs" -ge 1 ] && [ "$peer_runs" -ge 1 ] || { echo "race.sh: runs must be at least 1" >&2; exit 2; }
+
+corpora="$shared/corpora"
+peer="$shared/tools/peers/baseline.py"
+python=/usr/bin/python3
+for need in /usr/bin/time "$python" "$peer" "$corpora/sogou_news/docs" "$corpora/thucnews_titles/lines.txt"; do
+  [ -e "$need" ] || { echo "race.sh: missing $need" >&2; exit 1; }
+done
+"$python" -c 'import jieba, sklearn' 2>/dev/null ||
+  { echo "race.sh: $python lacks jieba or sklearn (python3-jieba, python3-sklearn)" >&2; exit 1; }
+
+cores=$(env -u OMP_NUM_THREADS -u OMP_THREAD_LIMIT nproc)  # nproc obeys the OpenMP limits
+export OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 MKL_NUM_THREADS=1
+export LC_ALL=C
+
+# --- build -------------------------------------------------------------------
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKELVO_BUILD_DEMO=OFF \
+    -DKELVO_BUILD_TESTS=OFF >/dev/null
+fi
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
+[ "$build_type" = Release ] || echo "race.sh: warning: $build is a '$build_type' build, not Release" >&2
+echo "== building kelvocluster, kelvo-lexicon, segment_bench and the default lexicon in $build" >&2
+cmake --build "$build" -j"$(nproc)" --target kelvocluster kelvo-lexicon segment_bench default_lexicon >/dev/null
+tool="$build/bin/kelvocluster"
+lexicon="$build/lexicon"
+lexicon_words=$(sed -n 's/^KELVO_LEXICON_WORDS:[A-Z]*=//p' "$build/CMakeCache.txt")
+lexicon_stop=$(sed -n 's/^KELVO_LEXICON_STOPWORDS:[A-Z]*=//p' "$build/CMakeCache.txt")
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kelvo-race-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+results="$work/results.tsv"  # name <TAB> value
+: >"$results"
+put() { printf '%s\t%s\n' "$1" "$2" >>"$results"; }
+
+# --- measuring -----------------------------------------------------------------
+# timed NAME CMD...: runs CMD under /usr/bin/time -v, its output in
+# $work/NAME.out/.err; appends "wall_seconds peak_kb" to $work/NAME.times.
+timed() {
+  local name=$1; shift
+  /usr/bin/time -v -o "$work/$name.time" "$@" >"$work/$name.out" 2>"$work/$name.err" || {
+    echo "race.sh: $name failed: $*" >&2; tail -5 "$work/$name.err" >&2; exit 1; }
+  awk -F': ' '
+    /Elapsed \(wall clock\)/ { n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i] }
+    /Maximum resident set size/ { kb = $2 }
+    END { printf "%.2f %d\n", s, kb }' "$work/$name.time" >>"$work/$name.times"
+}
+# median NAME FIELD: the median of field 1 (wall) or 2 (peak) of NAME's runs.
+median() {
+  awk -v f="$2" '{ print $f }' "$work/$1.times" | sort -g |
+    awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+# record NAME: puts NAME's median wall time, peak memory (MB) and runs.
+record() {
+  put "$1.wall" "$(median "$1" 1)"
+  put "$1.peak_mb" "$(awk -v kb="$(median "$1" 2)" 'BEGIN { printf "%.1f", kb / 1024 }')"
+  put "$1.runs" "$(wc -l <"$work/$1.times")"
+}
+repeat() { local n=$1 name=$2; shift 2; for _ in $(seq "$n"); do timed "$name" "$@"; done; record "$name"; }
+
+warm() { find "$1" -type f -exec cat {} + >/dev/null; }
+bytes_of() { find "$1" -maxdepth 1 -name '*.txt' -printf '%s\n' | awk '{ s += $1 } END { print s }'; }
+
+sogou="$corpora/sogou_news"
+thuc="$corpora/thucnews_titles"
+warm "$sogou/docs"; warm "$thuc/docs"; warm "$thuc/lines.txt"; warm "$lexicon"
+put sogou.bytes "$(bytes_of "$sogou/docs")"
+put sogou.docs "$(find "$sogou/docs" -maxdepth 1 -name '*.txt' | wc -l)"
+put thuc.bytes "$(stat -c %s "$thuc/lines.txt")"
+put thuc.docs "$(grep -c . "$thuc/lines.txt")"
+
+ours_sogou=("$tool" -q --output-encoding gb2312 -o "$work/ours-sogou.xml" "$sogou/docs")
+ours_thuc=("$tool" -q --output-encoding gb2312 --lines -o "$work/ours-thuc.xml" "$thuc/lines.txt")
+peer_sogou=("$python" "$peer" "$sogou" --algo kmeans --json "$work/peer-sogou.json")
+peer_thuc=("$python" "$peer" "$thuc" --algo kmeans --json "$work/peer-thuc.json")
+lexicon_build=("$build/bin/kelvo-lexicon" --words "$lexicon_words" --stop "$lexicon_stop"
+  --output "$work/lexicon")
+mkdir -p "$work/lexicon"
+
+echo "== kelvocluster, sogou_news ($runs runs)" >&2
+repeat "$runs" ours_sogou "${ours_sogou[@]}"
+echo "== kelvocluster --lines, thucnews_titles ($runs runs)" >&2
+repeat "$runs" ours_thuc "${ours_thuc[@]}"
+echo "== default lexicon build ($runs runs)" >&2
+repeat "$runs" lexicon "${lexicon_build[@]}"
+echo "== segment_bench ($runs repetitions)" >&2
+"$build/bin/segment_bench" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
+  --benchmark_format=json >"$work/segment.json" 2>"$work/segment.err"
+echo "== peer baseline.py --algo kmeans, sogou_news ($peer_runs runs; about a minute each)" >&2
+repeat "$peer_runs" peer_sogou "${peer_sogou[@]}"
+echo "== peer baseline.py --algo kmeans, thucnews_titles ($peer_runs runs)" >&2
+repeat "$peer_runs" peer_thuc "${peer_thuc[@]}"
+
+# jieba over exactly the text segment_bench reads: sogou_news documents in
+# file-name order, up to the first that reaches 16 MiB; dictionary loaded first.
+echo "== jieba over segment_bench's text" >&2
+"$python" - "$sogou/docs" >"$work/jieba-prefix.tsv" <<'EOF'
+import os, sys, time
+import jieba
+jieba.setLogLevel(60)
+docs = sys.argv[1]
+texts, size = [], 0
+for name in sorted(n for n in os.listdir(docs) if n.endswith('.txt')):
+    if size >= 16 << 20:
+        break
+    raw = open(os.path.join(docs, name), 'rb').read().replace(b'\0', b'')
+    size += len(raw)
+    try:
+        texts.append(raw.decode('gb2312'))
+    except UnicodeDecodeError:
+        texts.append(raw.decode('gb18030', errors='replace'))
+jieba.initialize()
+t0 = time.perf_counter()
+for t in texts:
+    jieba.lcut(t)
+print('jieba_prefix.seconds\t%.3f' % (time.perf_counter() - t0))
+print('jieba_prefix.bytes\t%d' % size)
+print('jieba_prefix.docs\t%d' % len(texts))
+EOF
+cat "$work/jieba-prefix.tsv" >>"$results"
+
+# --- scaling ---------------------------------------------------------------------
+if [ "$scaling" = 1 ]; then
+  for r in 1 4 16; do
+    need_kb=$(( $(bytes_of "$sogou/docs") / 1024 * r ))
+    echo "== kelvocluster on sogou_news repeated ${r}x ($runs runs)" >&2
+    # Hard links where the file system allows, else copies; names c00_..., c01_...
+    "$python" - "$sogou/docs" "$work/x$r" "$r" "$need_kb" <<'EOF'
+import os, shutil, sys
+src, dst, r, need_kb = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+os.makedirs(dst)
+names = sorted(n for n in os.listdir(src) if n.endswith('.txt'))
+link = True
+for k in range(r):
+    for n in names:
+        a, b = os.path.join(src, n), os.path.join(dst, 'c%02d_%s' % (k, n))
+        if link:
+            try:
+                os.link(a, b)
+                continue
+            except OSError:
+                link = False
+                free_kb = shutil.disk_usage(dst).free // 1024
+                if free_kb < 2 * need_kb:
+                    sys.exit('race.sh: %d KB free in %s, %d KB needed' % (free_kb, dst, need_kb))
+        shutil.copyfile(a, b)
+EOF
+    put "x$r.bytes" "$(bytes_of "$work/x$r")"
+    put "x$r.docs" "$(find "$work/x$r" -maxdepth 1 -name '*.txt' | wc -l)"
+    repeat "$runs" "x$r" "$tool" -q --output-encoding gb2312 -o "$work/x$r.xml" "$work/x$r"
+    rm -rf "$work/x$r" "$work/x$r.xml"
+  done
+fi
+
+# --- report ----------------------------------------------------------------------
+put date "$(date '+%Y-%m-%d %H:%M %Z')"
+put nproc "$cores"
+put cpu "$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)"
+put mem_gb "$(awk '/^MemTotal/ { printf "%.1f", $2 / 1048576 }' /proc/meminfo)"
+put kernel "$(uname -sr)"
+put compiler "$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt" | xargs -r -I{} sh -c '{} --version | head -1')"
+put build_type "$build_type"
+put commit "$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)$(git -C "$root" diff --quiet HEAD 2>/dev/null || echo ' (with uncommitted changes)')"
+put python "$("$python" -c 'import sys, jieba, sklearn, numpy; print("Python %s, jieba %s, scikit-learn %s, NumPy %s" % (sys.version.split()[0], jieba.__version__, sklearn.__version__, numpy.__version__))')"
+put runs "$runs"
+put peer_runs "$peer_runs"
+
+"$python" - "$results" "$work" "$scaling" >"$work/report.md" <<'EOF'
+import json, sys
+results, work, scaling = sys.argv[1], sys.argv[2], sys.argv[3] == '1'
+v = {}
+for line in open(results, encoding='utf-8'):
+    k, _, x = line.rstrip('\n').partition('\t')
+    v[k] = x
+f = lambda k: float(v[k])
+seg = json.load(open(work + '/segment.json'))
+med = [b for b in seg['benchmarks'] if b.get('aggregate_name') == 'median' or
+       (b.get('run_type') == 'iteration' and b['name'] == 'BM_SegmentText')]
+ours_seg = med[0]['bytes_per_second'] / 1e6
+seg_label = med[0].get('label', '')
+ps, pt = json.load(open(work + '/peer-sogou.json')), json.load(open(work + '/peer-thuc.json'))
+jieba_s = ps['stages']['segment'] - ps['stages']['segment_dict_load']
+jieba_rate = f('sogou.bytes') / 1e6 / jieba_s
+prefix_rate = f('jieba_prefix.bytes') / 1e6 / f('jieba_prefix.seconds')
+e2e = f('peer_sogou.wall') / f('ours_sogou.wall')
+mem = f('ours_sogou.peak_mb') / f('peer_sogou.peak_mb')
+thuc = f('peer_thuc.wall') / f('ours_thuc.wall')
+ok = lambda good: 'met' if good else '**not met**'
+rows = []
+out = print
+out('Measured by `bench/race.sh` on %s.' % v['date'])
+out('')
+out('Machine: %s, `nproc` %s, %s GB memory; %s. Build: %s, %s; sources at %s. Peer: %s.' % (
+    v['cpu'], v['nproc'], v['mem_gb'], v['kernel'], v['build_type'], v['compiler'], v['commit'], v['python']))
+out('Our side: median of %s runs; the peer: median of %s run(s). One thread each side '
+    '(OMP_NUM_THREADS=OPENBLAS_NUM_THREADS=MKL_NUM_THREADS=1); wall time and peak resident '
+    'memory from `/usr/bin/time -v`. MB = 10^6 bytes of GB2312 input.' % (v['runs'], v['peer_runs']))
+out('')
+out('| measurement | kelvocluster | peer (baseline.py, k-means) | ratio | goal | |')
+out('| --- | ---: | ---: | ---: | --- | --- |')
+out('| sogou_news end to end (%s articles, %.1f MB), wall | %.2f s | %.2f s | %.1f× faster | ≥ 50× | %s |' % (
+    v['sogou.docs'], f('sogou.bytes') / 1e6, f('ours_sogou.wall'), f('peer_sogou.wall'), e2e, ok(e2e >= 50)))
+out('| sogou_news end to end, peak memory | %.0f MB | %.0f MB | %.2f of the peer\'s | ≤ 1/3 | %s |' % (
+    f('ours_sogou.peak_mb'), f('peer_sogou.peak_mb'), mem, ok(mem <= 1 / 3)))
+out('| thucnews_titles (%s headlines; ours `--lines`), wall | %.2f s | %.2f s | %.1f× faster | ≥ 20× | %s |' % (
+    v['thuc.docs'], f('ours_thuc.wall'), f('peer_thuc.wall'), thuc, ok(thuc >= 20)))
+out('| thucnews_titles, peak memory | %.0f MB | %.0f MB | %.2f of the peer\'s | | |' % (
+    f('ours_thuc.peak_mb'), f('peer_thuc.peak_mb'), f('ours_thuc.peak_mb') / f('peer_thuc.peak_mb')))
+out('| segmentation, one core, sogou_news | %.0f MB/s | %.2f MB/s | %.0f× faster | ≥ 200 MB/s, ≥ 100× | %s |' % (
+    ours_seg, jieba_rate, ours_seg / jieba_rate, ok(ours_seg >= 200 and ours_seg / jieba_rate >= 100)))
+out('| segmentation, the same %.1f MB for both | %.0f MB/s | %.2f MB/s | %.0f× faster | | |' % (
+    f('jieba_prefix.bytes') / 1e6, ours_seg, prefix_rate, ours_seg / prefix_rate))
+out('| default lexicon build (kelvo-lexicon) | %.2f s, %.0f MB | | | seconds | %s |' % (
+    f('lexicon.wall'), f('lexicon.peak_mb'), ok(f('lexicon.wall') < 10)))
+out('')
+out('Segmentation: ours is `segment_bench` (BM_SegmentText, median of %s repetitions; %s): '
+    'SegmentText with the default lexicon over the sogou_news documents in file-name order up to '
+    '16 MiB (%s documents, %.1f MB). jieba\'s first figure is baseline.py\'s segment stage less its '
+    'dictionary load (%.2f s − %.2f s over all %.1f MB, `jieba.lcut` and its token filter); '
+    'the second times `jieba.lcut` alone over exactly segment_bench\'s documents (%.2f s).' % (
+        v['runs'], seg_label, v['jieba_prefix.docs'], f('jieba_prefix.bytes') / 1e6,
+        ps['stages']['segment'], ps['stages']['segment_dict_load'], f('sogou.bytes') / 1e6,
+        f('jieba_prefix.seconds')))
+out('')
+out('Peer stages on sogou_news (baseline.py\'s own timers): read %.2f s, dictionary load %.2f s, '
+    'segment %.2f s, TF-IDF %.2f s, k-means fit %.2f s. On thucnews_titles: read %.2f s, segment %.2f s, '
+    'TF-IDF %.2f s, k-means fit %.2f s.' % (
+        ps['stages']['read'], ps['stages']['segment_dict_load'], jieba_s, ps['stages']['tfidf'],
+        ps['runs'][0]['fit_s'], pt['stages']['read'], pt['stages']['segment'], pt['stages']['tfidf'],
+        pt['runs'][0]['fit_s']))
+if scaling:
+    out('')
+    out('Linear cost: kelvocluster on sogou_news repeated (every document hard-linked or copied '
+        'under a new name c00_…, c01_…; one folder; median of %s runs):' % v['runs'])
+    out('')
+    out('| corpus | documents | MB | wall | s/MB | peak memory | s/MB vs 1× |')
+    out('| --- | ---: | ---: | ---: | ---: | ---: | ---: |')
+    base = f('x1.wall') / (f('x1.bytes') / 1e6)
+    for r in ('1', '4', '16'):
+        mb = f('x%s.bytes' % r) / 1e6
+        spm = f('x%s.wall' % r) / mb
+        out('| sogou_news × %s | %s | %.1f | %.2f s | %.4f | %.0f MB | %+.0f%% |' % (
+            r, v['x%s.docs' % r], mb, f('x%s.wall' % r), spm, f('x%s.peak_mb' % r), 100 * (spm / base - 1)))
+    spm16 = f('x16.wall') / (f('x16.bytes') / 1e6)
+    out('')
+    out('Goal: seconds per MB at 16× within 25%% of 1×: %s (%+.0f%%).' % (
+        ok(abs(spm16 / base - 1) <= 0.25), 100 * (spm16 / base - 1)))
+EOF
+
+# The commands, as run.
+{
+  echo
+  echo 'Commands (from the repository root; `$B` is the build directory, `$S` the shared folder, `$T` a temporary folder):'
+  echo
+  echo '```sh'
+  echo "export OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 MKL_NUM_THREADS=1"
+  show() { printf '%s\n' "$*" | sed -e "s#$work#\$T#g" -e "s#$build#\$B#g" -e "s#$shared#\$S#g" -e "s#$root/##g"; }
+  show "/usr/bin/time -v ${ours_sogou[*]}"
+  show "/usr/bin/time -v ${ours_thuc[*]}"
+  show "/usr/bin/time -v ${peer_sogou[*]}"
+  show "/usr/bin/time -v ${peer_thuc[*]}"
+  show "$build/bin/segment_bench --benchmark_repetitions=$runs --benchmark_report_aggregates_only=true"
+  show "/usr/bin/time -v ${lexicon_build[*]}"
+  if [ "$scaling" = 1 ]; then
+    show "/usr/bin/time -v $tool -q --output-encoding gb2312 -o $work/xR.xml $work/xR   # R = 1, 4, 16"
+  fi
+  echo '```'
+} >>"$work/report.md"
+
+cat "$work/report.md"
+if [ "$write" = 1 ]; then
+  mkdir -p "$(dirname "$doc")"
+  [ -f "$doc" ] || printf '# Performance\n' >"$doc"
+  "$python" - "$doc" "$work/report.md" <<'EOF'
+import sys
+doc, report = sys.argv[1], open(sys.argv[2], encoding='utf-8').read().rstrip('\n')
+text = open(doc, encoding='utf-8').read()
+begin, end = '<!-- race:begin -->', '<!-- race:end -->'
+block = begin + '\n' + report + '\n' + end
+if begin in text and end in text:
+    text = text[:text.index(begin)] + block + text[text.index(end) + len(end):]
+else:
+    text = text.rstrip('\n') + '\n\n' + block + '\n'
+open(doc, 'w', encoding='utf-8').write(text)
+EOF
+  echo "race.sh: results written to $doc" >&2
+fi
