@@ -11,6 +11,18 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKELVO_WERROR=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
+# The installed library, header, pkg-config file and lexicon serve a C program
+# compiled on its own with cc.
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install build --prefix "$prefix" >/dev/null
+libdir=$(dirname "$(find "$prefix" -name KelvoCluster.pc)")/..
+cc -std=c99 -Wall -Wextra -Werror tests/interface/c_api_smoke.c -o "$prefix/c_api_smoke" \
+  $(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs KelvoCluster) \
+  -Wl,-rpath,"$(cd "$libdir" && pwd)"
+"$prefix/c_api_smoke" "$prefix/share/kelvocluster"
+"$prefix/bin/kelvocluster" --format text --max-clusters 3 examples/sample >/dev/null
+
 if [ "${1:-}" != "--no-sanitize" ]; then
   cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_WERROR=ON \
     -DKELVO_SANITIZE=ON -DKELVO_BUILD_BENCH=OFF

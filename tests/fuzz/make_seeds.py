@@ -132,3 +132,10 @@ write("interface_calls", "limits-clean-exit",
 write("interface_calls", "files", b"\x04\x00" + bytes([len(SENTENCE)]) + SENTENCE + sig_number(3) +
       b"\x04\x01\x01" + b"\x04\x02\x01" + b"\x04\x03\x01" + b"\x04\x04" + sig_number(4) + RESULT +
       b"\x05\x01\x05\x02\x05\x03\x05\x04" + b"\x08\x05Ab\xd6\xd0z\x01")
+
+# pdat_build: a mode byte (odd: the fixed trie excludes its words), the list.
+write("pdat_build", "words", b"\x00" + b"\n".join([ZHONGGUO, ZHONGGUO + b"\xc8\xcb", b"\xc8\xcb\xc3\xf1",
+                                                  b"abc 12", b"  ab\tx", b"x-y", b"\xa1"]) + b"\n")
+write("pdat_build", "with-exclusion", b"\x01" + ZHONGGUO + b"\n\xc8\xcb\xc3\xf1\nabcd\nnew\n")
+write("pdat_build", "crlf-nul-and-long-line", b"\x00ab\r\ncd\x00ef\n" + b"z" * 3100 + b"\n\xff\xfe\n")
+write("pdat_build", "repeated-one-byte-word", b"\x0a\xce\x0a\xce")

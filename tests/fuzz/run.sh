@@ -6,7 +6,8 @@
 #
 # Usage: tests/fuzz/run.sh [SECONDS] [TARGET...]
 #   TARGET: segment_text, is_number_string, pdat_load, wordlist_load,
-#   unigram_load, block_load, block_merge, interface_calls (default: all).
+#   pdat_build, unigram_load, block_load, block_merge, interface_calls
+#   (default: all).
 # Exit status: 0 when no target found a fault, 1 otherwise; the failing
 # inputs are left under build-fuzz/artifacts/<target>/.
 # The build goes to build-fuzz (or $KELVO_FUZZ_BUILD); the corpus that the

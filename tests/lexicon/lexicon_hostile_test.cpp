@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "fuzz/IsNumberStringHarness.h"
+#include "fuzz/PdatBuildHarness.h"
 #include "fuzz/PdatLoadHarness.h"
 #include "fuzz/ReplayInputs.h"
 #include "fuzz/SegmentTextHarness.h"
@@ -24,6 +25,10 @@ TEST(LexiconHostileInputs, IsNumberStringSavedInputs) {
 
 TEST(LexiconHostileInputs, PdatLoadSavedInputs) {
   EXPECT_GT(kelvo_fuzz::ReplaySavedInputs("pdat_load", kelvo_fuzz::FuzzPdatLoad), 0u);
+}
+
+TEST(LexiconHostileInputs, PdatBuildSavedInputs) {
+  EXPECT_GT(kelvo_fuzz::ReplaySavedInputs("pdat_build", kelvo_fuzz::FuzzPdatBuild), 0u);
 }
 
 TEST(LexiconHostileInputs, WordListLoadSavedInputs) {
