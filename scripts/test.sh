@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test twice: a normal build (warnings are
 # errors) and a build under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Then the Windows build (MinGW-w64) of the library and the demonstration
+# program, tested under Wine.
 # Usage: scripts/test.sh [--no-sanitize]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh --demo
+bash scripts/install-deps.sh --demo --windows
 jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKELVO_WERROR=ON
@@ -30,3 +32,7 @@ if [ "${1:-}" != "--no-sanitize" ]; then
   ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
 fi
+
+# Windows: the DLL, the C-interface tests and the dialog program under Wine,
+# against the lexicon and the Linux results of the normal build.
+bash scripts/windows-test.sh build

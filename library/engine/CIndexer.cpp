@@ -4,6 +4,8 @@
 #include <new>
 #include <utility>
 
+#include "engine/RadixSort.h"
+
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
 #error "block files are read and written as little-endian memory images"
 #endif
@@ -69,7 +71,7 @@ bool CIndexer::AddPosting(int32_t wordId, int32_t position, int32_t nextWordId) 
       slotCounts_.push_back(0);
       slots_->Assign(wordId, slot);
     }
-    Reserve();
+    if (pending_.size() == pending_.capacity()) Reserve();
     pending_.push_back(Posting{position, nextWordId});
     pendingSlot_.push_back(slot);
     ++slotCounts_[static_cast<size_t>(slot)];
@@ -102,21 +104,25 @@ bool CIndexer::Compact() {
   std::unique_ptr<Posting[]> postings(new (std::nothrow) Posting[pending_.size() + 1]);
   if (!postings) return false;
   try {
-    std::vector<std::pair<int32_t, int32_t>> byWord;  // (word id, dense slot)
+    // (word id, dense slot) packed into one key, word id high, so that a
+    // plain integer sort orders the words ascending.
+    std::vector<uint64_t> byWord;
     byWord.reserve(wordsHeld);
     for (size_t s = 0; s < wordsHeld; ++s) {
-      byWord.emplace_back(slotWord_[s], static_cast<int32_t>(s));
+      byWord.push_back((static_cast<uint64_t>(static_cast<uint32_t>(slotWord_[s])) << 32) | s);
     }
-    std::sort(byWord.begin(), byWord.end());
+    SortByHighHalf(byWord);
     words.reserve(wordsHeld);
     entries.reserve(wordsHeld);
     cursor.resize(wordsHeld);
     int32_t sum = 0;
-    for (const auto& [word, slot] : byWord) {
-      const int32_t count = slotCounts_[static_cast<size_t>(slot)];
+    for (const uint64_t key : byWord) {
+      const auto word = static_cast<int32_t>(key >> 32);
+      const auto slot = static_cast<uint32_t>(key);
+      const int32_t count = slotCounts_[slot];
       words.push_back(word);
       entries.push_back(DirectoryEntry{count, sum});
-      cursor[static_cast<size_t>(slot)] = sum;
+      cursor[slot] = sum;
       sum += count;
     }
   } catch (const std::bad_alloc&) {

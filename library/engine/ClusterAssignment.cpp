@@ -29,8 +29,9 @@ void ClusterAssignment::Prepare() {
 std::string ClusterAssignment::NameOf(const PhraseCandidate& candidate) const {
   std::string name;
   for (int32_t k = 0; k < candidate.wordCount; ++k) {
-    const char* text = input_.words == nullptr ? nullptr : input_.words->GetWord(candidate.words[k]);
-    if (text != nullptr) name += text;
+    const int32_t id = candidate.words[k];
+    const char* text = input_.words == nullptr ? nullptr : input_.words->GetWord(id);
+    if (text != nullptr) name.append(text, input_.words->GetLength(id));
   }
   return name;
 }

@@ -42,8 +42,12 @@ void ContextCounter::CollectExtensions(int32_t minCount, const CUnigram* classes
                                        std::vector<Extension>* out) const {
   const size_t first = out->size();
   auto accepted = [&](int32_t id, int64_t count) {
-    return id >= 0 && count >= minCount && (classes == nullptr || classes->GetClass(id) != 1);
+    return id >= 0 && count >= minCount && (classes == nullptr || !classes->IsStopWord(id));
   };
+  // Counted first, so that the list is allocated once at its final size.
+  size_t wanted = 0;
+  for (int32_t id : touched_) wanted += accepted(id, dense_[static_cast<size_t>(id)]) ? 1 : 0;
+  if (wanted > 0 && others_.empty()) out->reserve(first + wanted);
   for (int32_t id : touched_) {
     const int32_t count = dense_[static_cast<size_t>(id)];
     if (accepted(id, count)) out->push_back(Extension{id, count});

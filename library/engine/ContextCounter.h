@@ -41,6 +41,15 @@ class ContextCounter {
       others_.push_back(id);
     }
   }
+  // Asks the processor to fetch the counter of an id ahead of its Add, so
+  // that a run of Adds overlaps its cache misses. Changes nothing.
+  void Prefetch(int32_t id) const {
+#if defined(__GNUC__) || defined(__clang__)
+    if (id >= 0 && id < denseSize_) __builtin_prefetch(dense_.data() + id, 1);
+#else
+    (void)id;
+#endif
+  }
   // Ends the counting of one side; required before the readings below.
   void Finish();
   // Number of Adds of a negative id.

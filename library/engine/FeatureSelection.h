@@ -7,10 +7,10 @@
 #define KELVO_ENGINE_FEATURESELECTION_H_
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "engine/CIndexer.h"
+#include "engine/CandidateStore.h"
 #include "engine/CandidateOrder.h"
 #include "engine/FeatureContext.h"
 #include "engine/PhraseCandidate.h"
@@ -36,7 +36,7 @@ class FeatureSelection {
 
   int32_t threshold() const { return context_.threshold; }
   // Every accepted candidate, in the order made; its index is its place here.
-  std::deque<PhraseCandidate>& candidates() { return candidates_; }
+  CandidateStore& candidates() { return candidates_; }
   // (index, weight) of every candidate of fewer than 50 words, sorted.
   const std::vector<RankedIndex>& order() const { return order_; }
 
@@ -45,7 +45,7 @@ class FeatureSelection {
   void Grow(const CIndexer& index);
 
   FeatureContext context_;
-  std::deque<PhraseCandidate> candidates_;  // stable references while it grows
+  CandidateStore candidates_;  // stable references while it grows
   std::vector<RankedIndex> order_;
 };
 

@@ -27,16 +27,24 @@ bool MeasureContexts(PhraseCandidate& candidate, const FeatureContext& context) 
   const Posting* occurrences = candidate.occurrences;
   const int32_t n = candidate.occurrenceCount;
 
+  // Counters are fetched kLookAhead occurrences ahead of their Add.
+  constexpr int32_t kLookAhead = 8;
+  const int64_t back = candidate.wordCount;
   for (int32_t k = 0; k < n; ++k) {
-    counter.Add(context.TokenAt(static_cast<int64_t>(occurrences[k].position) -
-                                candidate.wordCount));
+    if (k + kLookAhead < n) {
+      counter.Prefetch(context.TokenAt(occurrences[k + kLookAhead].position - back));
+    }
+    counter.Add(context.TokenAt(occurrences[k].position - back));
   }
   counter.Finish();
   candidate.leftContexts = ContextCount(counter);
   counter.Clear();
   if (candidate.leftContexts < 2) return false;
 
-  for (int32_t k = 0; k < n; ++k) counter.Add(occurrences[k].nextWordId);
+  for (int32_t k = 0; k < n; ++k) {
+    if (k + kLookAhead < n) counter.Prefetch(occurrences[k + kLookAhead].nextWordId);
+    counter.Add(occurrences[k].nextWordId);
+  }
   counter.Finish();
   candidate.rightContexts = ContextCount(counter);
   candidate.extensions.clear();

@@ -1,7 +1,6 @@
 #include "engine/ScoreCandidate.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace kelvo {
 
@@ -9,8 +8,7 @@ namespace {
 
 // Byte length of a word's text; a word without text counts as empty.
 size_t TextLength(const FeatureContext& context, int32_t wordId) {
-  const char* text = context.words == nullptr ? nullptr : context.words->GetWord(wordId);
-  return text == nullptr ? 0 : std::strlen(text);
+  return context.words == nullptr ? 0 : context.words->GetLength(wordId);
 }
 
 }  // namespace

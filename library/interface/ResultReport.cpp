@@ -102,7 +102,7 @@ ClusterLabel LabelCluster(const ClusterRecord& cluster, const CWordList* words,
     for (int32_t id : entry.wordIds) {
       const char* word = words != nullptr ? words->GetWord(id) : nullptr;
       if (word != nullptr) {
-        text += word;
+        text.append(word, words->GetLength(id));
       } else {
         text += ' ';
       }

@@ -26,6 +26,12 @@ class CUnigram {
   int32_t GetClass(int32_t id) const {
     return (id >= 0 && id < wordCount_) ? classes_[id] : 0;
   }
+  // Whether GetClass(id) is 1, read from one bit per word so that the
+  // per-token test of intake stays in cache.
+  bool IsStopWord(int32_t id) const {
+    return id >= 0 && id < wordCount_ &&
+           ((stopBits_[static_cast<uint32_t>(id) >> 6] >> (static_cast<uint32_t>(id) & 63)) & 1) != 0;
+  }
   int32_t wordCount() const { return wordCount_; }
 
  private:
@@ -33,6 +39,7 @@ class CUnigram {
   int32_t wordCount_;
   int32_t reserved2_;
   int32_t* classes_;
+  uint64_t* stopBits_;  // bit id set when classes_[id] is 1, ids below wordCount_
 };
 
 }  // namespace kelvo

@@ -1,5 +1,6 @@
 #include "lexicon/CWordList.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -8,11 +9,17 @@
 namespace kelvo {
 
 CWordList::CWordList()
-    : reserved_(0), wordCount_(0), offsets_(nullptr), textPool_(nullptr), poolSize_(0) {}
+    : reserved_(0),
+      wordCount_(0),
+      offsets_(nullptr),
+      textPool_(nullptr),
+      poolSize_(0),
+      lengths_(nullptr) {}
 
 CWordList::~CWordList() {
   delete[] offsets_;
   delete[] textPool_;
+  delete[] lengths_;
 }
 
 bool CWordList::Load(std::FILE* file) {
@@ -22,6 +29,7 @@ bool CWordList::Load(std::FILE* file) {
   int32_t poolSize = 0;
   int32_t* offsets = nullptr;
   char* pool = nullptr;
+  uint8_t* lengths = nullptr;
   do {
     const int64_t size = RemainingBytes(file);
     if (size < 12 || !ReadExactly(file, header, 8)) break;
@@ -44,20 +52,38 @@ bool CWordList::Load(std::FILE* file) {
     }
     ok = true;
     for (int64_t i = 0; ok && i < count; ++i) ok = offsets[i] >= 0 && offsets[i] <= lastNul;
+    if (!ok) break;
+    lengths = new (std::nothrow) uint8_t[static_cast<size_t>(count) + 1];
+    if (lengths == nullptr) {
+      ok = false;
+      break;
+    }
+    // At most kLongWord bytes are scanned per word, so a pool of long texts
+    // shared by many ids still loads in linear time.
+    for (int64_t i = 0; i < count; ++i) {
+      const char* text = pool + offsets[i];
+      const size_t room = std::min<size_t>(kLongWord, static_cast<size_t>(lastNul - offsets[i] + 1));
+      const void* nul = std::memchr(text, '\0', room);
+      lengths[i] = nul == nullptr ? kLongWord
+                                  : static_cast<uint8_t>(static_cast<const char*>(nul) - text);
+    }
   } while (false);
   std::fclose(file);
   if (!ok) {
     delete[] offsets;
     delete[] pool;
+    delete[] lengths;
     return false;
   }
   delete[] offsets_;
   delete[] textPool_;
+  delete[] lengths_;
   reserved_ = header[0];
   wordCount_ = header[1];
   offsets_ = offsets;
   textPool_ = pool;
   poolSize_ = poolSize;
+  lengths_ = lengths;
   return true;
 }
 

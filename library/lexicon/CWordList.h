@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace kelvo {
 
@@ -27,14 +28,26 @@ class CWordList {
   const char* GetWord(int32_t id) const {
     return (id >= 0 && id < wordCount_) ? textPool_ + offsets_[id] : nullptr;
   }
+  // The byte length of GetWord(id) without its NUL, or 0 when there is no
+  // such word. Read from a table kept beside the texts, so short words cost
+  // no scan of the pool.
+  size_t GetLength(int32_t id) const {
+    if (id < 0 || id >= wordCount_) return 0;
+    const uint8_t kept = lengths_[id];
+    return kept < kLongWord ? kept : std::strlen(textPool_ + offsets_[id]);
+  }
   int32_t wordCount() const { return wordCount_; }
 
  private:
+  // Lengths from this value on are not kept in lengths_ but measured.
+  static constexpr uint8_t kLongWord = 255;
+
   int32_t reserved_;
   int32_t wordCount_;
   int32_t* offsets_;
   char* textPool_;
   int32_t poolSize_;
+  uint8_t* lengths_;  // per word id: its text's length, or kLongWord when longer
 };
 
 }  // namespace kelvo

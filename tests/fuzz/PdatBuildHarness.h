@@ -57,9 +57,15 @@ inline bool UnrepresentableWord(const kelvo::CPDAT& trie, const std::string& wor
   const uint32_t code =
       kelvo::ReadCharacter(reinterpret_cast<const unsigned char*>(word.data()), 0, word.size(), &size);
   if (size != word.size() || trie.charMap()[code] != 0) return false;
+  // Whether some word begins with that character (by characters, not bytes:
+  // the byte of a one-byte character at a word's end may lead a two-byte
+  // character in a longer word).
   for (const auto& [other, id] : words) {
     (void)id;
-    if (other.size() > word.size() && other.compare(0, word.size(), word) == 0) return false;
+    size_t first = 0;
+    const uint32_t head = kelvo::ReadCharacter(reinterpret_cast<const unsigned char*>(other.data()),
+                                               0, other.size(), &first);
+    if (head == code && first < other.size()) return false;
   }
   return true;
 }

@@ -139,3 +139,4 @@ write("pdat_build", "words", b"\x00" + b"\n".join([ZHONGGUO, ZHONGGUO + b"\xc8\x
 write("pdat_build", "with-exclusion", b"\x01" + ZHONGGUO + b"\n\xc8\xcb\xc3\xf1\nabcd\nnew\n")
 write("pdat_build", "crlf-nul-and-long-line", b"\x00ab\r\ncd\x00ef\n" + b"z" * 3100 + b"\n\xff\xfe\n")
 write("pdat_build", "repeated-one-byte-word", b"\x0a\xce\x0a\xce")
+write("pdat_build", "lone-byte-word-and-two-byte-word", b"\x0a\xce\x0a\xce\xce")

@@ -20,8 +20,8 @@ class CondenseTest : public InterfaceTest {
 // A long text of real words whose features weigh enough to be repeated.
 std::string LongNewsText() {
   const std::string sentences[] = {
-      "\xD6\xD0\xB9\xFA\xD7\xE3\xC7\xF2\xB6\xD3\xBB\xF1\xCA\xA4",          // 中国足球队获胜
-      "\xB9\xC9\xCA\xD0\xC9\xCF\xD5\xC7",                                  // 股市上涨
+      "\xD7\xE3\xC7\xF2\xB6\xD3\xBB\xF1\xCA\xA4",                          // 足球队获胜
+      "\xB9\xC9\xCA\xD0\xD0\xD0\xC7\xE9",                                  // 股市行情
       "\xD0\xC2\xC4\xDC\xD4\xB4\xC6\xFB\xB3\xB5\xCF\xFA\xC1\xBF",          // 新能源汽车销量
       "\xCC\xEC\xC6\xF8\xD4\xA4\xB1\xA8",                                  // 天气预报
   };

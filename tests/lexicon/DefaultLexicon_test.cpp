@@ -1,5 +1,6 @@
 // The default lexicon that the build makes: the three files load, agree on
-// one numbering, carry the class policy, and segment real sentences.
+// one numbering, carry the class policy (rare compounds left out, general
+// words stopped), and segment real sentences.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -72,7 +73,9 @@ bool DefaultLexiconTest::loaded_ = false;
 
 TEST_F(DefaultLexiconTest, FilesShareOneNumbering) {
   const int32_t n = words_->wordCount();
-  EXPECT_GT(n, 300000);
+  // About 45000 of jieba's 343000 GB2312 words: the rare compounds are left out.
+  EXPECT_GT(n, 30000);
+  EXPECT_LT(n, 100000);
   EXPECT_EQ(classes_->wordCount(), n);
   EXPECT_EQ(trie_->wordCount(), n);
   EXPECT_GE(trie_->GetMaxIndex(), n - 1);
@@ -93,17 +96,26 @@ TEST_F(DefaultLexiconTest, ClassPolicy) {
       {"de: stop list, particle", "\xB5\xC4", 1},
       {"women: pronoun", "\xCE\xD2\xC3\xC7", 1},
       {"full stop: punctuation", "\xA1\xA3", 1},
-      {"nian: numeral tag in the source", "\xC4\xEA", 2},
+      {"jingji: general, idf below 5", "\xBE\xAD\xBC\xC3", 1},
+      {"nian: general numeral, idf below 5", "\xC4\xEA", 1},
       {"gongjin: measure word", "\xB9\xAB\xBD\xEF", 2},
       {"zhijian: localizer", "\xD6\xAE\xBC\xE4", 3},
       {"yihou: localizer", "\xD2\xD4\xBA\xF3", 3},
-      {"jingji: noun", "\xBE\xAD\xBC\xC3", 0},
-      {"zhonghua renmin gongheguo: place", "\xD6\xD0\xBB\xAA\xC8\xCB\xC3\xF1\xB9\xB2\xBA\xCD\xB9\xFA", 0},
+      {"zhonghua renmin gongheguo: common long word",
+       "\xD6\xD0\xBB\xAA\xC8\xCB\xC3\xF1\xB9\xB2\xBA\xCD\xB9\xFA", 3},
+      {"zuqiu: noun", "\xD7\xE3\xC7\xF2", 0},
+      {"AT&T: rare, but a Latin word is kept", "AT&T", 0},
   };
   for (const Case& c : cases) {
     const int32_t id = trie_->Lookup(c.word.c_str());
     ASSERT_GE(id, 0) << c.note;
     EXPECT_EQ(classes_->GetClass(id), c.wordClass) << c.note;
+  }
+  // Rare compounds (idf 10 or more) are not dictionary words: gufen youxian,
+  // tushuguanxue.
+  for (const std::string& rare : {std::string("\xB9\xC9\xB7\xDD\xD3\xD0\xCF\xDE"),
+                                  std::string("\xCD\xBC\xCA\xE9\xB9\xDD\xD1\xA7")}) {
+    EXPECT_LT(trie_->Lookup(rare.c_str()), 0) << rare;
   }
 }
 
@@ -112,11 +124,11 @@ TEST_F(DefaultLexiconTest, SegmentsSentences) {
   const std::vector<std::string> founded = {
       "\xD6\xD0\xBB\xAA\xC8\xCB\xC3\xF1\xB9\xB2\xBA\xCD\xB9\xFA", "\xB3\xC9\xC1\xA2", "\xC1\xCB"};
   EXPECT_EQ(Segment(*trie_, Join(founded)), Words(founded));
-  // 北京大学 的 学生 在 图书馆学 习 。 -- forward maximum matching takes
-  // the longer 图书馆学 and leaves 习.
+  // 北京大学 的 学生 在 图书馆 学习 。 -- the rare 图书馆学 is no word, so
+  // forward maximum matching takes 图书馆 and then 学习.
   const std::vector<std::string> library = {
       "\xB1\xB1\xBE\xA9\xB4\xF3\xD1\xA7", "\xB5\xC4", "\xD1\xA7\xC9\xFA", "\xD4\xDA",
-      "\xCD\xBC\xCA\xE9\xB9\xDD\xD1\xA7", "\xCF\xB0", "\xA1\xA3"};
+      "\xCD\xBC\xCA\xE9\xB9\xDD", "\xD1\xA7\xCF\xB0", "\xA1\xA3"};
   EXPECT_EQ(Segment(*trie_, Join(library)), Words(library));
   // 研究生 命 的 起源
   const std::vector<std::string> origin = {"\xD1\xD0\xBE\xBF\xC9\xFA", "\xC3\xFC", "\xB5\xC4",

@@ -114,6 +114,53 @@ TEST_F(KelvoLexiconToolTest, PartOfSpeechTableCanBeSwitchedOff) {
   EXPECT_NE(run.output.find("1\t" + kJingji + " Completed!\n"), std::string::npos);
 }
 
+TEST_F(KelvoLexiconToolTest, IdfTableLeavesOutRareWordsAndStopsGeneralOnes) {
+  const std::string zuqiu = "\xD7\xE3\xC7\xF2", tushuguan = "\xCD\xBC\xCA\xE9\xB9\xDD";
+  const std::string tushuguanxue = tushuguan + "\xD1\xA7";
+  const std::string beijingDaxue = "\xB1\xB1\xBE\xA9\xB4\xF3\xD1\xA7";
+  const std::string zuqiuUtf8 = "\xE8\xB6\xB3\xE7\x90\x83";
+  const std::string tushuguanUtf8 = "\xE5\x9B\xBE\xE4\xB9\xA6\xE9\xA6\x86";
+  const std::string tushuguanxueUtf8 = tushuguanUtf8 + "\xE5\xAD\xA6";
+  const std::string beijingDaxueUtf8 = "\xE5\x8C\x97\xE4\xBA\xAC\xE5\xA4\xA7\xE5\xAD\xA6";
+  const std::string baifen = "\xB0\xD9\xB7\xD6", baifenUtf8 = "\xE7\x99\xBE\xE5\x88\x86";
+  kelvo_test::WriteFile("idf-dict.txt", kJingjiUtf8 + " 9 n\n" + kWomenUtf8 + " 9 r\n" +
+                                            kGongjinUtf8 + " 9 q\n" + zuqiuUtf8 + " 9 n\n" +
+                                            tushuguanUtf8 + " 9 n\n" + tushuguanxueUtf8 +
+                                            " 9 n\n" + beijingDaxueUtf8 + " 9 nt\nAT&T 3 nz\n" +
+                                            kDashesUtf8 + " 2 x\n" + baifenUtf8 + " 2 m\n");
+  // Median of the twelve good values: 11. The line of beijing daxue is no entry.
+  kelvo_test::WriteFile("idf.txt", kJingjiUtf8 + " 3.0\n" + kWomenUtf8 + " 4\n" + kGongjinUtf8 +
+                                       " 7.5\n" + zuqiuUtf8 + " 8.2\n" + tushuguanUtf8 +
+                                       " 7.6\n\n" + tushuguanxueUtf8 + " 10.1\n" +
+                                       beijingDaxueUtf8 + " many\n\xE7\x94\xB2 11\n"
+                                       "\xE4\xB9\x99 12\n\xE4\xB8\x99 13\n\xE4\xB8\x81 14\n"
+                                       "\xE6\x88\x8A 15\n" + baifenUtf8 + " 16\n");
+  const ToolRun run = RunTool("-w idf-dict.txt --idf idf.txt");
+  ASSERT_EQ(run.status, 0) << run.output;
+  Load();
+  EXPECT_EQ(words_.wordCount(), 8);
+  EXPECT_EQ(ClassOf(kJingji), 1);     // idf below 5
+  EXPECT_EQ(ClassOf(kWomen), 1);      // pronoun tag
+  EXPECT_EQ(ClassOf(kGongjin), 2);    // measure word
+  EXPECT_EQ(ClassOf(zuqiu), 0);
+  EXPECT_EQ(ClassOf(tushuguan), 3);   // three characters, idf below 10
+  EXPECT_EQ(ClassOf("AT&T"), 0);      // not in the table (median 11), Latin: kept
+  EXPECT_EQ(ClassOf(baifen), 2);      // rare, but a numeral is kept whole
+  EXPECT_EQ(ClassOf(kDashes), 1);     // punctuation is kept
+  EXPECT_LT(trie_.Lookup(tushuguanxue.c_str()), 0);   // idf 10.1: left out
+  EXPECT_LT(trie_.Lookup(beijingDaxue.c_str()), 0);   // the median: left out
+  EXPECT_NE(run.output.find("idf entries read:        12 (median 11.00, 1 lines skipped)\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("left out, rare by idf:   2\n"), std::string::npos) << run.output;
+
+  // A list keeps a rare word, and its class wins.
+  kelvo_test::WriteFile("keep.txt", tushuguanxueUtf8 + "\n");
+  ASSERT_EQ(RunTool("-w idf-dict.txt --idf idf.txt --not-alone keep.txt").status, 0);
+  Load();
+  EXPECT_EQ(ClassOf(tushuguanxue), 2);
+}
+
 TEST_F(KelvoLexiconToolTest, ReadsGb2312Sources) {
   kelvo_test::WriteFile("gb.txt", kJingji + " 3 n\n" + kDe + "\n\xB0\n");  // last: invalid
   kelvo_test::WriteFile("gb-list.txt", kJingji + "\n\xF8\xA1\n");  // last: no GB2312 row F8
@@ -135,6 +182,8 @@ TEST_F(KelvoLexiconToolTest, ClearErrors) {
                         Case{"", "--words is required"},
                         Case{"-w empty.txt", "no usable word"},
                         Case{"-w dict.txt -e NO-SUCH-ENCODING", "NO-SUCH-ENCODING"},
+                        Case{"-w dict.txt --idf empty.txt", "holds no \"word value\" entry"},
+                        Case{"-w dict.txt --idf missing.txt", "missing.txt"},
                         Case{"-w dict.txt -o no-such-dir", "no-such-dir"}}) {
     const ToolRun run = RunTool(c.arguments);
     EXPECT_NE(run.status, 0) << c.arguments;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # DemoKelvoCluster.exe under Xvfb and Wine, driven as a user would with
-# xdotool: the about boxes from the system menu and from "关于", the folder
-# chooser, a clustering run of a small folder, and "退出". Screenshots of
-# each step go to OUTPUT_DIR (PNG) for a person to look at.
+# xdotool: the about boxes from the system menu and from "关于" (closed with
+# Escape, and with "确定", which asks the shell to open the support forum),
+# the folder chooser, a clustering run of a small folder, and "退出".
+# Screenshots of each step go to OUTPUT_DIR (PNG) for a person to look at.
 #
 #   demo_under_wine.sh DemoKelvoCluster.exe LEXICON_DIR SAMPLE_FOLDER OUTPUT_DIR
 #
@@ -30,6 +31,8 @@ cleanup() {
   [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   [ -n "$drive" ] && rm -f "$drive"
+  # Programs started later must not meet a server bound to this display.
+  "$wine_run" --stop-server 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -55,8 +58,10 @@ fi
 files=$(ls "$corpus"/*.txt | wc -l)
 cp "$lexicon/Dict.pdat" "$lexicon/Dict.wordlist" "$lexicon/stop.ung" "$corpus/"
 
-# Drive K: of the prefix is the corpus folder (made on first use of the prefix).
+# Drive K: of the prefix is the corpus folder (made on first use of the
+# prefix). A server left from programs without a display is ended first.
 "$wine_run" cmd /c exit >/dev/null 2>&1 || true
+"$wine_run" --stop-server 2>/dev/null || true
 drive="$WINEPREFIX/dosdevices/k:"
 ln -sfn "$corpus" "$drive"
 
@@ -91,12 +96,21 @@ shot() {
   sleep 0.5
   import -window root "$output/$(printf '%02d' "$step")-$1.png"
 }
-# The top-level window whose title is exactly $1 (UTF-8), once it is shown.
-window() {
+# Sets $found to the shown top-level window whose title is exactly $1
+# (UTF-8), once there is one. (Titles are compared here: xdotool's own
+# --name patterns do not match the encoded titles of non-Latin text.)
+find_window() {
   local id
-  id=$(xdotool search --sync --limit 1 --name "^$1\$" 2>/dev/null | head -1)
-  [ -n "$id" ] || fail "no window \"$1\""
-  echo "$id"
+  for _ in $(seq 300); do
+    for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+      if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ]; then
+        found=$id
+        return 0
+      fi
+    done
+    sleep 0.2
+  done
+  fail "no window \"$1\""
 }
 # Clicks at dialog units x, y of the main dialog (498 x 314 units), computed
 # from its window: a 3-pixel frame and a 19-pixel caption drawn by Wine.
@@ -119,39 +133,55 @@ keys_to() {
 }
 
 caption='Kelvo聚类技术演示系统KelvoClusterDemo - powered by http://www.kelvocluster.org'
-(cd "$corpus" && KELVO_DEMO_TRACE=1 exec "$wine_run" "$exe" > "$work/stdout.txt" 2> "$trace") &
+# No web browser is started for the address that "确定" opens.
+(cd "$corpus" && KELVO_DEMO_TRACE=1 WINEDLLOVERRIDES="mscoree,mshtml,winebrowser.exe=d" \
+   exec "$wine_run" "$exe" > "$work/stdout.txt" 2> "$trace") &
 demo_pid=$!
 wait_trace 'dialog 102 init'
-main=$(window "$caption")
+find_window "$caption"
+main=$found
 shot main-dialog
 
 # The program's about box from the system menu.
 keys_to "$main" alt+space
 sleep 0.5
 shot system-menu
-xdotool key a
+# The entry is the menu's last (Wine adds "关于 Wine(A)" before it, so its
+# mnemonic is taken twice): up from the first entry, then Enter.
+xdotool key --delay 200 Up Return
 wait_trace 'dialog 100 init'
 shot about-box-100
-keys_to "$(window '关于 KelvoClusterDemo')" Escape
+find_window '关于 KelvoClusterDemo'
+keys_to "$found" Escape
 wait_trace 'dialog 100 closed'
 
 # The library's about box from "关于"; Escape closes it without opening a page.
 click_main 434 12
 wait_trace 'dialog 129 init'
 shot about-box-129
-keys_to "$(window '关于聚类中间件KelvoCluster')" Escape
+find_window '关于聚类中间件KelvoCluster'
+keys_to "$found" Escape
 wait_trace 'dialog 129 closed 2'
 if grep -q '^kelvo-demo: open ' "$trace"; then fail "Escape in the library's about box opened a page"; fi
+# Its "确定" asks the shell to open the support forum, then ends the box.
+click_main 434 12
+wait_trace 'dialog 129 init'
+find_window '关于聚类中间件KelvoCluster'
+keys_to "$found" Return
+wait_trace 'open http://www\.kelvocluster\.org/forum'
+wait_trace 'dialog 129 closed 1'
 
 # The folder chooser, cancelled: the program says that no folder was chosen.
 click_main 344 13
 wait_trace 'folder chooser open'
 shot folder-chooser
-keys_to "$(window '选择文件夹')" Escape
+find_window '选择文件夹'
+keys_to "$found" Escape
 wait_trace 'folder chooser closed \(none\)'
 wait_trace 'message box \[DemoKelvoCluster\] 未选择文件夹！'
 shot no-folder-message
-keys_to "$(window DemoKelvoCluster)" Return
+find_window DemoKelvoCluster
+keys_to "$found" Return
 
 # A clustering run of the current drive's root, the corpus folder.
 click_main 385 13

@@ -25,6 +25,13 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
   if(TEST c_api_smoke)
     set_tests_properties(c_api_smoke PROPERTIES LABELS interface)
   endif()
+  # KelvoCluster.dll exports exactly the ten names and needs no run-time
+  # DLL of the compiler.
+  add_test(NAME windows_dll_exports
+    COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DLIBRARY=$<TARGET_FILE:KelvoCluster>
+            -P "${CMAKE_CURRENT_LIST_DIR}/check_dll.cmake")
+  set_tests_properties(windows_dll_exports PROPERTIES LABELS windows)
+
   set(KELVO_NATIVE_BUILD_DIR "" CACHE PATH
     "A native build of the same sources: its default lexicon and its cluster_files")
   if(KELVO_NATIVE_BUILD_DIR)
@@ -48,6 +55,15 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
               "${KELVO_SHARED_DIR}/corpora/sogou_tiny/docs"
               "joined-lines=${KELVO_SHARED_DIR}/corpora/thucnews_titles/lines.txt")
     set_tests_properties(windows_result_matches_linux PROPERTIES LABELS windows TIMEOUT 900)
+  endif()
+
+  # The resource script says what the program's resource tables say.
+  if(TARGET kelvo_demo_logic)
+    add_executable(demo_resources_test "${CMAKE_CURRENT_LIST_DIR}/demo_resources_test.cpp"
+      "${PROJECT_SOURCE_DIR}/demo/win32/DemoKelvoCluster.rc")
+    target_include_directories(demo_resources_test PRIVATE "${PROJECT_SOURCE_DIR}/demo/win32")
+    target_link_libraries(demo_resources_test PRIVATE kelvo_demo_logic GTest::gtest_main)
+    gtest_discover_tests(demo_resources_test DISCOVERY_TIMEOUT 60 PROPERTIES LABELS windows)
   endif()
 
   # The demonstration program under Xvfb and Wine, driven as a user would.

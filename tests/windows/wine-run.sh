@@ -3,6 +3,10 @@
 # CTest puts before every Windows test program (see scripts/windows-test.sh).
 #
 #   tests/windows/wine-run.sh PROGRAM.exe [ARGUMENT...]
+#   tests/windows/wine-run.sh --stop-server
+#
+# The second form ends the prefix's Wine server and every program in it (a
+# program with windows needs a server started with the same X display).
 #
 # The Wine prefix is $WINEPREFIX, or one per user under the temporary folder.
 # It is made on first use and prepared for the project's programs:
@@ -11,7 +15,9 @@
 #   build's lexicon folder;
 # - the fonts that the dialogs name ("宋体", "MS Shell Dlg", ...) are
 #   replaced by WenQuanYi Micro Hei, which has the Chinese characters;
-# - the ANSI code page is 936 (GB2312), from the Chinese locale below.
+# - the ANSI code page is 936 (GB2312), from the Chinese locale below;
+# - without a window manager (Xvfb) Wine draws the captions and frames
+#   itself, with the glyphs of its Marlett font.
 set -euo pipefail
 
 loader=${KELVO_WINE_LOADER:-}
@@ -30,6 +36,11 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 # Wine takes its locale, and with it the ANSI code page, from LC_ALL; the
 # glibc locale itself need not be installed.
+if [ "${1:-}" = --stop-server ]; then
+  server=$(dirname "$loader")/wineserver
+  [ -x "$server" ] || server=wineserver
+  exec "$server" -k
+fi
 locale=${KELVO_WINE_LOCALE:-zh_CN.UTF-8}
 wine() { env LC_ALL="$locale" "$loader" "$@"; }
 
@@ -44,7 +55,7 @@ settings() {
               "MS Sans Serif" "Microsoft Sans Serif" "Arial" "Times New Roman"; do
     printf '"%s"="WenQuanYi Micro Hei"\r\n' "$face"
   done
-  # Without a window manager (Xvfb), Wine draws captions and frames itself.
+  # Captions and frames drawn by Wine, also without a window manager.
   printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Decorated"="N"\r\n'
 }
 

@@ -11,6 +11,7 @@
 
 #include "ClassPolicy.h"
 #include "GbConverter.h"
+#include "IdfTable.h"
 #include "LexiconWriter.h"
 #include "WordCollection.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
       "kelvo-lexicon"};
   std::vector<std::string> dictionaries, stopLists, notAloneLists, weakEndLists, boostLists;
   std::string output = ".";
+  std::string idfPath;
   std::string encoding = "UTF-8";
   bool noPartOfSpeech = false;
   bool verbose = false;
@@ -54,6 +56,16 @@ int main(int argc, char** argv) {
                  "List of words that make a feature holding them weigh 30 times more, class 4 "
                  "(repeatable)")
       ->check(CLI::ExistingFile);
+  using Policy = kelvo_lexicon::ClassPolicy;
+  char idfHelp[400];
+  std::snprintf(idfHelp, sizeof idfHelp,
+                "Table of lines \"word idf\" (inverse document frequency, in the encoding of the "
+                "sources): dictionary words of two or more Chinese characters with an idf of at "
+                "least %g are left out, unless tagged as a function, count or localizer word; "
+                "an idf below %g gives class 1, a kept Chinese word of %d or more characters "
+                "class 3",
+                Policy::kRareIdf, Policy::kGeneralIdf, Policy::kLongWord);
+  app.add_option("--idf", idfPath, idfHelp)->check(CLI::ExistingFile);
   app.add_option("-o,--output", output, "Directory for the three files (default: .)")
       ->check(CLI::ExistingDirectory);
   app.add_option("-e,--encoding", encoding,
@@ -62,11 +74,19 @@ int main(int argc, char** argv) {
   app.add_flag("--no-part-of-speech", noPartOfSpeech,
                "Do not derive classes from the dictionaries' part-of-speech tags");
   app.add_flag("-v,--verbose", verbose, "Show the trie builder's progress lines");
-  app.footer(
+  char footer[800];
+  std::snprintf(
+      footer, sizeof footer,
       "Lists hold one entry per line; a line starting with '#' and going on is a comment.\n"
-      "A word is in the dictionary when any source or list names it. Class precedence:\n"
-      "--stop, --boost, --weak-end, --not-alone, then punctuation (class 1), then the\n"
-      "part-of-speech table (d r p c u* y e o: 1; m q t: 2; f: 3).");
+      "A word is in the dictionary when any source or list names it, unless --idf marks\n"
+      "it rare (lists, punctuation, words with one-byte characters and words tagged\n"
+      "d r p c u* y e o f m q t stay).\n"
+      "Class precedence: --stop, --boost, --weak-end, --not-alone, then punctuation (1),\n"
+      "then the tags d r p c u* y e o (1) and f (3), then with --idf: idf below %g (1),\n"
+      "Chinese words of %d or more characters (3), then the tags m q t (2). A word that\n"
+      "the idf table lacks takes the table's median.",
+      Policy::kGeneralIdf, Policy::kLongWord);
+  app.footer(footer);
   CLI11_PARSE(app, argc, argv);
 
   const auto start = std::chrono::steady_clock::now();
@@ -90,18 +110,26 @@ int main(int argc, char** argv) {
       if (!collection.ReadList(path, l.kind, &error)) return Fail(error);
     }
   }
+  kelvo_lexicon::IdfTable idf;
+  if (!idfPath.empty() && !idf.Read(idfPath, converter, &error)) return Fail(error);
   if (collection.words().empty()) return Fail("the sources hold no usable word");
   if (collection.words().size() > 0x7FFFFFF) return Fail("too many words");
 
-  const kelvo_lexicon::ClassPolicy policy(!noPartOfSpeech);
+  const kelvo_lexicon::ClassPolicy policy(!noPartOfSpeech, idfPath.empty() ? nullptr : &idf);
   std::vector<std::string> words;
   std::vector<int32_t> classes;
   int64_t perClass[5] = {0, 0, 0, 0, 0};
+  int64_t leftOutRare = 0;
   for (const kelvo_lexicon::WordEntry& w : collection.words()) {
+    if (!policy.Keeps(w)) {
+      ++leftOutRare;
+      continue;
+    }
     words.push_back(w.text);
     classes.push_back(policy.ClassOf(w));
     ++perClass[classes.back()];
   }
+  if (words.empty()) return Fail("the sources hold no usable word");
 
   kelvo_lexicon::WriteResult result;
   if (!kelvo_lexicon::LexiconWriter(output, verbose).Write(words, classes, &result, &error)) {
@@ -117,6 +145,12 @@ int main(int argc, char** argv) {
   std::printf("  dropped, not GB2312:     %lld\n", static_cast<long long>(c.notGb2312));
   std::printf("  dropped, not one token:  %lld\n", static_cast<long long>(c.notOneToken));
   std::printf("  repeated entries:        %lld\n", static_cast<long long>(c.duplicates));
+  if (!idfPath.empty()) {
+    std::printf("  idf entries read:        %lld (median %.2f, %lld lines skipped)\n",
+                static_cast<long long>(idf.size()), idf.median(),
+                static_cast<long long>(idf.skipped()));
+    std::printf("  left out, rare by idf:   %lld\n", static_cast<long long>(leftOutRare));
+  }
   std::printf("  class 0 (ordinary):      %lld\n", static_cast<long long>(perClass[0]));
   std::printf("  class 1 (stop):          %lld\n", static_cast<long long>(perClass[1]));
   std::printf("  class 2 (not alone):     %lld\n", static_cast<long long>(perClass[2]));

@@ -33,14 +33,13 @@ namespace {
 struct ThreadStartBlock {
   ThreadProc proc;
   void* argument;
-  HANDLE endEvent;                // set when proc has returned
-  std::shared_ptr<void> keepEnd;  // keeps the event's owner alive meanwhile
+  std::shared_ptr<ThreadHandle::ThreadEnd> end;  // its event is set when proc has returned
 };
 
 void __cdecl RunThread(void* pointer) {
   ThreadStartBlock* start = static_cast<ThreadStartBlock*>(pointer);
   start->proc(start->argument);
-  ::SetEvent(start->endEvent);
+  ::SetEvent(start->end->event);
   delete start;
 }
 
@@ -66,7 +65,7 @@ ThreadHandle BeginThread(ThreadProc proc, void* argument) {
   ThreadHandle handle;
   auto end = std::make_shared<ThreadHandle::ThreadEnd>();
   if (end->event == nullptr) return handle;
-  auto* start = new (std::nothrow) ThreadStartBlock{proc, argument, end->event, end};
+  auto* start = new (std::nothrow) ThreadStartBlock{proc, argument, end};
   if (start == nullptr) return handle;
   if (::_beginthread(RunThread, 0, start) == static_cast<uintptr_t>(-1)) {
     delete start;
