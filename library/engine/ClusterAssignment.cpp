@@ -28,10 +28,15 @@ void ClusterAssignment::Prepare() {
 
 std::string ClusterAssignment::NameOf(const PhraseCandidate& candidate) const {
   std::string name;
+  const CWordList* words = input_.words;
+  if (words == nullptr) return name;
+  size_t length = 0;
+  for (int32_t k = 0; k < candidate.wordCount; ++k) length += words->GetLength(candidate.words[k]);
+  name.reserve(length);
   for (int32_t k = 0; k < candidate.wordCount; ++k) {
     const int32_t id = candidate.words[k];
-    const char* text = input_.words == nullptr ? nullptr : input_.words->GetWord(id);
-    if (text != nullptr) name.append(text, input_.words->GetLength(id));
+    const char* text = words->GetWord(id);
+    if (text != nullptr) name.append(text, words->GetLength(id));
   }
   return name;
 }

@@ -73,7 +73,7 @@ bool DefaultLexiconTest::loaded_ = false;
 
 TEST_F(DefaultLexiconTest, FilesShareOneNumbering) {
   const int32_t n = words_->wordCount();
-  // About 45000 of jieba's 343000 GB2312 words: the rare compounds are left out.
+  // About 60000 of jieba's 343000 GB2312 words: the rare compounds are left out.
   EXPECT_GT(n, 30000);
   EXPECT_LT(n, 100000);
   EXPECT_EQ(classes_->wordCount(), n);

@@ -43,7 +43,8 @@ class ClassPolicy {
   // A dictionary word of two or more characters with an idf of at least
   // this is left out of the dictionary.
   static constexpr double kRareIdf = 10.0;
-  // Kept words of at least this many characters get class 3.
+  // With an idf table, kept Chinese words of at least this many characters
+  // get class 3.
   static constexpr int kLongWord = 3;
 
   // `idf` may be null (no idf rules); it must outlive the policy.
