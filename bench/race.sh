@@ -62,6 +62,7 @@ done
   { echo "race.sh: $python lacks jieba or sklearn (python3-jieba, python3-sklearn)" >&2; exit 1; }
 
 cores=$(env -u OMP_NUM_THREADS -u OMP_THREAD_LIMIT nproc)  # nproc obeys the OpenMP limits
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)  # other work on the machine skews both sides
 export OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 MKL_NUM_THREADS=1
 export LC_ALL=C
 
@@ -76,8 +77,18 @@ echo "== building kelvocluster, kelvo-lexicon, segment_bench and the default lex
 cmake --build "$build" -j"$(nproc)" --target kelvocluster kelvo-lexicon segment_bench default_lexicon >/dev/null
 tool="$build/bin/kelvocluster"
 lexicon="$build/lexicon"
-lexicon_words=$(sed -n 's/^KELVO_LEXICON_WORDS:[A-Z]*=//p' "$build/CMakeCache.txt")
-lexicon_stop=$(sed -n 's/^KELVO_LEXICON_STOPWORDS:[A-Z]*=//p' "$build/CMakeCache.txt")
+# The default lexicon's own build command, from the generated build rules,
+# with a private output folder; else the sources named in the cache.
+lexicon_args=()
+rule=$(grep -rhs -- 'kelvo-lexicon --words' "$build/data" | head -1 || true)
+if [ -n "$rule" ]; then
+  read -ra lexicon_args <<<"${rule#*kelvo-lexicon }"
+else
+  for option in WORDS:--words STOPWORDS:--stop IDF:--idf; do
+    value=$(sed -n "s/^KELVO_LEXICON_${option%%:*}:[A-Z]*=//p" "$build/CMakeCache.txt")
+    [ -n "$value" ] && lexicon_args+=("${option#*:}" "$value")
+  done
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kelvo-race-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -121,12 +132,18 @@ put sogou.docs "$(find "$sogou/docs" -maxdepth 1 -name '*.txt' | wc -l)"
 put thuc.bytes "$(stat -c %s "$thuc/lines.txt")"
 put thuc.docs "$(grep -c . "$thuc/lines.txt")"
 
-ours_sogou=("$tool" -q --output-encoding gb2312 -o "$work/ours-sogou.xml" "$sogou/docs")
-ours_thuc=("$tool" -q --output-encoding gb2312 --lines -o "$work/ours-thuc.xml" "$thuc/lines.txt")
+ours_sogou=("$tool" -q --lexicon "$lexicon" --output-encoding gb2312 -o "$work/ours-sogou.xml" "$sogou/docs")
+ours_thuc=("$tool" -q --lexicon "$lexicon" --output-encoding gb2312 --lines -o "$work/ours-thuc.xml" "$thuc/lines.txt")
 peer_sogou=("$python" "$peer" "$sogou" --algo kmeans --json "$work/peer-sogou.json")
 peer_thuc=("$python" "$peer" "$thuc" --algo kmeans --json "$work/peer-thuc.json")
-lexicon_build=("$build/bin/kelvo-lexicon" --words "$lexicon_words" --stop "$lexicon_stop"
-  --output "$work/lexicon")
+lexicon_build=("$build/bin/kelvo-lexicon")
+for ((k = 0; k < ${#lexicon_args[@]}; ++k)); do
+  case "${lexicon_args[k]}" in
+    --output|-o) ((++k)) ;;  # replaced below
+    *) lexicon_build+=("${lexicon_args[k]}") ;;
+  esac
+done
+lexicon_build+=(--output "$work/lexicon")
 mkdir -p "$work/lexicon"
 
 echo "== kelvocluster, sogou_news ($runs runs)" >&2
@@ -135,6 +152,10 @@ echo "== kelvocluster --lines, thucnews_titles ($runs runs)" >&2
 repeat "$runs" ours_thuc "${ours_thuc[@]}"
 echo "== default lexicon build ($runs runs)" >&2
 repeat "$runs" lexicon "${lexicon_build[@]}"
+for f in Dict.pdat Dict.wordlist stop.ung; do
+  cmp -s "$work/lexicon/$f" "$lexicon/$f" ||
+    echo "race.sh: warning: the timed lexicon build's $f differs from $lexicon/$f" >&2
+done
 echo "== segment_bench ($runs repetitions)" >&2
 "$build/bin/segment_bench" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
   --benchmark_format=json >"$work/segment.json" 2>"$work/segment.err"
@@ -199,7 +220,7 @@ for k in range(r):
 EOF
     put "x$r.bytes" "$(bytes_of "$work/x$r")"
     put "x$r.docs" "$(find "$work/x$r" -maxdepth 1 -name '*.txt' | wc -l)"
-    repeat "$runs" "x$r" "$tool" -q --output-encoding gb2312 -o "$work/x$r.xml" "$work/x$r"
+    repeat "$runs" "x$r" "$tool" -q --lexicon "$lexicon" --output-encoding gb2312 -o "$work/x$r.xml" "$work/x$r"
     rm -rf "$work/x$r" "$work/x$r.xml"
   done
 fi
@@ -207,6 +228,7 @@ fi
 # --- report ----------------------------------------------------------------------
 put date "$(date '+%Y-%m-%d %H:%M %Z')"
 put nproc "$cores"
+put load "$load_before / $(cut -d' ' -f1-3 /proc/loadavg)"
 put cpu "$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)"
 put mem_gb "$(awk '/^MemTotal/ { printf "%.1f", $2 / 1048576 }' /proc/meminfo)"
 put kernel "$(uname -sr)"
@@ -214,6 +236,8 @@ put compiler "$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt
 put build_type "$build_type"
 put commit "$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)$(git -C "$root" diff --quiet HEAD 2>/dev/null || echo ' (with uncommitted changes)')"
 put python "$("$python" -c 'import sys, jieba, sklearn, numpy; print("Python %s, jieba %s, scikit-learn %s, NumPy %s" % (sys.version.split()[0], jieba.__version__, sklearn.__version__, numpy.__version__))')"
+put lexicon_words "$(od -An -t d4 -j 4 -N 4 "$lexicon/Dict.wordlist" | tr -d ' ')"
+put lexicon_pdat_mb "$(awk -v b="$(stat -c %s "$lexicon/Dict.pdat")" 'BEGIN { printf "%.1f", b / 1e6 }')"
 put runs "$runs"
 put peer_runs "$peer_runs"
 
@@ -242,8 +266,12 @@ rows = []
 out = print
 out('Measured by `bench/race.sh` on %s.' % v['date'])
 out('')
-out('Machine: %s, `nproc` %s, %s GB memory; %s. Build: %s, %s; sources at %s. Peer: %s.' % (
-    v['cpu'], v['nproc'], v['mem_gb'], v['kernel'], v['build_type'], v['compiler'], v['commit'], v['python']))
+out('Machine: %s, `nproc` %s, %s GB memory; %s; load average (1, 5, 15 min) before / after the '
+    'race: %s. Build: %s, %s; sources at %s. Peer: %s.' % (
+    v['cpu'], v['nproc'], v['mem_gb'], v['kernel'], v['load'], v['build_type'], v['compiler'],
+    v['commit'], v['python']))
+out('Lexicon: the build\'s default lexicon, %s words (Dict.pdat %s MB); our figures depend on it '
+    '(a larger dictionary means larger tables and more cache misses).' % (v['lexicon_words'], v['lexicon_pdat_mb']))
 out('Our side: median of %s runs; the peer: median of %s run(s). One thread each side '
     '(OMP_NUM_THREADS=OPENBLAS_NUM_THREADS=MKL_NUM_THREADS=1); wall time and peak resident '
     'memory from `/usr/bin/time -v`. MB = 10^6 bytes of GB2312 input.' % (v['runs'], v['peer_runs']))
@@ -314,7 +342,7 @@ EOF
   show "$build/bin/segment_bench --benchmark_repetitions=$runs --benchmark_report_aggregates_only=true"
   show "/usr/bin/time -v ${lexicon_build[*]}"
   if [ "$scaling" = 1 ]; then
-    show "/usr/bin/time -v $tool -q --output-encoding gb2312 -o $work/xR.xml $work/xR   # R = 1, 4, 16"
+    show "/usr/bin/time -v $tool -q --lexicon $lexicon --output-encoding gb2312 -o $work/xR.xml $work/xR   # R = 1, 4, 16"
   fi
   echo '```'
 } >>"$work/report.md"

@@ -108,22 +108,49 @@ int RandomGb2312() {
   return LongText(text);
 }
 
-int SixtyMillionTokens() {
-  const std::vector<std::string> words = OrdinaryWords(4000);
-  if (words.size() < 4000) return Fail("the default lexicon has too few ordinary words");
-  // 100 topics, each with 12 phrases of two or three of its 30 words; a
-  // document strings phrases of one topic and common words together without
-  // spaces, with a full-width comma now and then, up to 999 bytes, so that
-  // every document goes to the main engine unchanged.
-  std::mt19937 random(7);
-  std::vector<std::vector<std::string>> phrases(100);
-  for (size_t t = 0; t < 100; ++t) {
-    for (int k = 0; k < 12; ++k) {
-      std::string p;
-      for (int n = 2 + static_cast<int>(random() % 2); n > 0; --n) p += words[t * 30 + random() % 30];
-      phrases[t].push_back(p);
+// Documents on 100 topics, each topic with 12 phrases of two or three of its
+// 30 words: a document strings phrases of one topic and common words
+// together without spaces, with a full-width comma now and then, up to 999
+// bytes, so that it goes to the main engine unchanged.
+class DocumentMaker {
+ public:
+  explicit DocumentMaker(const std::vector<std::string>& words) : words_(words), phrases_(100) {
+    for (size_t t = 0; t < 100; ++t) {
+      for (int k = 0; k < 12; ++k) {
+        std::string p;
+        for (int n = 2 + static_cast<int>(random_() % 2); n > 0; --n)
+          p += words_[t * 30 + random_() % 30];
+        phrases_[t].push_back(p);
+      }
     }
   }
+  static constexpr size_t kWordsNeeded = 4000;
+
+  const std::string& Next() {
+    const size_t topic = random_() % 100;
+    text_.clear();
+    for (int item = 0;; ++item) {
+      std::string piece = random_() % 10 < 7 ? phrases_[topic][random_() % 12]
+                                             : words_[3000 + random_() % 1000];
+      if (item % 8 == 7) piece += "\xA3\xAC";
+      if (text_.size() + piece.size() > 999) break;
+      text_ += piece;
+    }
+    return text_;
+  }
+
+ private:
+  const std::vector<std::string>& words_;
+  std::mt19937 random_{7};
+  std::vector<std::vector<std::string>> phrases_;
+  std::string text_;
+};
+
+int SixtyMillionTokens() {
+  const std::vector<std::string> words = OrdinaryWords(DocumentMaker::kWordsNeeded);
+  if (words.size() < DocumentMaker::kWordsNeeded)
+    return Fail("the default lexicon has too few ordinary words");
+  DocumentMaker maker(words);
   const int64_t target = 60000000;
   const kelvo::CPDAT& trie = *kelvo::Globals().mainEngine.trie();
   int32_t* ids = nullptr;
@@ -131,17 +158,8 @@ int SixtyMillionTokens() {
   uint32_t idCapacity = 0, cutCapacity = 0;
   long documents = 0, firstBatchDocuments = 0;
   int64_t tokens = 0;
-  std::string text;
   while (tokens < target) {
-    const size_t topic = random() % 100;
-    text.clear();
-    for (int item = 0;; ++item) {
-      std::string piece = random() % 10 < 7 ? phrases[topic][random() % 12]
-                                            : words[3000 + random() % 1000];
-      if (item % 8 == 7) piece += "\xA3\xAC";
-      if (text.size() + piece.size() > 999) break;
-      text += piece;
-    }
+    const std::string& text = maker.Next();
     tokens += kelvo::SegmentText(trie, text.c_str(), &ids, &idCapacity, &cut, &cutCapacity);
     const int32_t before = kelvo::Globals().mainEngine.tokenCount();
     ++documents;
@@ -174,13 +192,16 @@ int SixtyMillionTokens() {
 }
 
 int LongSignature() {
+  const std::vector<std::string> words = OrdinaryWords(DocumentMaker::kWordsNeeded);
+  if (words.size() < DocumentMaker::kWordsNeeded)
+    return Fail("the default lexicon has too few ordinary words");
+  DocumentMaker maker(words);
+  // Every fourth of 2000 documents under the long signature.
   const std::string signature(100000, 's');
-  const std::string other = "\xD6\xD0\xB9\xFA\xC8\xCB\xC3\xF1\xD2\xF8\xD0\xD0 ";
-  for (int i = 0; i < 50; ++i) {
-    if (!CLUS_AddContent(other.c_str(), signature.c_str()))
-      return Fail("a document under the long signature is refused");
-    if (!CLUS_AddContent(other.c_str(), std::to_string(i + 1).c_str()))
-      return Fail("a document is refused");
+  for (int i = 0; i < 2000; ++i) {
+    const std::string number = std::to_string(i + 1);
+    if (!CLUS_AddContent(maker.Next().c_str(), i % 4 == 0 ? signature.c_str() : number.c_str()))
+      return Fail("document " + number + " is refused");
   }
   if (CLUS_AddContent(std::string(720001, 'a').c_str(), signature.c_str()))
     return Fail("a text over 720000 bytes is taken");

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3-jieba friso-dict
+  python3-jieba python3-sklearn friso-dict
   libcli11-dev nlohmann-json3-dev libpugixml-dev
   libxml2-utils
   clang-14 libclang-rt-14-dev time valgrind

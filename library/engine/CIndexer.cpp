@@ -63,36 +63,49 @@ bool CIndexer::AddPosting(int32_t wordId, int32_t position, int32_t nextWordId) 
       wordId >= slots_->size()) {
     return false;
   }
-  try {
-    int32_t slot = slots_->Find(wordId);
-    if (slot == WordSlotMap::kFree) {
-      slot = static_cast<int32_t>(slotWord_.size());
-      slotWord_.push_back(wordId);
-      slotCounts_.push_back(0);
-      slots_->Assign(wordId, slot);
-    }
-    if (pending_.size() == pending_.capacity()) Reserve();
-    pending_.push_back(Posting{position, nextWordId});
-    pendingSlot_.push_back(slot);
-    ++slotCounts_[static_cast<size_t>(slot)];
-  } catch (const std::bad_alloc&) {
-    // Keep the lists consistent: a half-made posting is taken back.
-    if (pendingSlot_.size() > pending_.size()) pendingSlot_.pop_back();
-    if (pending_.size() > pendingSlot_.size()) pending_.pop_back();
+  if ((pending_.size() == pending_.capacity() || pendingSlot_.size() == pendingSlot_.capacity()) &&
+      !Reserve()) {
     return false;
   }
+  int32_t slot = slots_->Find(wordId);
+  if (slot == WordSlotMap::kFree) {
+    slot = NewSlot(wordId);
+    if (slot == WordSlotMap::kFree) return false;
+  }
+  // Both pending lists have room, so neither push_back allocates or throws.
+  pending_.push_back(Posting{position, nextWordId});
+  pendingSlot_.push_back(slot);
+  ++slotCounts_[static_cast<size_t>(slot)];
   ++total_;
   return true;
 }
 
-void CIndexer::Reserve() {
+int32_t CIndexer::NewSlot(int32_t wordId) {
+  const auto slot = static_cast<int32_t>(slotWord_.size());
+  try {
+    slotWord_.push_back(wordId);
+    slotCounts_.push_back(0);
+  } catch (const std::bad_alloc&) {
+    // Keep the two lists the same length.
+    if (slotWord_.size() > slotCounts_.size()) slotWord_.pop_back();
+    return WordSlotMap::kFree;
+  }
+  slots_->Assign(wordId, slot);
+  return slot;
+}
+
+bool CIndexer::Reserve() {
   const size_t size = pending_.size();
-  if (size < pending_.capacity()) return;
   size_t room = std::max<size_t>(2 * size, 4096);
   const size_t bound = static_cast<size_t>(expected_);
   if (size < bound && room > bound) room = bound;
-  pending_.reserve(room);
-  pendingSlot_.reserve(room);
+  try {
+    pending_.reserve(room);
+    pendingSlot_.reserve(room);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 bool CIndexer::Compact() {

@@ -85,8 +85,13 @@ class CIndexer {
 
   // Index of wordId in words_, or of the first greater word.
   size_t LowerBound(int32_t wordId) const;
-  // Makes room for one more pending posting.
-  void Reserve();
+  // Gives wordId the next dense slot and returns it, or kFree (nothing
+  // changed) when memory runs out.
+  int32_t NewSlot(int32_t wordId);
+  // Makes room for at least one more pending posting in both pending lists
+  // (geometric growth, bounded by expected_ until that many are held). False
+  // when memory runs out.
+  bool Reserve();
   // Gives back the shared slot table's entries.
   void ReleaseSlots();
   // Sets ascending_ from the finalised postings.

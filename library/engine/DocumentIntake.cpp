@@ -73,9 +73,7 @@ bool CParserCore::AddDocument(const char* text, const char* signature) {
 
   // The token after a text's last one is a text boundary.
   idBuffer_[n] = -1;
-  constexpr int32_t kLookAhead = 8;  // tokens whose slot entries are fetched early
   for (int32_t i = 0; i < n; ++i) {
-    if (i + kLookAhead < n) slotMap_.Prefetch(idBuffer_[i + kLookAhead]);
     const int32_t id = idBuffer_[i];
     stream_[tokenCount_] = id;
     if (id >= 0 && !stopTable_->IsStopWord(id)) {

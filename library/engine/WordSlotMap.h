@@ -31,18 +31,6 @@ class WordSlotMap {
   int32_t Find(int32_t wordId) const { return slots_[static_cast<size_t>(wordId)]; }
   void Assign(int32_t wordId, int32_t slot) { slots_[static_cast<size_t>(wordId)] = slot; }
   void Clear(int32_t wordId) { slots_[static_cast<size_t>(wordId)] = kFree; }
-  // Asks the processor to fetch a word id's entry ahead of its use, so that
-  // a run of lookups overlaps its cache misses; ids outside the table are
-  // ignored. Changes nothing.
-  void Prefetch(int32_t wordId) const {
-#if defined(__GNUC__) || defined(__clang__)
-    if (wordId >= 0 && static_cast<size_t>(wordId) < slots_.size()) {
-      __builtin_prefetch(slots_.data() + wordId);
-    }
-#else
-    (void)wordId;
-#endif
-  }
 
  private:
   std::vector<int32_t> slots_;

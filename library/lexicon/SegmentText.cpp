@@ -65,7 +65,10 @@ int32_t SegmentText(const CPDAT& trie, const char* text,
   }
 
   const auto* s = reinterpret_cast<const unsigned char*>(text);
-  const Cell* cells = trie.cells();
+  // The walk reads a cell even for a failed step (cell 0 then); a trie that
+  // was never loaded has no cells and is read as one free cell.
+  static constexpr Cell kFreeCell = {-1, -1, -1};
+  const Cell* cells = trie.cells() != nullptr ? trie.cells() : &kFreeCell;
   const int32_t* charMap = trie.charMap();
   const int32_t maxIndex = trie.maxIndex();
   char* out = *textBuffer;
@@ -76,30 +79,42 @@ int32_t SegmentText(const CPDAT& trie, const char* text,
   while (p < length) {
     // Forward maximum match from p: n is the best token's length so far,
     // w its word id. One charMap read and one cell read per character.
+    //
+    // Every way a walk can end (the end of the text, an unknown character,
+    // a cell outside the array or of another parent, a leaf reached by the
+    // step before) is folded into the one test `ok`, so that each step has a
+    // single data-dependent branch: the walk's end is then mispredicted at
+    // most once per token. A leaf ends the walk one step late, when the
+    // step after it fails `alive`; that step changes nothing.
     size_t n = 0;
     int32_t w = -1;
     uint32_t offset = 0;
     int32_t expected = kRootCheck;
+    bool alive = true;
     size_t q = p;
-    while (q < length) {
-      // The character at q; s[q + 1] is readable (at worst the NUL).
+    for (;;) {
+      // The character at q; s[q] and s[q + 1] are readable (at worst the NUL).
       const uint32_t first = s[q];
       const bool wide = first >= 0x80 && q + 1 < length;
       const uint32_t code = wide ? (first << 8) | s[q + 1] : first;
       const size_t size = wide ? 2 : 1;
-      const int32_t t = WalkStep(cells, maxIndex, charMap[code], offset, expected);
-      if (t < 0) break;
+      // The step of WalkStep, with every check in one expression; a failed
+      // step reads cell 0.
+      const int32_t index = charMap[code];
+      const uint32_t t = offset + static_cast<uint32_t>(index);  // < 2^32: offset <= 2^31
+      const bool inside = (index >= 0) & (t <= static_cast<uint32_t>(maxIndex));
+      const Cell& cell = cells[inside ? t : 0];
+      const bool ok = alive & (q < length) & inside & (cell.check == expected);
+      if (!ok) break;
       q += size;
-      const Cell& cell = cells[t];
-      if (cell.base < 0) {
-        n = q - p;
-        w = cell.value;
-        if (IsLeaf(cell.base, t)) break;
-      } else if (n == 0) {
-        n = size;
-      }
-      expected = t;
-      offset = ChildOffset(cell.base);
+      const int32_t base = cell.base;
+      const bool wordEnd = base < 0;
+      const size_t held = n == 0 ? size : n;  // a held character until a word ends
+      n = wordEnd ? q - p : held;
+      w = wordEnd ? cell.value : w;
+      alive = !IsLeaf(base, static_cast<int32_t>(t));
+      expected = static_cast<int32_t>(t);
+      offset = ChildOffset(base);
     }
     if (n == 0) n = UnknownPieceLength(s, p, length);  // w stays -1
     if (p + 16 <= length) {

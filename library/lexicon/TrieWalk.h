@@ -1,5 +1,6 @@
 // The single step of every walk over a CPDAT's arrays, shared by the
-// lookups and by segmentation. Arithmetic is unsigned so that no cell
+// lookups (segmentation does the same arithmetic with its checks merged into
+// one branch, see SegmentText.cpp). Arithmetic is unsigned so that no cell
 // content, however damaged, can overflow or index outside 0..maxIndex.
 #ifndef KELVO_LEXICON_TRIEWALK_H_
 #define KELVO_LEXICON_TRIEWALK_H_

@@ -4,6 +4,10 @@
 // that finds its first block file replaced).
 #include <gtest/gtest.h>
 
+// The harnesses read inputs through fmemopen and open_memstream and make
+// scratch folders with mkdtemp: POSIX only.
+#if !defined(_WIN32)
+
 #include "fuzz/BlockLoadHarness.h"
 #include "fuzz/BlockMergeHarness.h"
 #include "fuzz/ReplayInputs.h"
@@ -21,3 +25,5 @@ TEST(BlockHostileInputs, BlockMergeSavedInputs) {
 }
 
 }  // namespace
+
+#endif  // !defined(_WIN32)

@@ -13,6 +13,9 @@ def i32(*values):
 
 
 def write(target, name, data):
+    # The interface call sequences seed both lexicon variants of that target.
+    if target == "interface_calls":
+        write("interface_calls_fixed", name, data)
     folder = os.path.join(HERE, "corpus", target)
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, name), "wb") as f:

@@ -6,7 +6,8 @@
 #
 # Usage: tests/fuzz/run.sh [SECONDS] [TARGET...]
 #   TARGET: segment_text, is_number_string, pdat_load, wordlist_load,
-#   pdat_build, unigram_load, block_load, block_merge, interface_calls
+#   pdat_build, unigram_load, block_load, block_merge, interface_calls,
+#   interface_calls_fixed
 #   (default: all).
 # Exit status: 0 when no target found a fault, 1 otherwise; the failing
 # inputs are left under build-fuzz/artifacts/<target>/.
@@ -18,9 +19,10 @@ seconds=${1:-60}
 [ $# -gt 0 ] && shift
 build=${KELVO_FUZZ_BUILD:-$root/build-fuzz}
 
+mkdir -p "$build"
 CC=clang-14 CXX=clang++-14 cmake -S "$root/tests/fuzz" -B "$build" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build.configure.log" 2>&1 ||
-  { cat "$build.configure.log"; exit 1; }
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build/configure.log" 2>&1 ||
+  { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" --target fuzz_all -j"$(nproc)"
 
 targets=("$@")

@@ -24,11 +24,14 @@ TEST(InterfaceHostileInputs, InterfaceCallsSavedInputs) {
   EXPECT_GT(kelvo_fuzz::ReplaySavedInputs("interface_calls", kelvo_fuzz::FuzzInterfaceCalls), 0u);
 }
 
-// The same sequences against the small fixed lexicon, where most text is
-// unknown to the dictionary and several words are stop words.
+// The same sequences, and those of the fuzz target that uses it, against the
+// small fixed lexicon, where most text is unknown to the dictionary and
+// several words are stop words.
 TEST(InterfaceHostileInputs, InterfaceCallsSavedInputsWithTheFixedLexicon) {
   kelvo_fuzz::InterfaceSession session(false);
   EXPECT_GT(kelvo_fuzz::ReplaySavedInputs("interface_calls", kelvo_fuzz::FuzzInterfaceCalls), 0u);
+  EXPECT_GT(
+      kelvo_fuzz::ReplaySavedInputs("interface_calls_fixed", kelvo_fuzz::FuzzInterfaceCalls), 0u);
 }
 
 using InterfaceHostileFiles = InterfaceTest;

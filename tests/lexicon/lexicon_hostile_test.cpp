@@ -5,6 +5,10 @@
 // accept, and segmentation against its reference.
 #include <gtest/gtest.h>
 
+// The harnesses read inputs through fmemopen and open_memstream and make
+// scratch folders with mkdtemp: POSIX only.
+#if !defined(_WIN32)
+
 #include "fuzz/IsNumberStringHarness.h"
 #include "fuzz/PdatBuildHarness.h"
 #include "fuzz/PdatLoadHarness.h"
@@ -56,3 +60,5 @@ TEST(LexiconHostileInputs, CompactTrieSeedLoads) {
 }
 
 }  // namespace
+
+#endif  // !defined(_WIN32)
