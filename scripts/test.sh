@@ -2,7 +2,8 @@
 # Builds everything and runs every test twice: a normal build (warnings are
 # errors) and a build under AddressSanitizer and UndefinedBehaviorSanitizer.
 # Then the Windows build (MinGW-w64) of the library and the demonstration
-# program, tested under Wine.
+# program, tested under Wine, and the fuzzers (libFuzzer, clang-14) for a
+# minute each.
 # Usage: scripts/test.sh [--no-sanitize]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,3 +37,7 @@ fi
 # Windows: the DLL, the C-interface tests and the dialog program under Wine,
 # against the lexicon and the Linux results of the normal build.
 bash scripts/windows-test.sh build
+
+# Fuzzing: every target replays its seeds and regression inputs, then runs
+# for a minute; a crash, leak or sanitizer report fails the run.
+bash tests/fuzz/run.sh 60
