@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchWorkdir.h"
 #include "engine/CIndexerControl.h"
 #include "engine/WordSlotMap.h"
 #include "lexicon/CPDAT.h"
@@ -129,62 +130,7 @@ const PostingSource& Source() {
   return source;
 }
 
-// A private working directory for block files, removed with what is left in it.
-class Workdir {
- public:
-  Workdir() {
-    char pattern[] = "/tmp/kelvo-posting-bench-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return;
-    path_ = pattern;
-    char previous[4096];
-    if (::getcwd(previous, sizeof previous) != nullptr) previous_ = previous;
-    ready_ = ::chdir(path_.c_str()) == 0;
-  }
-  ~Workdir() {
-    if (path_.empty()) return;
-    if (!previous_.empty() && ::chdir(previous_.c_str()) != 0) {
-      // Stay where we are; the directory is still removed below.
-    }
-    if (DIR* listing = ::opendir(path_.c_str())) {
-      while (const dirent* entry = ::readdir(listing)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") std::remove((path_ + "/" + name).c_str());
-      }
-      ::closedir(listing);
-    }
-    ::rmdir(path_.c_str());
-  }
-  bool ready() const { return ready_; }
-
- private:
-  std::string path_;
-  std::string previous_;
-  bool ready_ = false;
-};
-
-// Sends the standard output to /dev/null while it lives.
-class QuietStdout {
- public:
-  QuietStdout() {
-    std::fflush(stdout);
-    saved_ = ::dup(STDOUT_FILENO);
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-      ::dup2(null, STDOUT_FILENO);
-      ::close(null);
-    }
-  }
-  ~QuietStdout() {
-    std::fflush(stdout);
-    if (saved_ >= 0) {
-      ::dup2(saved_, STDOUT_FILENO);
-      ::close(saved_);
-    }
-  }
-
- private:
-  int saved_ = -1;
-};
+using kelvo_bench::QuietStdout;
 
 // Posts n occurrences, replaying the source with ascending positions.
 int32_t PostAll(kelvo::CIndexerControl& index, const PostingSource& source, int64_t n) {
@@ -205,7 +151,7 @@ void RunPostings(benchmark::State& state, Finish finish) {
     state.SkipWithError(("no lexicon in " + LexiconDir()).c_str());
     return;
   }
-  Workdir dir;
+  kelvo_bench::BenchWorkdir dir;
   if (!dir.ready()) {
     state.SkipWithError("no working directory");
     return;

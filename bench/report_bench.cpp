@@ -15,6 +15,8 @@
 // The lexicon directory is KELVO_LEXICON_DIR (the environment variable of
 // that name overrides the build's).
 #include <benchmark/benchmark.h>
+
+#include "BenchWorkdir.h"
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -36,7 +38,6 @@
 namespace {
 
 constexpr const char* kResultFile = "./ClusterResult.xml";
-constexpr const char* kLexiconFiles[] = {"Dict.pdat", "Dict.wordlist", "stop.ung"};
 
 std::string LexiconDir() {
   const char* given = std::getenv("KELVO_LEXICON_DIR");
@@ -102,67 +103,7 @@ const Corpus& CorpusNumber(int64_t k) {
   return corpora[std::min<int64_t>(std::max<int64_t>(k, 0), 2)];
 }
 
-// A private working directory holding links to the lexicon files, where the
-// library reads its lexicon and writes its log, block files and result.
-class Workdir {
- public:
-  Workdir() {
-    char pattern[] = "/tmp/kelvo-report-bench-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return;
-    path_ = pattern;
-    char previous[4096];
-    if (::getcwd(previous, sizeof previous) != nullptr) previous_ = previous;
-    for (const char* name : kLexiconFiles) {
-      if (::symlink((LexiconDir() + "/" + name).c_str(), (path_ + "/" + name).c_str()) != 0) return;
-    }
-    ready_ = ::chdir(path_.c_str()) == 0;
-  }
-  ~Workdir() {
-    if (path_.empty()) return;
-    if (!previous_.empty() && ::chdir(previous_.c_str()) != 0) {
-      // Stay where we are; the directory is still removed below.
-    }
-    if (DIR* listing = ::opendir(path_.c_str())) {
-      while (const dirent* entry = ::readdir(listing)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") std::remove((path_ + "/" + name).c_str());
-      }
-      ::closedir(listing);
-    }
-    ::rmdir(path_.c_str());
-  }
-  bool ready() const { return ready_; }
-
- private:
-  std::string path_;
-  std::string previous_;
-  bool ready_ = false;
-};
-
-// Sends the standard output (the report's cluster numbers, the index's
-// block events) to /dev/null while it lives.
-class QuietStdout {
- public:
-  QuietStdout() {
-    std::fflush(stdout);
-    saved_ = ::dup(STDOUT_FILENO);
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-      ::dup2(null, STDOUT_FILENO);
-      ::close(null);
-    }
-  }
-  ~QuietStdout() {
-    std::fflush(stdout);
-    if (saved_ >= 0) {
-      ::dup2(saved_, STDOUT_FILENO);
-      ::close(saved_);
-    }
-  }
-
- private:
-  int saved_ = -1;
-};
+using kelvo_bench::QuietStdout;
 
 double PeakResidentMegabytes() {
   rusage usage{};
@@ -199,7 +140,7 @@ void WithLibrary(benchmark::State& state, Body body) {
     state.SkipWithError(("corpus " + corpus.name + " is absent").c_str());
     return;
   }
-  Workdir dir;
+  kelvo_bench::BenchWorkdir dir(LexiconDir());
   if (!dir.ready()) {
     state.SkipWithError("no working directory");
     return;
