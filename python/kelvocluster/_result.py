@@ -38,7 +38,8 @@ class Cluster:
 # sees every byte unchanged whatever the document bytes are. Three things
 # that the library writes verbatim would still upset the parser, and are
 # made safe before parsing:
-#  - the label is not escaped: its text is escaped here;
+#  - the label is escaped by the library ("&amp;", "&lt;", "]]&gt;"); a bare
+#    "&" or "<" (as in files of other writers) is escaped here, entities kept;
 #  - a signature may hold "]]>", which XML forbids in text: ">" is escaped;
 #  - C0 control characters other than tab and line feed are not XML
 #    characters, and a carriage return would be normalised away: they are
@@ -50,8 +51,11 @@ _HIDE: Dict[int, int] = {c: 0xE000 + c for c in _CONTROLS}
 _SHOW: Dict[int, int] = {0xE000 + c: c for c in _CONTROLS}
 
 
+_BARE_AMPERSAND = re.compile(r"&(?!amp;|lt;|gt;|quot;|apos;|#[0-9]+;|#x[0-9A-Fa-f]+;)")
+
+
 def _escape_all(match: "re.Match[str]") -> str:
-    text = match.group(1).replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+    text = _BARE_AMPERSAND.sub("&amp;", match.group(1)).replace("<", "&lt;").replace(">", "&gt;")
     return f"<feature>{text}</feature>"
 
 

@@ -59,8 +59,12 @@ def test_undecodable_signature_bytes_come_back_exactly() -> None:
     assert cluster.documents[0].encode("gb18030", "surrogateescape") == raw
 
 
-def test_the_unescaped_label_is_read_as_written() -> None:
-    (cluster,) = parse_result(result_file(1, clus(0, b"AT&T <x> ]]> ", b"1")))
+@pytest.mark.parametrize("label", [
+    b"AT&amp;T &lt;x> ]]&gt; ",  # as the library escapes it
+    b"AT&T <x> ]]> ",            # written bare
+])
+def test_the_label_is_read_back(label: bytes) -> None:
+    (cluster,) = parse_result(result_file(1, clus(0, label, b"1")))
     assert cluster.words == ["AT&T", "<x>", "]]>"]
 
 

@@ -1,6 +1,7 @@
-// The library's result file as data. The file is GB2312 XML whose <feature>
-// text is written unescaped; it is transcoded to UTF-8, its declaration is
-// changed to say so, and it is read with an XML parser.
+// The library's result file as data. The file is GB2312 XML (a bare "&" or
+// "<" in a <feature> text, as older writers left them, is tolerated); it is
+// transcoded to UTF-8, its declaration is changed to say so, and it is read
+// with an XML parser.
 #ifndef KELVOCLUSTER_TOOL_RESULTDOCUMENT_H_
 #define KELVOCLUSTER_TOOL_RESULTDOCUMENT_H_
 
