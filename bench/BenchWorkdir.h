@@ -1,5 +1,5 @@
-// Helpers shared by the benchmarks that drive the library in a directory of
-// their own: a private working directory, and a quiet standard output.
+// Helpers shared by the benchmarks: where the lexicon is, a private working
+// directory, and a quiet standard output.
 #ifndef KELVO_BENCH_BENCHWORKDIR_H_
 #define KELVO_BENCH_BENCHWORKDIR_H_
 
@@ -8,9 +8,16 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace kelvo_bench {
+
+// The lexicon the benchmarks use: $KELVO_LEXICON_DIR, else the build's default.
+inline std::string LexiconDir() {
+  const char* given = std::getenv("KELVO_LEXICON_DIR");
+  return given != nullptr && *given != '\0' ? given : KELVO_LEXICON_DIR;
+}
 
 // A temporary directory made the working directory while it lives, holding
 // links to the lexicon files of `lexiconDir` when one is given; it is removed

@@ -23,15 +23,13 @@
 #include <string>
 #include <vector>
 
+#include "BenchWorkdir.h"
 #include "engine/CParserCore.h"
 #include "lexicon/CWordList.h"
 
 namespace {
 
-std::string LexiconDir() {
-  const char* given = std::getenv("KELVO_LEXICON_DIR");
-  return given != nullptr && *given != '\0' ? given : KELVO_LEXICON_DIR;
-}
+using kelvo_bench::LexiconDir;
 
 bool Exists(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
 
@@ -41,34 +39,6 @@ std::string ReadWhole(const std::string& path) {
   out << in.rdbuf();
   return out.str();
 }
-
-// A private working directory holding links to the lexicon files; the
-// engine reads them (and writes its block files) there.
-class Workdir {
- public:
-  Workdir() {
-    char pattern[] = "/tmp/kelvo-bench-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return;
-    path_ = pattern;
-    for (const char* name : {"Dict.pdat", "Dict.wordlist", "stop.ung"}) {
-      const std::string link = path_ + "/" + name;
-      if (::symlink((LexiconDir() + "/" + name).c_str(), link.c_str()) != 0) return;
-    }
-    if (::chdir(path_.c_str()) == 0) ready_ = true;
-  }
-  ~Workdir() {
-    if (path_.empty()) return;
-    for (const char* name : {"Dict.pdat", "Dict.wordlist", "stop.ung"}) {
-      std::remove((path_ + "/" + name).c_str());
-    }
-    ::rmdir(path_.c_str());
-  }
-  bool ready() const { return ready_; }
-
- private:
-  std::string path_;
-  bool ready_ = false;
-};
 
 // Documents of generated text: words of the lexicon drawn with a skewed
 // distribution, in sentences ended by a full-width full stop.
@@ -134,7 +104,7 @@ void WithEngine(benchmark::State& state, bool tracking, Body body) {
     state.SkipWithError("no documents");
     return;
   }
-  Workdir dir;
+  kelvo_bench::BenchWorkdir dir(LexiconDir());
   if (!dir.ready()) {
     state.SkipWithError("no working directory");
     return;

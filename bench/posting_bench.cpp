@@ -38,10 +38,7 @@ namespace {
 
 constexpr size_t kMaxPostings = 4000000;  // postings kept from the corpus
 
-std::string LexiconDir() {
-  const char* given = std::getenv("KELVO_LEXICON_DIR");
-  return given != nullptr && *given != '\0' ? given : KELVO_LEXICON_DIR;
-}
+using kelvo_bench::LexiconDir;
 
 // One posting as intake makes it: word id, and the id of the next token.
 struct Occurrence {

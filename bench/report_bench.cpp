@@ -39,10 +39,7 @@ namespace {
 
 constexpr const char* kResultFile = "./ClusterResult.xml";
 
-std::string LexiconDir() {
-  const char* given = std::getenv("KELVO_LEXICON_DIR");
-  return given != nullptr && *given != '\0' ? given : KELVO_LEXICON_DIR;
-}
+using kelvo_bench::LexiconDir;
 
 std::string ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
