@@ -24,16 +24,26 @@ CPDAT::CPDAT()
       maxIndex_(0),
       wordCount_(0),
       charMap_(new int32_t[kCodeCount]),
+      rootSteps_(new RootStep[kCodeCount]),
       frequency_(nullptr),
       minCode_(0x10000),
       maxCode_(0) {
   for (int32_t c = 0; c < kCodeCount; ++c) charMap_[c] = -1;
+  IndexRoot();
 }
 
 CPDAT::~CPDAT() {
   delete[] cells_;
   delete[] charMap_;
+  delete[] rootSteps_;
   delete[] frequency_;
+}
+
+void CPDAT::IndexRoot() {
+  for (int32_t c = 0; c < kCodeCount; ++c) {
+    const int32_t t = cells_ == nullptr ? -1 : WalkStep(cells_, maxIndex_, charMap_[c], 0, kRootCheck);
+    rootSteps_[c] = t < 0 ? RootStep{0, -1} : RootStep{cells_[t].base, t};
+  }
 }
 
 int32_t CPDAT::GetMaxIndex() const { return maxIndex_; }
@@ -140,6 +150,7 @@ bool CPDAT::Load(const char* path) {
   wordCount_ = header[1];
   std::memcpy(charMap_, map, 4 * kCodeCount);
   delete[] map;
+  IndexRoot();
   return true;
 }
 

@@ -23,6 +23,13 @@ struct Cell {
   int32_t value;  // word id when base is negative, else -1
 };
 
+// The first step of a walk from the virtual root over one character code:
+// the child cell and its base, or cell -1 when no word starts with the code.
+struct RootStep {
+  int32_t base;
+  int32_t cell;
+};
+
 class CPDAT {
  public:
   // An empty trie: no cells, maxIndex 0, every character unknown.
@@ -67,15 +74,22 @@ class CPDAT {
   int32_t wordCount() const { return wordCount_; }
   // Cells allocated; 0 for a new trie.
   int32_t capacity() const { return capacity_; }
+  // Character code (0..65535) to the walk's first step, kept in step with
+  // the cells by every load and build: one read instead of charMap and cell.
+  const RootStep* rootSteps() const { return rootSteps_; }
 
  private:
   friend class CPDATBuilder;  // the build (CPDATBuilder.cpp) fills the fields
+
+  // Recomputes rootSteps_ from charMap_ and the cells.
+  void IndexRoot();
 
   Cell* cells_;         // the double array, capacity_ cells, owned
   int32_t capacity_;
   int32_t maxIndex_;    // largest cell index in use; lookups read no cell above it
   int32_t wordCount_;
   int32_t* charMap_;    // 65536 entries, owned
+  RootStep* rootSteps_;  // 65536 entries, owned
   int32_t* frequency_;  // 65536 entries, build only: occurrences of each code; owned
   int32_t minCode_;     // build only: smallest code seen (0x10000 in a new trie)
   int32_t maxCode_;     // build only: largest code seen (0 in a new trie)

@@ -54,6 +54,7 @@ int32_t CPDATBuilder::Build(CPDAT& trie, const char* path, const CPDAT* exclusio
     std::memcpy(trie.cells_, cells.data(), cells.size() * sizeof(Cell));
     trie.capacity_ = static_cast<int32_t>(cells.size());
     trie.maxIndex_ = builder.maxIndex_;
+    trie.IndexRoot();
   } catch (const std::bad_alloc&) {
     if (file != nullptr) std::fclose(file);
     delete[] trie.cells_;
@@ -62,6 +63,7 @@ int32_t CPDATBuilder::Build(CPDAT& trie, const char* path, const CPDAT* exclusio
     trie.maxIndex_ = 0;
     trie.wordCount_ = 0;
     std::fill(trie.charMap_, trie.charMap_ + kCodeCount, -1);
+    trie.IndexRoot();
     return 0;
   }
   return trie.wordCount_;

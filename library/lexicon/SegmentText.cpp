@@ -42,6 +42,87 @@ bool Reserve(void** buffer, uint32_t* capacity, uint32_t need, size_t element) {
   return true;
 }
 
+// Forward maximum matching of the `length` bytes at s (s[length] is NUL):
+// each token and a tab go to out, then a NUL; its word id or -1 to ids when
+// kWithIds. out holds 2 * length + 1 bytes, ids length + 2 entries. Returns
+// the number of ids written (0 without ids).
+// Kept out of line so that the walk has the registers to itself.
+template <bool kWithIds>
+[[gnu::noinline]] int32_t Segment(const CPDAT& trie, const unsigned char* s, size_t length,
+                                  char* out, int32_t* ids) {
+  // A trie that was never loaded has no cells; its root steps all fail, so
+  // no walk reaches a cell read.
+  const Cell* cells = trie.cells();
+  const RootStep* root = trie.rootSteps();
+  const int32_t* charMap = trie.charMap();
+  const int32_t maxIndex = trie.maxIndex();
+  int32_t* const firstId = ids;
+  size_t p = 0;
+  while (p < length) {
+    // The character at p; s[p + 1] is readable (at worst the NUL).
+    const uint32_t first = s[p];
+    const bool wide = first >= 0x80 && p + 1 < length;
+    const uint32_t code = wide ? (first << 8) | s[p + 1] : first;
+    const RootStep start = root[code];
+    // n is the best token's length so far, w its word id: the first
+    // character is held as a token until a word ends.
+    size_t n;
+    int32_t w = -1;
+    if (start.cell >= 0) {
+      size_t q = p + (wide ? 2 : 1);
+      n = q - p;
+      if (start.base < 0) w = cells[start.cell].value;
+      // Every way the rest of the walk can end (the end of the text, an
+      // unknown character, a cell outside the array or of another parent, a
+      // leaf reached by the step before) is folded into the one test `ok`,
+      // so that each step has a single data-dependent branch: the walk's end
+      // is then mispredicted at most once per token. A leaf ends the walk
+      // one step late, when the step after it fails `alive`; that step
+      // changes nothing.
+      bool alive = !IsLeaf(start.base, start.cell);
+      int32_t expected = start.cell;
+      uint32_t offset = ChildOffset(start.base);
+      for (;;) {
+        const uint32_t head = s[q];
+        const bool two = head >= 0x80 && q + 1 < length;
+        const uint32_t next = two ? (head << 8) | s[q + 1] : head;
+        // The step of WalkStep, with every check in one expression; a failed
+        // step reads cell 0, which exists once the trie has cells.
+        const int32_t index = charMap[next];
+        const uint32_t t = offset + static_cast<uint32_t>(index);  // < 2^32: offset <= 2^31
+        const bool inside = (index >= 0) & (t <= static_cast<uint32_t>(maxIndex));
+        const Cell& cell = cells[inside ? t : 0];
+        const bool ok = alive & (q < length) & inside & (cell.check == expected);
+        if (!ok) break;
+        q += two ? 2 : 1;
+        const int32_t base = cell.base;
+        const bool wordEnd = base < 0;
+        n = wordEnd ? q - p : n;
+        w = wordEnd ? cell.value : w;
+        alive = !IsLeaf(base, static_cast<int32_t>(t));
+        expected = static_cast<int32_t>(t);
+        offset = ChildOffset(base);
+      }
+    } else {
+      n = UnknownPieceLength(s, p, length);
+    }
+    if (p + 16 <= length) {
+      // Room for a 16-byte copy on both sides: out is at most 2 * p bytes
+      // into a buffer of 2 * L + 1, the text has 16 bytes from p.
+      std::memcpy(out, s + p, 16);
+      if (n > 16) std::memcpy(out + 16, s + p + 16, n - 16);
+    } else {
+      std::memcpy(out, s + p, n);
+    }
+    out += n;
+    *out++ = '\t';
+    if (kWithIds) *ids++ = w;
+    p += n;
+  }
+  *out = '\0';
+  return kWithIds ? static_cast<int32_t>(ids - firstId) : 0;
+}
+
 }  // namespace
 
 int32_t SegmentText(const CPDAT& trie, const char* text,
@@ -65,73 +146,8 @@ int32_t SegmentText(const CPDAT& trie, const char* text,
   }
 
   const auto* s = reinterpret_cast<const unsigned char*>(text);
-  // The walk reads a cell even for a failed step (cell 0 then); a trie that
-  // was never loaded has no cells and is read as one free cell.
-  static constexpr Cell kFreeCell = {-1, -1, -1};
-  const Cell* cells = trie.cells() != nullptr ? trie.cells() : &kFreeCell;
-  const int32_t* charMap = trie.charMap();
-  const int32_t maxIndex = trie.maxIndex();
-  char* out = *textBuffer;
-  int32_t* ids = withIds ? *idBuffer : nullptr;
-  int32_t count = 0;
-
-  size_t p = 0;
-  while (p < length) {
-    // Forward maximum match from p: n is the best token's length so far,
-    // w its word id. One charMap read and one cell read per character.
-    //
-    // Every way a walk can end (the end of the text, an unknown character,
-    // a cell outside the array or of another parent, a leaf reached by the
-    // step before) is folded into the one test `ok`, so that each step has a
-    // single data-dependent branch: the walk's end is then mispredicted at
-    // most once per token. A leaf ends the walk one step late, when the
-    // step after it fails `alive`; that step changes nothing.
-    size_t n = 0;
-    int32_t w = -1;
-    uint32_t offset = 0;
-    int32_t expected = kRootCheck;
-    bool alive = true;
-    size_t q = p;
-    for (;;) {
-      // The character at q; s[q] and s[q + 1] are readable (at worst the NUL).
-      const uint32_t first = s[q];
-      const bool wide = first >= 0x80 && q + 1 < length;
-      const uint32_t code = wide ? (first << 8) | s[q + 1] : first;
-      const size_t size = wide ? 2 : 1;
-      // The step of WalkStep, with every check in one expression; a failed
-      // step reads cell 0.
-      const int32_t index = charMap[code];
-      const uint32_t t = offset + static_cast<uint32_t>(index);  // < 2^32: offset <= 2^31
-      const bool inside = (index >= 0) & (t <= static_cast<uint32_t>(maxIndex));
-      const Cell& cell = cells[inside ? t : 0];
-      const bool ok = alive & (q < length) & inside & (cell.check == expected);
-      if (!ok) break;
-      q += size;
-      const int32_t base = cell.base;
-      const bool wordEnd = base < 0;
-      const size_t held = n == 0 ? size : n;  // a held character until a word ends
-      n = wordEnd ? q - p : held;
-      w = wordEnd ? cell.value : w;
-      alive = !IsLeaf(base, static_cast<int32_t>(t));
-      expected = static_cast<int32_t>(t);
-      offset = ChildOffset(base);
-    }
-    if (n == 0) n = UnknownPieceLength(s, p, length);  // w stays -1
-    if (p + 16 <= length) {
-      // Room for a 16-byte copy on both sides: out is at most 2 * p bytes
-      // into a buffer of 2 * L + 1, the text has 16 bytes from p.
-      std::memcpy(out, s + p, 16);
-      if (n > 16) std::memcpy(out + 16, s + p + 16, n - 16);
-    } else {
-      std::memcpy(out, s + p, n);
-    }
-    out += n;
-    *out++ = '\t';
-    if (ids != nullptr) ids[count++] = w;
-    p += n;
-  }
-  *out = '\0';
-  return count;
+  return withIds ? Segment<true>(trie, s, length, *textBuffer, *idBuffer)
+                 : Segment<false>(trie, s, length, *textBuffer, nullptr);
 }
 
 }  // namespace kelvo
