@@ -105,6 +105,8 @@ TEST_F(DefaultLexiconTest, ClassPolicy) {
        "\xD6\xD0\xBB\xAA\xC8\xCB\xC3\xF1\xB9\xB2\xBA\xCD\xB9\xFA", 3},
       {"zuqiu: noun", "\xD7\xE3\xC7\xF2", 0},
       {"AT&T: rare, but a Latin word is kept", "AT&T", 0},
+      {"weibo: genre list, not in the word source", "\xCE\xA2\xB2\xA9", 1},
+      {"zutu: genre list, not in the word source", "\xD7\xE9\xCD\xBC", 1},
   };
   for (const Case& c : cases) {
     const int32_t id = trie_->Lookup(c.word.c_str());
