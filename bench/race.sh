@@ -4,7 +4,7 @@
 # and the cost of kelvocluster on a corpus repeated 1x, 4x and 16x.
 #
 #   bench/race.sh [--build DIR] [--runs N] [--peer-runs N] [--no-scaling]
-#                 [--no-write] [--doc FILE]
+#                 [--no-write] [--doc FILE] [--cpu N|none]
 #
 #   --build DIR      build directory (default build-race next to this folder's
 #                    parent); configured as a Release build when it has none
@@ -15,6 +15,9 @@
 #   --doc FILE       where the results go (default docs/PERFORMANCE.md), between
 #                    the lines "<!-- race:begin -->" and "<!-- race:end -->"
 #                    (appended when the file has none)
+#   --cpu N          CPU that every timed run is pinned to with taskset (default:
+#                    the last one); "none" leaves the scheduler free. On a shared
+#                    machine a pinned single-thread run varies far less.
 #
 # Both sides run on one thread (OMP_NUM_THREADS, OPENBLAS_NUM_THREADS and
 # MKL_NUM_THREADS are 1; kelvocluster has no threads), under /usr/bin/time -v
@@ -35,6 +38,7 @@ peer_runs=1
 scaling=1
 write=1
 doc="$root/docs/PERFORMANCE.md"
+cpu=$(( $(nproc) - 1 ))
 
 usage() { sed -n '2,26p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; }
 while [ $# -gt 0 ]; do
@@ -45,12 +49,19 @@ while [ $# -gt 0 ]; do
     --no-scaling) scaling=0; shift ;;
     --no-write) write=0; shift ;;
     --doc) doc=$2; shift 2 ;;
+    --cpu) cpu=$2; shift 2 ;;
     -h|--help) usage; exit 0 ;;
     *) echo "race.sh: unknown argument $1" >&2; usage >&2; exit 2 ;;
   esac
 done
 case "$runs$peer_runs" in *[!0-9]*) echo "race.sh: --runs and --peer-runs take a number" >&2; exit 2 ;; esac
 [ "$runs" -ge 1 ] && [ "$peer_runs" -ge 1 ] || { echo "race.sh: runs must be at least 1" >&2; exit 2; }
+pin=()
+if [ "$cpu" != none ]; then
+  case "$cpu" in ''|*[!0-9]*) echo "race.sh: --cpu takes a CPU number or none" >&2; exit 2 ;; esac
+  command -v taskset >/dev/null || { echo "race.sh: taskset (util-linux) is missing; use --cpu none" >&2; exit 1; }
+  pin=(taskset -c "$cpu")
+fi
 
 corpora="$shared/corpora"
 peer="$shared/tools/peers/baseline.py"
@@ -84,7 +95,7 @@ rule=$(grep -rhs -- 'kelvo-lexicon --words' "$build/data" | head -1 || true)
 if [ -n "$rule" ]; then
   read -ra lexicon_args <<<"${rule#*kelvo-lexicon }"
 else
-  for option in WORDS:--words STOPWORDS:--stop IDF:--idf; do
+  for option in WORDS:--words STOPWORDS:--stop GENRE:--stop IDF:--idf; do
     value=$(sed -n "s/^KELVO_LEXICON_${option%%:*}:[A-Z]*=//p" "$build/CMakeCache.txt")
     [ -n "$value" ] && lexicon_args+=("${option#*:}" "$value")
   done
@@ -101,7 +112,7 @@ put() { printf '%s\t%s\n' "$1" "$2" >>"$results"; }
 # $work/NAME.out/.err; appends "wall_seconds peak_kb" to $work/NAME.times.
 timed() {
   local name=$1; shift
-  /usr/bin/time -v -o "$work/$name.time" "$@" >"$work/$name.out" 2>"$work/$name.err" || {
+  /usr/bin/time -v -o "$work/$name.time" "${pin[@]}" "$@" >"$work/$name.out" 2>"$work/$name.err" || {
     echo "race.sh: $name failed: $*" >&2; tail -5 "$work/$name.err" >&2; exit 1; }
   awk -F': ' '
     /Elapsed \(wall clock\)/ { n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i] }
@@ -157,7 +168,7 @@ for f in Dict.pdat Dict.wordlist stop.ung; do
     echo "race.sh: warning: the timed lexicon build's $f differs from $lexicon/$f" >&2
 done
 echo "== segment_bench ($runs repetitions)" >&2
-"$build/bin/segment_bench" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
+"${pin[@]}" "$build/bin/segment_bench" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
   --benchmark_format=json >"$work/segment.json" 2>"$work/segment.err"
 echo "== peer baseline.py --algo kmeans, sogou_news ($peer_runs runs; about a minute each)" >&2
 repeat "$peer_runs" peer_sogou "${peer_sogou[@]}"
@@ -167,7 +178,7 @@ repeat "$peer_runs" peer_thuc "${peer_thuc[@]}"
 # jieba over exactly the text segment_bench reads: sogou_news documents in
 # file-name order, up to the first that reaches 16 MiB; dictionary loaded first.
 echo "== jieba over segment_bench's text" >&2
-"$python" - "$sogou/docs" >"$work/jieba-prefix.tsv" <<'EOF'
+"${pin[@]}" "$python" - "$sogou/docs" >"$work/jieba-prefix.tsv" <<'EOF'
 import os, sys, time
 import jieba
 jieba.setLogLevel(60)
@@ -240,6 +251,7 @@ put lexicon_words "$(od -An -t d4 -j 4 -N 4 "$lexicon/Dict.wordlist" | tr -d ' '
 put lexicon_pdat_mb "$(awk -v b="$(stat -c %s "$lexicon/Dict.pdat")" 'BEGIN { printf "%.1f", b / 1e6 }')"
 put runs "$runs"
 put peer_runs "$peer_runs"
+put cpu "$cpu"
 
 "$python" - "$results" "$work" "$scaling" >"$work/report.md" <<'EOF'
 import json, sys
@@ -273,8 +285,9 @@ out('Machine: %s, `nproc` %s, %s GB memory; %s; load average (1, 5, 15 min) befo
 out('Lexicon: the build\'s default lexicon, %s words (Dict.pdat %s MB); our figures depend on it '
     '(a larger dictionary means larger tables and more cache misses).' % (v['lexicon_words'], v['lexicon_pdat_mb']))
 out('Our side: median of %s runs; the peer: median of %s run(s). One thread each side '
-    '(OMP_NUM_THREADS=OPENBLAS_NUM_THREADS=MKL_NUM_THREADS=1); wall time and peak resident '
-    'memory from `/usr/bin/time -v`. MB = 10^6 bytes of GB2312 input.' % (v['runs'], v['peer_runs']))
+    '(OMP_NUM_THREADS=OPENBLAS_NUM_THREADS=MKL_NUM_THREADS=1), %s; wall time and peak resident '
+    'memory from `/usr/bin/time -v`. MB = 10^6 bytes of GB2312 input.' % (v['runs'], v['peer_runs'],
+    'every run not pinned' if v['cpu'] == 'none' else 'every run of both sides pinned to CPU %s (`taskset`)' % v['cpu']))
 out('')
 out('| measurement | kelvocluster | peer (baseline.py, k-means) | ratio | goal | |')
 out('| --- | ---: | ---: | ---: | --- | --- |')
@@ -335,14 +348,15 @@ EOF
   echo '```sh'
   echo "export OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 MKL_NUM_THREADS=1"
   show() { printf '%s\n' "$*" | sed -e "s#$work#\$T#g" -e "s#$build#\$B#g" -e "s#$shared#\$S#g" -e "s#$root/##g"; }
-  show "/usr/bin/time -v ${ours_sogou[*]}"
-  show "/usr/bin/time -v ${ours_thuc[*]}"
-  show "/usr/bin/time -v ${peer_sogou[*]}"
-  show "/usr/bin/time -v ${peer_thuc[*]}"
-  show "$build/bin/segment_bench --benchmark_repetitions=$runs --benchmark_report_aggregates_only=true"
-  show "/usr/bin/time -v ${lexicon_build[*]}"
+  p="${pin[*]}${pin[*]:+ }"
+  show "/usr/bin/time -v $p${ours_sogou[*]}"
+  show "/usr/bin/time -v $p${ours_thuc[*]}"
+  show "/usr/bin/time -v $p${peer_sogou[*]}"
+  show "/usr/bin/time -v $p${peer_thuc[*]}"
+  show "$p$build/bin/segment_bench --benchmark_repetitions=$runs --benchmark_report_aggregates_only=true"
+  show "/usr/bin/time -v $p${lexicon_build[*]}"
   if [ "$scaling" = 1 ]; then
-    show "/usr/bin/time -v $tool -q --lexicon $lexicon --output-encoding gb2312 -o $work/xR.xml $work/xR   # R = 1, 4, 16"
+    show "/usr/bin/time -v $p$tool -q --lexicon $lexicon --output-encoding gb2312 -o $work/xR.xml $work/xR   # R = 1, 4, 16"
   fi
   echo '```'
 } >>"$work/report.md"
