@@ -251,7 +251,7 @@ put lexicon_words "$(od -An -t d4 -j 4 -N 4 "$lexicon/Dict.wordlist" | tr -d ' '
 put lexicon_pdat_mb "$(awk -v b="$(stat -c %s "$lexicon/Dict.pdat")" 'BEGIN { printf "%.1f", b / 1e6 }')"
 put runs "$runs"
 put peer_runs "$peer_runs"
-put cpu "$cpu"
+put pinned_cpu "$cpu"
 
 "$python" - "$results" "$work" "$scaling" >"$work/report.md" <<'EOF'
 import json, sys
@@ -287,7 +287,7 @@ out('Lexicon: the build\'s default lexicon, %s words (Dict.pdat %s MB); our figu
 out('Our side: median of %s runs; the peer: median of %s run(s). One thread each side '
     '(OMP_NUM_THREADS=OPENBLAS_NUM_THREADS=MKL_NUM_THREADS=1), %s; wall time and peak resident '
     'memory from `/usr/bin/time -v`. MB = 10^6 bytes of GB2312 input.' % (v['runs'], v['peer_runs'],
-    'every run not pinned' if v['cpu'] == 'none' else 'every run of both sides pinned to CPU %s (`taskset`)' % v['cpu']))
+    'every run not pinned' if v['pinned_cpu'] == 'none' else 'every run of both sides pinned to CPU %s (`taskset`)' % v['pinned_cpu']))
 out('')
 out('| measurement | kelvocluster | peer (baseline.py, k-means) | ratio | goal | |')
 out('| --- | ---: | ---: | ---: | --- | --- |')
