@@ -41,7 +41,8 @@ CPDAT::~CPDAT() {
 
 void CPDAT::IndexRoot() {
   for (int32_t c = 0; c < kCodeCount; ++c) {
-    const int32_t t = cells_ == nullptr ? -1 : WalkStep(cells_, maxIndex_, charMap_[c], 0, kRootCheck);
+    const int32_t t =
+        cells_ == nullptr ? -1 : WalkStep(cells_, maxIndex_, charMap_[c], 0, kRootCheck);
     rootSteps_[c] = t < 0 ? RootStep{0, -1} : RootStep{cells_[t].base, t};
   }
 }
