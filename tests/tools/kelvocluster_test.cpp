@@ -112,6 +112,20 @@ class KelvoclusterTest : public ::testing::Test {
     return json::parse(r.out);
   }
 
+  // Waits until `n` working directories under the tool's TMPDIR hold the
+  // library's log, that is until that many runs have started the library;
+  // returns the directories.
+  std::vector<std::string> WaitForLibraries(size_t n) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      const std::vector<std::string> dirs = ListDir(tmp_);
+      size_t started = 0;
+      for (const std::string& d : dirs) started += FileExists(tmp_ + "/" + d + "/KelvoCluster.log");
+      if (started >= n || std::chrono::steady_clock::now() > deadline) return dirs;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
   TempWorkdir dir_;
   const std::string tmp_ = dir_.path() + "/tmp";  // the tool's TMPDIR: must end empty
 };
@@ -620,11 +634,7 @@ TEST_F(KelvoclusterTest, StopSignalSaysInterruptedAndRemovesWhatTheRunMade) {
       ChildProcess child(KELVOCLUSTER_BIN,
                          {"--lexicon", DefaultLexiconDir(), "-o", "out.xml", "sample", "-"},
                          dir_.path(), {"TMPDIR=" + tmp_}, terminal, fifo);
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (ListDir(tmp_).empty() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-      ASSERT_EQ(ListDir(tmp_).size(), 1u);
+      ASSERT_EQ(WaitForLibraries(1).size(), 1u);
       std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let it reach the pipe
       kill(child.pid(), sig);
       const ChildResult r = child.Wait();
@@ -815,12 +825,9 @@ TEST_F(KelvoclusterTest, OutputFileIsReplacedWholeOrLeftAsItWas) {
                                           std::vector<std::string>{"TMPDIR=" + tmp_}, false, fifo);
   };
   auto waitForDirs = [&](size_t n) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (ListDir(tmp_).size() < n && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    const std::vector<std::string> dirs = WaitForLibraries(n);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    return ListDir(tmp_);
+    return dirs;
   };
   auto age = [&](const std::string& name) {
     const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
