@@ -57,15 +57,17 @@ class DocumentIntake {
   void AddText(const std::string& gb, const std::string& signature, std::string preview);
   // Copies standard input into a file of the scratch folder; -1 on failure.
   int SpoolStandardInput();
+
+  // Tells the listener "skipped WHAT: WHY".
   void Skip(const std::string& what, const std::string& why);
 
-  ClusterSession* session_;
-  bool lines_;
-  InputEncoding encoding_;
-  std::string scratchDir_;
-  SkipListener onSkip_;
-  std::vector<RunDocument> documents_;
-  int spooled_ = 0;  // files spooled so far, for their names
+  ClusterSession* session_;             // where documents go; not owned
+  bool lines_;                          // --lines: one document per line
+  InputEncoding encoding_;              // --encoding
+  std::string scratchDir_;              // the run's own folder for spooled files
+  SkipListener onSkip_;                 // told of every refusal
+  std::vector<RunDocument> documents_;  // the documents taken, in input order
+  int spooled_ = 0;                     // files spooled so far, for their names
 };
 
 }  // namespace kelvocluster
