@@ -37,8 +37,9 @@ class DocumentIntake {
   using SkipListener = std::function<void(const std::string& message)>;
 
   // Adds to `session` (not owned). `scratchDir` is a folder of the run's own
-  // where standard input and converted --lines input are spooled.
-  DocumentIntake(ClusterSession* session, bool lines, InputEncoding encoding,
+  // where standard input and converted --lines input are spooled. With
+  // `previews` each line document keeps the start of its text.
+  DocumentIntake(ClusterSession* session, bool lines, bool previews, InputEncoding encoding,
                  std::string scratchDir, SkipListener onSkip);
 
   // Adds the documents of one input.
@@ -63,6 +64,7 @@ class DocumentIntake {
 
   ClusterSession* session_;             // where documents go; not owned
   bool lines_;                          // --lines: one document per line
+  bool previews_;                       // whether line documents keep their start
   InputEncoding encoding_;              // --encoding
   std::string scratchDir_;              // the run's own folder for spooled files
   SkipListener onSkip_;                 // told of every refusal
