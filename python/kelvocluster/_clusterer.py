@@ -7,7 +7,8 @@ import os
 import weakref
 from pathlib import Path
 from types import TracebackType
-from typing import Callable, Iterable, List, Optional, Sized, Type, Union, cast
+from typing import (Callable, Iterable, Iterator, List, Optional, Sized, Tuple, Type, Union,
+                    cast)
 
 from ._cluster import Cluster
 from ._defaults import DEFAULT_MAX_CLUSTERS, DEFAULT_MAX_DOCS, MAX_LIMIT, check_limit
@@ -26,7 +27,13 @@ from ._workdir import PrivateWorkdir
 RESULT_NAME = "ClusterResult.xml"
 
 IdArg = Union[TextArg, "os.PathLike[str]"]
+#: A document ready for the library: its bytes, the signature wanted (None:
+#: its position) and the caller's id (None: its position as text).
+_Prepared = Tuple[bytes, Optional[bytes], Optional[str]]
 _MISSING = object()
+#: Documents that ``add_many`` hands to the library per visit of the
+#: private directory.
+_BATCH = 256
 
 
 def _release(native: NativeLibrary, workdir: PrivateWorkdir, quiet: bool) -> None:
@@ -209,18 +216,21 @@ class Clusterer:
             workdir.discard_log()
             ok = call(*args)
             after = native.last_error()
-        if ok:
-            return
-        # Interface failures set the last-error text and log it; engine
-        # failures (and CLUS_Init's) reach the log only.
-        logged = workdir.log_message()
+        if not ok:
+            raise self._failure(function, before, after)
+
+    def _failure(self, function: str, before: bytes, after: bytes) -> KelvoClusterError:
+        """The error of a failed call, given the last-error text before and
+        after it: interface failures set the last-error text and log it;
+        engine failures (and CLUS_Init's) reach the log only."""
+        logged = self._workdir.log_message()
         if after and (after != before or logged is None):
             message = after
         elif logged is not None:
             message = logged
         else:
             message = f"{function} failed".encode()
-        raise KelvoClusterError(message.decode(LIBRARY_ENCODING, "replace"), function)
+        return KelvoClusterError(message.decode(LIBRARY_ENCODING, "replace"), function)
 
     def _check_usable(self) -> None:
         """Refuses a closed Clusterer, and one inherited by a forked child."""
@@ -252,16 +262,38 @@ class Clusterer:
         self._max_clusters = max_clusters
         self._max_docs = max_docs
 
-    def _add_bytes(self, data: bytes, wanted: Optional[bytes], caller_id: Optional[str]) -> int:
-        """Adds library bytes under a signature of their own; the position."""
+    def _add_batch(self, batch: List[_Prepared]) -> int:
+        """Adds prepared documents in order, each under a signature of its
+        own, in one visit of the private directory; returns the position of
+        the first. A refusal raises KelvoClusterError, the documents before
+        it staying added."""
         with ProcessState.lock:
             self._check_usable()
-            documents = self._documents
-            if caller_id is None:
-                caller_id = str(len(documents))
-            signature = documents.signature_for(wanted)
-            self._run("CLUS_AddContent", self._native.add_content, data, signature)
-            return documents.record(signature, caller_id)
+            native, workdir, documents = self._native, self._workdir, self._documents
+            first = len(documents)
+            failure: Optional[Tuple[bytes, bytes]] = None
+            with workdir.entered(), silenced_stdout(self._quiet):
+                for data, wanted, caller_id in batch:
+                    if caller_id is None:
+                        caller_id = str(len(documents))
+                    signature = documents.signature_for(wanted)
+                    before = native.last_error()
+                    workdir.discard_log()
+                    if not native.add_content(data, signature):
+                        failure = (before, native.last_error())
+                        break
+                    documents.record(signature, caller_id)
+            if failure is not None:
+                raise self._failure("CLUS_AddContent", *failure)
+            return first
+
+    @staticmethod
+    def _prepare(text: TextArg, signature: Optional[IdArg]) -> _Prepared:
+        """A document as library bytes, the wanted signature and the id."""
+        data = to_library_bytes(text, "text")
+        if signature is None:
+            return data, None, None
+        return data, signature_bytes(signature), _caller_id(signature)
 
     def add(self, text: TextArg, signature: Optional[IdArg] = None) -> int:
         """Adds one document (``CLUS_AddContent``) and returns its position
@@ -275,10 +307,7 @@ class Clusterer:
         None, the id is the position as text. The library always gets a
         signature no other document has (see the package README), so two
         documents with the same id stay two documents."""
-        data = to_library_bytes(text, "text")
-        if signature is None:
-            return self._add_bytes(data, None, None)
-        return self._add_bytes(data, signature_bytes(signature), _caller_id(signature))
+        return self._add_batch([self._prepare(text, signature)])
 
     def add_many(self, texts: Iterable[TextArg],
                  ids: Optional[Iterable[Optional[IdArg]]] = None) -> range:
@@ -287,23 +316,47 @@ class Clusterer:
         text; without it each id is the document's position as text. A text
         the library refuses raises KelvoClusterError, the texts before it
         staying added; a different number of ids and texts is a ValueError
-        (found before any is added when both have a length)."""
+        (found before any is added when both have a length). The texts are
+        handed to the library in batches, each in one visit of the private
+        directory; the iterables themselves are read outside it."""
+        items = self._paired(texts, ids)
         first = len(self._documents)
+        pending: List[_Prepared] = []
+        while True:
+            try:
+                item = next(items)  # the caller's iterables run outside the private directory
+            except StopIteration:
+                break
+            except BaseException:
+                if pending:
+                    self._add_batch(pending)
+                raise
+            pending.append(item)
+            if len(pending) == _BATCH:
+                self._add_batch(pending)
+                pending = []
+        if pending:
+            self._add_batch(pending)
+        return range(first, len(self._documents))
+
+    def _paired(self, texts: Iterable[TextArg],
+                ids: Optional[Iterable[Optional[IdArg]]]) -> Iterator[_Prepared]:
+        """The prepared documents of ``add_many``, checking that ids pair
+        with texts."""
         if ids is None:
             for text in texts:
-                self.add(text)
-            return range(first, len(self._documents))
+                yield self._prepare(text, None)
+            return
         if isinstance(texts, Sized) and isinstance(ids, Sized) and len(texts) != len(ids):
             raise ValueError(f"add_many got {len(texts)} texts but {len(ids)} ids")
-        text_iter, id_iter = iter(texts), iter(ids)
-        for text in text_iter:
+        id_iter = iter(ids)
+        for text in texts:
             doc_id = next(id_iter, _MISSING)
             if doc_id is _MISSING:
                 raise ValueError("add_many got fewer ids than texts")
-            self.add(text, cast(Optional[IdArg], doc_id))
+            yield self._prepare(text, cast(Optional[IdArg], doc_id))
         if next(id_iter, _MISSING) is not _MISSING:
             raise ValueError("add_many got more ids than texts")
-        return range(first, len(self._documents))
 
     def add_file(self, path: PathArg, signature: Optional[IdArg] = None,
                  *, encoding: Optional[str] = "auto") -> int:
@@ -336,7 +389,7 @@ class Clusterer:
         except UnicodeDecodeError as err:
             raise KelvoClusterError(f"file {os.fsdecode(path)} is not {encoding} text: {err}",
                                     "CLUS_AddFile") from err
-        return self._add_bytes(data, wanted, _caller_id(signature))
+        return self._add_batch([(data, wanted, _caller_id(signature))])
 
     def result_xml(self) -> bytes:
         """Clusters everything added since opening or the last ``clear()``

@@ -7,7 +7,7 @@ from typing import Iterator, List, Optional
 
 import pytest
 
-from kelvocluster import Clusterer, Result
+from kelvocluster import Clusterer, KelvoClusterError, Result
 
 pytestmark = pytest.mark.usefixtures("clusterer_env")
 
@@ -83,6 +83,7 @@ def texts_and_ids(texts: int, ids: int, sized: bool):
     (2, 3, True, "^add_many got 2 texts but 3 ids$", 0),
     (3, 2, False, "^add_many got fewer ids than texts$", 2),
     (2, 3, False, "^add_many got more ids than texts$", 2),
+    (600, 599, False, "^add_many got fewer ids than texts$", 599),  # past whole batches
 ])
 def test_ids_that_do_not_pair_with_texts_are_refused(texts: int, ids: int, sized: bool,
                                                      message: str, added: int) -> None:
@@ -90,3 +91,16 @@ def test_ids_that_do_not_pair_with_texts_are_refused(texts: int, ids: int, sized
         with pytest.raises(ValueError, match=message):
             c.add_many(*texts_and_ids(texts, ids, sized))
         assert c.result().documents == [str(k) for k in range(added)]
+
+
+@pytest.mark.parametrize("before", [0, 1, 300])
+def test_a_refused_text_stops_add_many_and_keeps_what_came_before(before: int) -> None:
+    def texts() -> Iterator[bytes]:
+        yield from [b"t"] * before
+        yield b"a" * 720001  # refused by the library
+        yield b"never added"
+    with Clusterer() as c:
+        with pytest.raises(KelvoClusterError, match="^the content of %d is too huge!$" % before):
+            c.add_many(texts())
+        assert c.add(b"next") == before  # the Clusterer goes on
+        assert c.result().documents == [str(k) for k in range(before + 1)]
