@@ -139,7 +139,12 @@ bool CLUS_GetLatestResult(const char* sResultFile) {
         // Built first, even when the file name turns out to be unusable;
         // without new documents the build fails and the kept clusters are
         // written again.
-        g.mainEngine.Build();
+        // A batch that could not be built (a block of its index lost) fails
+        // the call, and no result file is written.
+        if (!g.mainEngine.Build() && g.mainEngine.lostBatch()) {
+          ReportFailure("%s", g.mainEngine.message());
+          return false;
+        }
         return kelvo::WriteResultFile(sResultFile, g.mainEngine, g.scratchEngine, g.nMaxClus,
                                       g.nMaxDoc);
       },
