@@ -1,13 +1,14 @@
 // The library's one set of global state: the main engine, which accumulates
 // the caller's documents and keeps the clusters; the scratch engine, working
 // space for condensing and labelling; the two listing limits; the text of the
-// last failure.
+// last failure; the lock on the working directory.
 #ifndef KELVO_INTERFACE_GLOBALSTATE_H_
 #define KELVO_INTERFACE_GLOBALSTATE_H_
 
 #include <cstdint>
 
 #include "engine/CParserCore.h"
+#include "interface/WorkdirLock.h"
 
 namespace kelvo {
 
@@ -19,6 +20,7 @@ struct GlobalState {
   int32_t nMaxClus = 2000;    // most clusters a result lists
   int32_t nMaxDoc = 2000;     // most documents a result lists per cluster
   char szLastErrMsg[kMessageSize] = {};  // most recent interface failure
+  WorkdirLock workdirLock;  // held from a successful CLUS_Init to CLUS_Exit
 };
 
 // The process's state, constructed when the library is loaded.

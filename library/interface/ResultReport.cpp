@@ -6,6 +6,7 @@
 
 #include "engine/MemberOrder.h"
 #include "interface/LogMessage.h"
+#include "interface/ReplacingFile.h"
 #include "interface/XmlEscape.h"
 
 #if defined(_WIN32)
@@ -119,7 +120,10 @@ bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch
     ReportFailure("result filename if empty!");
     return false;
   }
-  std::FILE* file = std::fopen(path, "wb");
+  // Written beside the path and renamed over it once complete, so the
+  // previous result stays until the new one is whole.
+  ReplacingFile result(path);
+  std::FILE* file = result.file();
   if (file == nullptr) {
     ReportFailure("result file %s open failed!", path);
     return false;
@@ -131,8 +135,9 @@ bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch
 
   std::string& out = OutputBuffer();
   out.clear();
-  out += "<?xml version=\"1.0\" encoding=\"gb2312\" standalone=\"yes\" ?>\n"
-         "<KelvoCluster-Result>\n\n";
+  out += kGb2312Declaration;
+  out += "\n<KelvoCluster-Result>\n\n";
+  bool gb18030 = false;  // whether a text held a character that GB2312 lacks
   AppendInt(out, "<clusnum>%d</clusnum>\n", listed);
   bool ok = WritePiece(file);
 
@@ -144,16 +149,22 @@ bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch
       std::fflush(stdout);
     }
     const ClusterLabel label = LabelCluster(cluster, engine.wordList(), scratch);
+    if (scratch.lostBatch()) {
+      // The label would be made of part of the cluster's documents.
+      out.clear();
+      ReportFailure("%s", scratch.message());
+      return false;
+    }
     const int32_t shown = static_cast<int32_t>(
         std::min<size_t>(label.documents.size(), static_cast<size_t>(maxDocuments)));
     AppendInt(out, "\n<clus id=\"%d\">", i);
     out += "\n\t<feature>";
-    AppendEscaped(out, label.text);
+    AppendEscaped(out, label.text, &gb18030);
     out += "</feature>";
     AppendInt(out, "\n\t<docs num=\"%d\">", shown);
     for (int32_t d = 0; d < shown; ++d) {
       out += "\n\t\t<doc>";
-      AppendEscaped(out, label.documents[static_cast<size_t>(d)].first);
+      AppendEscaped(out, label.documents[static_cast<size_t>(d)].first, &gb18030);
       out += "</doc>";
     }
     out += "\n\t</docs>\n</clus>\n";
@@ -161,7 +172,16 @@ bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch
   }
   out += "\n</KelvoCluster-Result>\n";
   ok = WritePiece(file) && ok;
-  ok = (std::fclose(file) == 0) && ok;
+  if (gb18030) {
+    // The declaration, of the same length, says what the file holds. A
+    // target that cannot seek (a pipe) keeps the first one.
+    if (std::fseek(file, 0, SEEK_SET) == 0) {
+      ok = std::fwrite(kGb18030Declaration, 1, sizeof kGb18030Declaration - 1, file) ==
+               sizeof kGb18030Declaration - 1 &&
+           ok;
+    }
+  }
+  ok = result.Commit() && ok;
   if (!ok) {
     ReportFailure("result file %s write failed!", path);
     return false;
