@@ -118,7 +118,7 @@ const PostingSource& Source() {
     kelvo::CPDAT trie;
     kelvo::CUnigram classes;
     if (!trie.Load((LexiconDir() + "/Dict.pdat").c_str())) return s;
-    s.slotCount = trie.GetMaxIndex() + 1;
+    s.slotCount = trie.maxIndex() + 1;
     std::FILE* file = std::fopen((LexiconDir() + "/stop.ung").c_str(), "rb");
     if (file != nullptr && classes.Load(file)) FromCorpus(trie, classes, s);
     if (s.occurrences.empty()) Generated(s);

@@ -12,11 +12,11 @@
 namespace kelvo {
 
 CIndexerControl::CIndexerControl(const CPDAT& trie, WordSlotMap* slots)
-    : CIndexerControl(trie.GetMaxIndex() + 1, slots) {}
+    : CIndexerControl(trie.maxIndex() + 1, slots) {}
 
 CIndexerControl::CIndexerControl(int32_t slotCount, WordSlotMap* slots)
     : slotCount_(slotCount < 0 ? 0 : slotCount),
-      blockLimit_(kBlockLimit),
+      blockLimit_(kDefaultBlockLimit),
       blockCount_(0),
       slots_(slots) {
   std::snprintf(namePrefix_, sizeof namePrefix_, "%s", "block.idx");

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/CIndexer.h"
+#include "engine/EngineLimits.h"
 #include "engine/WordSlotMap.h"
 #include "lexicon/CPDAT.h"
 
@@ -19,9 +20,7 @@ namespace kelvo {
 
 class CIndexerControl {
  public:
-  static constexpr int32_t kBlockLimit = 800000;
-
-  // An index over the trie's word ids (slotCount = GetMaxIndex() + 1).
+  // An index over the trie's word ids (slotCount = maxIndex() + 1).
   // `slots` is an optional table, reused from batch to batch, that collecting
   // blocks borrow; without one the controller keeps its own.
   explicit CIndexerControl(const CPDAT& trie, WordSlotMap* slots = nullptr);

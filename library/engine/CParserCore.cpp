@@ -17,15 +17,14 @@ namespace {
 
 constexpr uint32_t kIdCapacity = 1000;
 constexpr uint32_t kTextCapacity = 4000;
-constexpr int32_t kStreamCapacity = 10000;
 
 }  // namespace
 
 CParserCore::CParserCore()
     : message_{},
       wordList_(nullptr),
-      maxClus_(2000),
-      maxDoc_(2000),
+      maxClus_(kDefaultListLimit),
+      maxDoc_(kDefaultListLimit),
       trackDocuments_(false),
       trie_(nullptr),
       stopTable_(nullptr),
@@ -34,7 +33,7 @@ CParserCore::CParserCore()
       textCapacity_(kTextCapacity),
       textBuffer_(nullptr),
       index_(nullptr),
-      streamCapacity_(kStreamCapacity),
+      streamCapacity_(kFirstStreamCapacity),
       stream_(nullptr),
       tokenCount_(0) {}
 
@@ -66,7 +65,7 @@ void CParserCore::EndBatch() {
   stream_ = nullptr;
   documents_.clear();
   tokenCount_ = 0;
-  streamCapacity_ = kStreamCapacity;
+  streamCapacity_ = kFirstStreamCapacity;
 }
 
 bool CParserCore::Init() {
@@ -75,7 +74,7 @@ bool CParserCore::Init() {
   ReleaseLexicon();
   idCapacity_ = kIdCapacity;
   textCapacity_ = kTextCapacity;
-  streamCapacity_ = kStreamCapacity;
+  streamCapacity_ = kFirstStreamCapacity;
   tokenCount_ = 0;
   message_[0] = '\0';
 

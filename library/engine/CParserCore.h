@@ -14,6 +14,7 @@
 
 #include "engine/ClusterRecord.h"
 #include "engine/ContextCounter.h"
+#include "engine/EngineLimits.h"
 #include "engine/WordSlotMap.h"
 #include "lexicon/CPDAT.h"
 #include "lexicon/CUnigram.h"
@@ -25,8 +26,6 @@ class CIndexerControl;
 
 class CParserCore {
  public:
-  static constexpr int kMessageSize = 10000;
-
   CParserCore();
   CParserCore(const CParserCore&) = delete;
   CParserCore& operator=(const CParserCore&) = delete;

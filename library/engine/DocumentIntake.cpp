@@ -13,7 +13,6 @@ namespace kelvo {
 
 namespace {
 
-constexpr int32_t kStreamCapacity = 10000;
 constexpr int32_t kStreamGrowth = 50000;
 constexpr int32_t kAutomaticBuild = 50000000;  // tokens in a batch that trigger a build
 
@@ -39,9 +38,9 @@ bool CParserCore::AddDocument(const char* text, const char* signature) {
     }
   }
   if (stream_ == nullptr) {
-    streamCapacity_ = kStreamCapacity;
+    streamCapacity_ = kFirstStreamCapacity;
     tokenCount_ = 0;
-    stream_ = static_cast<int32_t*>(std::calloc(static_cast<size_t>(kStreamCapacity),
+    stream_ = static_cast<int32_t*>(std::calloc(static_cast<size_t>(kFirstStreamCapacity),
                                                 sizeof(int32_t)));
   }
   if (index_ == nullptr || stream_ == nullptr) {

@@ -41,7 +41,7 @@ void ReportFailure(const char* format, const char* arg) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #endif
-  std::snprintf(buffer, GlobalState::kMessageSize, format, arg != nullptr ? arg : "");
+  std::snprintf(buffer, kMessageSize, format, arg != nullptr ? arg : "");
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif

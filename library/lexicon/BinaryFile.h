@@ -1,4 +1,4 @@
-// Helpers of the lexicon loaders: whole-file reads of int32 little-endian
+// Helpers of the lexicon loaders and the engine's block files: whole-file reads of int32 little-endian
 // data from an open binary file, with the number of bytes left known first
 // so that no count in a damaged file makes a loader allocate or read beyond
 // the file.
@@ -7,8 +7,15 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 namespace kelvo {
+
+// An open file that is closed when its owner goes.
+struct CloseFile {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using UniqueFile = std::unique_ptr<std::FILE, CloseFile>;
 
 // The lexicon files are little-endian int32 and are read in place.
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,

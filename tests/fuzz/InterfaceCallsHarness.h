@@ -99,13 +99,13 @@ inline std::string LastError() {
   const char* text = CLUS_GetLastErrMsg();
   KELVO_FUZZ_CHECK(text != nullptr);
   const size_t n = std::strlen(text);
-  KELVO_FUZZ_CHECK(n < kelvo::GlobalState::kMessageSize);
+  KELVO_FUZZ_CHECK(n < kelvo::kMessageSize);
   return std::string(text, n);
 }
 
 // An interface failure: its text (cut to 9999 bytes) in both channels.
 inline void ExpectReported(const std::string& message) {
-  const std::string cut = message.substr(0, kelvo::GlobalState::kMessageSize - 1);
+  const std::string cut = message.substr(0, kelvo::kMessageSize - 1);
   KELVO_FUZZ_CHECK(LastError() == cut);
   KELVO_FUZZ_CHECK(LogText() == cut);
 }

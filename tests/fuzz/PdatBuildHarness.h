@@ -94,8 +94,8 @@ inline void FuzzPdatBuild(const uint8_t* data, size_t size) {
   KELVO_FUZZ_CHECK(trie.BuildFromWordList(listPath.c_str(), exclusion) == inserted);
   bool idsWithinMaxIndex = true;
   for (const auto& [word, id] : words) {
-    if (id > trie.GetMaxIndex()) idsWithinMaxIndex = false;
-    KELVO_FUZZ_CHECK(repeats || id <= trie.GetMaxIndex());
+    if (id > trie.maxIndex()) idsWithinMaxIndex = false;
+    KELVO_FUZZ_CHECK(repeats || id <= trie.maxIndex());
     if (UnrepresentableWord(trie, word, words)) continue;
     KELVO_FUZZ_CHECK(trie.Lookup(word.c_str()) == id);
     int32_t prefixId = -2;
@@ -108,7 +108,7 @@ inline void FuzzPdatBuild(const uint8_t* data, size_t size) {
   const bool accepted = loaded.Load(savedPath.c_str());
   KELVO_FUZZ_CHECK(accepted || !idsWithinMaxIndex);
   if (!accepted) return;
-  KELVO_FUZZ_CHECK(loaded.GetMaxIndex() == trie.GetMaxIndex());
+  KELVO_FUZZ_CHECK(loaded.maxIndex() == trie.maxIndex());
   std::string text;
   for (const auto& [word, id] : words) {
     KELVO_FUZZ_CHECK(loaded.Lookup(word.c_str()) == trie.Lookup(word.c_str()));

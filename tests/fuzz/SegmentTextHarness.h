@@ -128,7 +128,7 @@ inline void CheckSegmentation(const kelvo::CPDAT& trie, const std::string& text,
     KELVO_FUZZ_CHECK(static_cast<size_t>(n) <= length);
     for (int32_t i = 0; i < n; ++i) {
       KELVO_FUZZ_CHECK(ids[i] == expected[static_cast<size_t>(i)].id);
-      KELVO_FUZZ_CHECK(ids[i] >= -1 && ids[i] <= trie.GetMaxIndex());
+      KELVO_FUZZ_CHECK(ids[i] >= -1 && ids[i] <= trie.maxIndex());
     }
     // Entries after the written ones keep their contents when the buffer
     // was large enough from the start.
