@@ -29,7 +29,7 @@ class CIndexerControl {
   CIndexerControl(const CIndexerControl&) = delete;
   CIndexerControl& operator=(const CIndexerControl&) = delete;
   // Destroys the current block; deletes no block file.
-  virtual ~CIndexerControl();
+  ~CIndexerControl();
 
   // Records one occurrence. A full collecting block is saved first, so the
   // posting that finds it full goes into the new block. False (nothing

@@ -29,7 +29,7 @@ class CParserCore {
   CParserCore();
   CParserCore(const CParserCore&) = delete;
   CParserCore& operator=(const CParserCore&) = delete;
-  virtual ~CParserCore();
+  ~CParserCore();
 
   // Loads "Dict.pdat", "Dict.wordlist" and "stop.ung" from the working
   // directory. On failure writes "<file> init failed!" to message() and holds

@@ -76,7 +76,7 @@ inline void FuzzPdatBuild(const uint8_t* data, size_t size) {
   const std::string file = in.Rest();
   const std::string listPath = ScratchPath("build-words.txt");
   const std::string savedPath = ScratchPath("build.pdat");
-  WriteWholeFile(listPath, file);
+  kelvo_test::WriteFile(listPath, file);
   const kelvo::CPDAT* exclusion = withExclusion ? &FixedTrie() : nullptr;
 
   std::map<std::string, int32_t> words;  // word -> id of its last listing

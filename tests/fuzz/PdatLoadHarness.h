@@ -110,7 +110,7 @@ inline void FuzzPdatLoad(const uint8_t* data, size_t size) {
   KELVO_FUZZ_CHECK(ready);
 
   const std::string file = PdatFileFromInput(data, size);
-  WriteWholeFile(inputPath, file);
+  kelvo_test::WriteFile(inputPath, file);
   if (!trie.Load(inputPath.c_str())) {
     KELVO_FUZZ_CHECK(TrieFingerprint(trie) == fixedSeen);
     return;
@@ -122,7 +122,7 @@ inline void FuzzPdatLoad(const uint8_t* data, size_t size) {
   KELVO_FUZZ_CHECK(maxIndex >= 0);
   KELVO_FUZZ_CHECK(file.size() == 262152 + 12 * (static_cast<size_t>(maxIndex) + 1));
   KELVO_FUZZ_CHECK(trie.Save(savedPath.c_str()));
-  KELVO_FUZZ_CHECK(ReadWholeFile(savedPath) == file);
+  KELVO_FUZZ_CHECK(kelvo_test::ReadFile(savedPath) == file);
 
   for (const std::string& p : TrieProbes()) ProbeTrie(trie, p);
   ProbeTrie(trie, TextFromMapEntries(data, size));
