@@ -1,7 +1,6 @@
 #include "engine/CIndexer.h"
 
 #include <algorithm>
-#include <new>
 #include <utility>
 
 #include "engine/RadixSort.h"
@@ -56,15 +55,11 @@ bool CIndexer::AddPosting(int32_t wordId, int32_t position, int32_t nextWordId) 
       wordId >= slots_->size()) {
     return false;
   }
-  if ((pending_.size() == pending_.capacity() || pendingSlot_.size() == pendingSlot_.capacity()) &&
-      !Reserve()) {
-    return false;
+  if (pending_.size() == pending_.capacity() || pendingSlot_.size() == pendingSlot_.capacity()) {
+    Reserve();
   }
   int32_t slot = slots_->Find(wordId);
-  if (slot == WordSlotMap::kFree) {
-    slot = NewSlot(wordId);
-    if (slot == WordSlotMap::kFree) return false;
-  }
+  if (slot == WordSlotMap::kFree) slot = NewSlot(wordId);
   // Both pending lists have room, so neither push_back allocates or throws.
   pending_.push_back(Posting{position, nextWordId});
   pendingSlot_.push_back(slot);
@@ -75,30 +70,25 @@ bool CIndexer::AddPosting(int32_t wordId, int32_t position, int32_t nextWordId) 
 
 int32_t CIndexer::NewSlot(int32_t wordId) {
   const auto slot = static_cast<int32_t>(slotWord_.size());
-  try {
-    slotWord_.push_back(wordId);
-    slotCounts_.push_back(0);
-  } catch (const std::bad_alloc&) {
-    // Keep the two lists the same length.
-    if (slotWord_.size() > slotCounts_.size()) slotWord_.pop_back();
-    return WordSlotMap::kFree;
+  // Room in both lists first, so that they stay one length when it runs out.
+  if (slotWord_.size() == slotWord_.capacity() || slotCounts_.size() == slotCounts_.capacity()) {
+    const size_t room = std::max<size_t>(64, 2 * slotWord_.size());
+    slotWord_.reserve(room);
+    slotCounts_.reserve(room);
   }
+  slotWord_.push_back(wordId);
+  slotCounts_.push_back(0);
   slots_->Assign(wordId, slot);
   return slot;
 }
 
-bool CIndexer::Reserve() {
+void CIndexer::Reserve() {
   const size_t size = pending_.size();
   size_t room = std::max<size_t>(2 * size, 4096);
   const size_t bound = static_cast<size_t>(expected_);
   if (size < bound && room > bound) room = bound;
-  try {
-    pending_.reserve(room);
-    pendingSlot_.reserve(room);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
+  pending_.reserve(room);
+  pendingSlot_.reserve(room);
 }
 
 bool CIndexer::Compact() {
@@ -107,9 +97,8 @@ bool CIndexer::Compact() {
   std::vector<int32_t> words;
   std::vector<DirectoryEntry> entries;
   std::vector<int32_t> cursor;  // per dense slot: where its next posting goes
-  std::unique_ptr<Posting[]> postings(new (std::nothrow) Posting[pending_.size() + 1]);
-  if (!postings) return false;
-  try {
+  std::unique_ptr<Posting[]> postings(new Posting[pending_.size() + 1]);
+  {
     // (word id, dense slot) packed into one key, word id high, so that a
     // plain integer sort orders the words ascending.
     std::vector<uint64_t> byWord;
@@ -131,8 +120,6 @@ bool CIndexer::Compact() {
       cursor[slot] = sum;
       sum += count;
     }
-  } catch (const std::bad_alloc&) {
-    return false;
   }
   for (size_t i = 0; i < pending_.size(); ++i) {
     postings[static_cast<size_t>(cursor[static_cast<size_t>(pendingSlot_[i])]++)] = pending_[i];
@@ -238,9 +225,8 @@ bool CIndexer::Load(std::FILE* file, int64_t fileSize) {
   }
   std::vector<int32_t> words;
   std::vector<DirectoryEntry> entries;
-  std::unique_ptr<Posting[]> postings(new (std::nothrow) Posting[static_cast<size_t>(fileTotal) + 1]);
-  if (!postings) return false;
-  try {
+  std::unique_ptr<Posting[]> postings(new Posting[static_cast<size_t>(fileTotal) + 1]);
+  {
     std::vector<DirectoryEntry> chunk(kDirectoryChunk);
     int64_t sum = 0;
     for (int32_t w = 0; w < slotCount_;) {
@@ -258,8 +244,6 @@ bool CIndexer::Load(std::FILE* file, int64_t fileSize) {
       }
     }
     if (sum != fileTotal) return false;
-  } catch (const std::bad_alloc&) {
-    return false;
   }
   if (std::fseek(file, static_cast<long>(8 + directoryBytes), SEEK_SET) != 0 ||
       !ReadExactly(file, postings.get(), static_cast<size_t>(fileTotal) * sizeof(Posting))) {

@@ -45,11 +45,12 @@ class CIndexer {
   ~CIndexer();
 
   // Appends one posting to the word's list. False (nothing stored) when the
-  // index is finalised, the word id lies outside 0..slotCount-1, or memory
-  // runs out.
+  // index is finalised or the word id lies outside 0..slotCount-1; when
+  // memory runs out, std::bad_alloc with nothing stored.
   bool AddPosting(int32_t wordId, int32_t position, int32_t nextWordId);
   // Turns the collected lists into directory and posting array. False when
-  // already finalised (or, leaving the index collecting, when memory runs out).
+  // already finalised; when memory runs out, std::bad_alloc with the index
+  // still collecting.
   bool Compact();
   // Fills a finalised index from an open block file of `fileSize` bytes:
   // slotCount, directory, total, postings. A file whose slotCount differs
@@ -85,13 +86,13 @@ class CIndexer {
 
   // Index of wordId in words_, or of the first greater word.
   size_t LowerBound(int32_t wordId) const;
-  // Gives wordId the next dense slot and returns it, or kFree (nothing
-  // changed) when memory runs out.
+  // Gives wordId the next dense slot and returns it (std::bad_alloc, nothing
+  // changed, when memory runs out).
   int32_t NewSlot(int32_t wordId);
   // Makes room for at least one more pending posting in both pending lists
-  // (geometric growth, bounded by expected_ until that many are held). False
-  // when memory runs out.
-  bool Reserve();
+  // (geometric growth, bounded by expected_ until that many are held);
+  // std::bad_alloc, nothing changed, when memory runs out.
+  void Reserve();
   // Gives back the shared slot table's entries.
   void ReleaseSlots();
   // Sets ascending_ from the finalised postings.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -21,7 +20,7 @@ CIndexerControl::CIndexerControl(int32_t slotCount, WordSlotMap* slots)
       slots_(slots) {
   std::snprintf(namePrefix_, sizeof namePrefix_, "%s", "block.idx");
   if (slots_ == nullptr) {
-    ownSlots_.reset(new (std::nothrow) WordSlotMap);
+    ownSlots_.reset(new WordSlotMap);
     slots_ = ownSlots_.get();
   }
   if (slots_ != nullptr && slots_->size() != slotCount_ && !slots_->Resize(slotCount_)) {
@@ -36,7 +35,7 @@ CIndexerControl::~CIndexerControl() {
 
 std::unique_ptr<CIndexer> CIndexerControl::NewBlock() {
   if (slots_ == nullptr) return nullptr;
-  return std::unique_ptr<CIndexer>(new (std::nothrow) CIndexer(slotCount_, slots_, blockLimit_));
+  return std::unique_ptr<CIndexer>(new CIndexer(slotCount_, slots_, blockLimit_));
 }
 
 std::string CIndexerControl::BlockName(int32_t n) const {
@@ -94,12 +93,7 @@ bool CIndexerControl::MergeBlocks() {
   std::vector<std::unique_ptr<CIndexer>> blocks;
   int64_t total = 0;
   for (int32_t i = 0; i < blockCount_; ++i) {
-    std::unique_ptr<CIndexer> block(new (std::nothrow) CIndexer(slotCount_, CIndexer::ForLoading{}));
-    if (block == nullptr) {
-      std::printf("Error Open %s\n", BlockName(i).c_str());
-      std::remove(BlockName(i).c_str());
-      continue;
-    }
+    std::unique_ptr<CIndexer> block(new CIndexer(slotCount_, CIndexer::ForLoading{}));
     LoadBlock(*block, i);
     // A batch holds far fewer postings than an int32 counts; a block that
     // would pass that bound is left out rather than overflow the merge.
@@ -112,43 +106,28 @@ bool CIndexerControl::MergeBlocks() {
   // word, in block-number order.
   std::vector<int32_t> words;
   std::vector<DirectoryEntry> entries;
-  std::unique_ptr<Posting[]> postings(new (std::nothrow) Posting[static_cast<size_t>(total) + 1]);
-  bool merged = postings != nullptr;
-  if (merged) {
-    try {
-      std::vector<std::pair<int32_t, int32_t>> pieces;  // (word id, block)
-      for (size_t b = 0; b < blocks.size(); ++b) {
-        for (int32_t word : blocks[b]->words()) pieces.emplace_back(word, static_cast<int32_t>(b));
-      }
-      std::sort(pieces.begin(), pieces.end());
-      int32_t s = 0;
-      for (size_t k = 0; k < pieces.size(); ++k) {
-        const int32_t word = pieces[k].first;
-        if (words.empty() || words.back() != word) {
-          words.push_back(word);
-          entries.push_back(DirectoryEntry{0, s});
-        }
-        int32_t count = 0;
-        const Posting* from = blocks[static_cast<size_t>(pieces[k].second)]->PostingsOf(word, &count);
-        std::copy(from, from + count, postings.get() + s);
-        entries.back().count += count;
-        s += count;
-      }
-    } catch (const std::bad_alloc&) {
-      merged = false;
+  std::unique_ptr<Posting[]> postings(new Posting[static_cast<size_t>(total) + 1]);
+  std::vector<std::pair<int32_t, int32_t>> pieces;  // (word id, block)
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    for (int32_t word : blocks[b]->words()) pieces.emplace_back(word, static_cast<int32_t>(b));
+  }
+  std::sort(pieces.begin(), pieces.end());
+  int32_t s = 0;
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    const int32_t word = pieces[k].first;
+    if (words.empty() || words.back() != word) {
+      words.push_back(word);
+      entries.push_back(DirectoryEntry{0, s});
     }
+    int32_t count = 0;
+    const Posting* from = blocks[static_cast<size_t>(pieces[k].second)]->PostingsOf(word, &count);
+    std::copy(from, from + count, postings.get() + s);
+    entries.back().count += count;
+    s += count;
   }
-  if (current_ == nullptr) {
-    current_.reset(new (std::nothrow) CIndexer(slotCount_, CIndexer::ForLoading{}));
-  }
-  if (current_ != nullptr) {
-    if (merged) {
-      current_->Adopt(std::move(words), std::move(entries), std::move(postings),
-                      static_cast<int32_t>(total));
-    } else {
-      current_->Adopt({}, {}, nullptr, 0);  // out of memory: an empty index
-    }
-  }
+  if (current_ == nullptr) current_.reset(new CIndexer(slotCount_, CIndexer::ForLoading{}));
+  current_->Adopt(std::move(words), std::move(entries), std::move(postings),
+                  static_cast<int32_t>(total));
   blockCount_ = 0;
   return true;
 }

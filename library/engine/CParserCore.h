@@ -39,10 +39,15 @@ class CParserCore {
   bool Init();
   // Adds one text to the batch under a signature (empty: tokens without a
   // document record). False with message() set when the signature is null,
-  // memory runs out, or the engine has no lexicon.
+  // memory runs out, or the engine has no lexicon. When an allocation
+  // failure unwinds it after the text's tokens joined the stream, the text
+  // stays in the batch as a refused record (empty signature), which no
+  // cluster lists, so the other documents stay as they were.
   bool AddDocument(const char* text, const char* signature);
   // Turns the batch into clusters, merges them into clusters() and ends the
-  // batch. False ("no content being added!") when there is no batch.
+  // batch. False ("no content being added!") when there is no batch. The
+  // batch ends also when an allocation failure unwinds the build; clusters()
+  // then holds what was merged into it before.
   bool Build();
   // Drops the batch and every cluster; keeps lexicon, limits and switches.
   void Reset();
@@ -77,6 +82,20 @@ class CParserCore {
   void ReleaseLexicon();
   // Destroys index and stream and forgets the batch's documents.
   void EndBatch();
+  // Writes `text` to message() and returns false: every engine failure.
+  bool Fail(const char* text);
+
+  // Ends the engine's batch when it goes out of scope.
+  class BatchEnd {
+   public:
+    explicit BatchEnd(CParserCore& engine) : engine_(engine) {}
+    ~BatchEnd() { engine_.EndBatch(); }
+    BatchEnd(const BatchEnd&) = delete;
+    BatchEnd& operator=(const BatchEnd&) = delete;
+
+   private:
+    CParserCore& engine_;
+  };
 
   std::vector<ClusterRecord> clusters_;  // all builds since construction or Reset
   char message_[kMessageSize];           // last error text, NUL-terminated

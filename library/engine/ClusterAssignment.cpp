@@ -68,6 +68,7 @@ void ClusterAssignment::FindMembers(const PhraseCandidate& candidate, ClusterRec
       entry = nullptr;
     }
     const DocumentRecord& document = documents[static_cast<size_t>(current)];
+    if (document.signature.empty()) continue;  // a text refused midway
     if (input_.trackDocuments &&
         ++useCount_[static_cast<size_t>(useOfRecord_[static_cast<size_t>(current)])] > 2) {
       continue;

@@ -26,7 +26,7 @@ struct ClusterRecord {
 
 // One signed document of the current batch.
 struct DocumentRecord {
-  std::string signature;     // never empty
+  std::string signature;     // empty only for a text refused midway
   int32_t lastPosition = -1; // stream position of its last token
 };
 

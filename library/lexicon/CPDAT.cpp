@@ -86,38 +86,45 @@ int32_t CPDAT::LongestPrefix(const char* text, int32_t* wordId) const {
   return bestLength;
 }
 
-bool CPDAT::Load(const char* path) {
-  if (path == nullptr) return false;
-  const UniqueFile file(std::fopen(path, "rb"));
-  if (file == nullptr) return false;
-  const int64_t size = RemainingBytes(file.get());
-  if (size < kTrieHeaderBytes) return false;
+Status CPDAT::Load(const char* path) {
+  if (path == nullptr) return Status::Error("no file name");
+  int64_t size = 0;
+  Status opened;
+  std::FILE* file = OpenRegularFile(path, &size, &opened);
+  if (file == nullptr) return opened;
+  const FileCloser closer(file);
+
+  if (size < kTrieHeaderBytes) return Status::Error("shorter than the trie's header");
   std::vector<int32_t> charMap(kCodeCount);
   int32_t header[2] = {0, 0};  // maxIndex, wordCount
-  if (!ReadExactly(file.get(), charMap.data(), 4 * int64_t{kCodeCount}) ||
-      !ReadExactly(file.get(), header, 8)) {
-    return false;
+  if (!ReadExactly(file, charMap.data(), 4 * int64_t{kCodeCount}) ||
+      !ReadExactly(file, header, 8)) {
+    return Status::Error("cannot read the trie's header");
   }
   const int32_t maxIndex = header[0];
-  if (maxIndex < 0) return false;
+  if (maxIndex < 0) return Status::Error("negative maxIndex");
   const int64_t cellCount = int64_t{maxIndex} + 1;
-  if (size != kTrieHeaderBytes + kCellBytes * cellCount) return false;
+  if (size != kTrieHeaderBytes + kCellBytes * cellCount) {
+    return Status::Error("file size does not match its maxIndex");
+  }
   std::vector<Cell> cells(static_cast<size_t>(cellCount));
-  if (!ReadExactly(file.get(), cells.data(), kCellBytes * cellCount)) return false;
+  if (!ReadExactly(file, cells.data(), kCellBytes * cellCount)) {
+    return Status::Error("cannot read the cells");
+  }
 
   // Safety of walks: no character index below -1, and every word end that a
   // walk can reach (a cell with a parent) names a word id within 0..maxIndex,
   // the bound callers size their per-word tables by.
   for (int32_t index : charMap) {
-    if (index < -1) return false;
+    if (index < -1) return Status::Error("character index below -1");
   }
   for (const Cell& cell : cells) {
     if (cell.check != -1 && cell.base < 0 && (cell.value < 0 || cell.value > maxIndex)) {
-      return false;
+      return Status::Error("word id outside 0..maxIndex");
     }
   }
   Adopt(std::move(cells), std::move(charMap), maxIndex, header[1]);
-  return true;
+  return Status();
 }
 
 bool CPDAT::Save(const char* path) const {

@@ -29,12 +29,14 @@ CPDATBuilder::CPDATBuilder() : charMap_(kCodeCount, -1), frequency_(kCodeCount, 
 
 int32_t CPDATBuilder::Build(CPDAT& trie, const char* path, const CPDAT* exclusion) {
   if (path == nullptr) return 0;
-  UniqueFile file(std::fopen(path, "r"));
+  std::FILE* file = std::fopen(path, "r");
   if (file == nullptr) return 0;
   try {
     CPDATBuilder builder;
-    builder.ReadWords(file.get(), exclusion);
-    file.reset();
+    {
+      const FileCloser closer(file);
+      builder.ReadWords(file, exclusion);
+    }
 
     // The old cells go before the new ones are placed.
     trie.cells_ = {};

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/Status.h"
+
 namespace kelvo {
 
 // The word classes of the class file. The numbers are the file's.
@@ -26,10 +28,10 @@ class CUnigram {
   CUnigram(const CUnigram&) = delete;
   CUnigram& operator=(const CUnigram&) = delete;
 
-  // Reads the table from an open binary file and closes it. False, with the
-  // object unchanged, when the file is shorter than its count says or the
-  // count is negative.
-  bool Load(std::FILE* file);
+  // Reads the table from an open binary file and closes it. Not ok, with the
+  // reason and the object unchanged, when the file's size is not the one its
+  // count gives or the count is negative.
+  Status Load(std::FILE* file);
   // The class of a word id (a WordClass, or another value read from the
   // file); kOrdinaryWord when the id is negative or not below wordCount().
   int32_t GetClass(int32_t id) const {
