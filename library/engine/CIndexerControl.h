@@ -22,10 +22,13 @@ class CIndexerControl {
  public:
   // An index over the trie's word ids (slotCount = maxIndex() + 1).
   // `slots` is an optional table, reused from batch to batch, that collecting
-  // blocks borrow; without one the controller keeps its own.
-  explicit CIndexerControl(const CPDAT& trie, WordSlotMap* slots = nullptr);
+  // blocks borrow; without one the controller keeps its own. A block is
+  // saved when it holds `blockLimit` postings.
+  explicit CIndexerControl(const CPDAT& trie, WordSlotMap* slots = nullptr,
+                           int32_t blockLimit = kDefaultBlockLimit);
   // The same over word ids 0..slotCount-1.
-  explicit CIndexerControl(int32_t slotCount, WordSlotMap* slots = nullptr);
+  explicit CIndexerControl(int32_t slotCount, WordSlotMap* slots = nullptr,
+                           int32_t blockLimit = kDefaultBlockLimit);
   CIndexerControl(const CIndexerControl&) = delete;
   CIndexerControl& operator=(const CIndexerControl&) = delete;
   // Destroys the current block; deletes no block file.
