@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/LibraryOutput.h"
 #include "engine/BlockFile.h"
 
 namespace kelvo {
@@ -61,13 +62,13 @@ void CIndexerControl::SaveBlock() {
   const std::string name = BlockName(n);
   std::FILE* file = CreateBlockFile(name.c_str());
   if (file == nullptr) {
-    std::printf("Error Write %s\n", name.c_str());
+    PrintLibraryOutput(false, "Error Write %s\n", name.c_str());
   } else {
     current_->Compact();
     current_->Write(file);
     std::fclose(file);
   }
-  std::printf("Save block %s\n", name.c_str());
+  PrintLibraryOutput(false, "Save block %s\n", name.c_str());
   current_.reset();
   current_ = NewBlock();
 }
@@ -77,10 +78,10 @@ void CIndexerControl::LoadBlock(CIndexer& index, int32_t n) const {
   int64_t size = 0;
   std::FILE* file = OpenBlockFile(name.c_str(), &size);
   if (file == nullptr) {
-    std::printf("Error Open %s\n", name.c_str());
+    PrintLibraryOutput(false, "Error Open %s\n", name.c_str());
   } else {
     // A short, damaged or foreign file counts as one that could not be opened.
-    if (!index.Load(file, size)) std::printf("Error Open %s\n", name.c_str());
+    if (!index.Load(file, size)) PrintLibraryOutput(false, "Error Open %s\n", name.c_str());
     std::fclose(file);
   }
   std::remove(name.c_str());

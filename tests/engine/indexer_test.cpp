@@ -14,6 +14,7 @@
 
 #include "engine/CIndexer.h"
 #include "engine/CIndexerControl.h"
+#include "support/CapturedOutput.h"
 #include "support/TempWorkdir.h"
 
 namespace kelvo_test {
@@ -27,6 +28,8 @@ using kelvo::WordSlotMap;
 
 constexpr int32_t kSlots = 6;
 constexpr int32_t kLimit = kelvo::kDefaultBlockLimit;
+// The block limit of the tests about block files rather than the limit.
+constexpr int32_t kSmallLimit = 30;
 
 // The postings of one word as (position, next) pairs.
 std::vector<std::pair<int32_t, int32_t>> PostingsOf(const CIndexer& index, int32_t word) {
@@ -96,10 +99,10 @@ void Fill(CIndexerControl& control, int32_t n) {
 TEST(CIndexerControlTest, ExactlyTheLimitStaysInMemory) {
   TempWorkdir dir;
   CIndexerControl control(kSlots);
-  testing::internal::CaptureStdout();
+  CapturedOutput output;
   Fill(control, kLimit);
   control.MergeBlocks();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(output.Take(), "");
   EXPECT_FALSE(FileExists("block.idx0"));
   EXPECT_TRUE(control.current()->Compact());
   EXPECT_EQ(control.current()->total(), kLimit);
@@ -108,9 +111,9 @@ TEST(CIndexerControlTest, ExactlyTheLimitStaysInMemory) {
 TEST(CIndexerControlTest, OnePostingOverTheLimitSavesMergesInOrderAndDeletes) {
   TempWorkdir dir;
   CIndexerControl control(kSlots);
-  testing::internal::CaptureStdout();
+  CapturedOutput output;
   Fill(control, kLimit + 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Save block block.idx0\n");
+  EXPECT_EQ(output.Take(), "Save block block.idx0\n");
   EXPECT_EQ(control.blockCount(), 1);
 
   // The saved block: slotCount, full directory, total, postings.
@@ -123,9 +126,8 @@ TEST(CIndexerControlTest, OnePostingOverTheLimitSavesMergesInOrderAndDeletes) {
   EXPECT_EQ(Int32At(file, 4 + 8 * 2 + 4), kLimit / 3 + 1);  // offset of word 2
   EXPECT_EQ(Int32At(file, 4 + 8 * 5 + 4), kLimit);          // offset of word 5
 
-  testing::internal::CaptureStdout();
   EXPECT_TRUE(control.MergeBlocks());
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Save block block.idx1\n");
+  EXPECT_EQ(output.Take(), "Save block block.idx1\n");
   EXPECT_FALSE(FileExists("block.idx0"));
   EXPECT_FALSE(FileExists("block.idx1"));
   EXPECT_EQ(control.blockCount(), 0);
@@ -152,14 +154,12 @@ TEST(CIndexerControlTest, OnePostingOverTheLimitSavesMergesInOrderAndDeletes) {
 TEST(CIndexerControlTest, FullBlockIsSavedEvenByARefusedPosting) {
   TempWorkdir dir;
   CIndexerControl control(kSlots);
-  testing::internal::CaptureStdout();
+  CapturedOutput output;
   Fill(control, kLimit);
   EXPECT_FALSE(control.AddPosting(-1, kLimit, 0));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Save block block.idx0\n");
+  EXPECT_EQ(output.Take(), "Save block block.idx0\n");
   EXPECT_EQ(control.current()->total(), 0);
-  testing::internal::CaptureStdout();
   control.MergeBlocks();
-  testing::internal::GetCapturedStdout();
   EXPECT_EQ(control.current()->total(), kLimit);
 }
 
@@ -176,16 +176,15 @@ TEST_P(PlantedBlockTest, IsNotWrittenThroughAndItsBlockIsMissing) {
   TempWorkdir dir;
   WriteFile("victim", "keep me");
   if (!GetParam().make()) GTEST_SKIP() << "cannot plant a " << GetParam().name << " here";
-  CIndexerControl control(kSlots);
-  testing::internal::CaptureStdout();
-  Fill(control, kLimit + 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  CIndexerControl control(kSlots, nullptr, kSmallLimit);
+  CapturedOutput output;
+  Fill(control, kSmallLimit + 1);
+  EXPECT_EQ(output.Take(),
             "Error Write block.idx0\nSave block block.idx0\n");
   EXPECT_EQ(ReadFile("victim"), "keep me");
 
-  testing::internal::CaptureStdout();
   control.MergeBlocks();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(output.Take(),
             "Save block block.idx1\nError Open block.idx0\n");
   EXPECT_EQ(ReadFile("victim"), "keep me");
   EXPECT_FALSE(FileExists("block.idx0"));  // the planted name itself is removed
@@ -231,18 +230,18 @@ class DamagedBlockTest : public testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedBlockTest, CountsAsUnopenedAndIsDeleted) {
   TempWorkdir dir;
-  CIndexerControl control(kSlots);
-  testing::internal::CaptureStdout();
-  Fill(control, kLimit + 1);
+  CIndexerControl control(kSlots, nullptr, kSmallLimit);
+  CapturedOutput output;
+  Fill(control, kSmallLimit + 1);
   std::string file = ReadFile("block.idx0");
   GetParam().apply(file);
   WriteFile("block.idx0", file);
   control.MergeBlocks();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(output.Take(),
             "Save block block.idx0\nSave block block.idx1\nError Open block.idx0\n");
   EXPECT_FALSE(FileExists("block.idx0"));
   EXPECT_EQ(control.current()->total(), 1);
-  EXPECT_EQ(PostingsOf(*control.current(), 1 + kLimit % 3).size(), 1u);
+  EXPECT_EQ(PostingsOf(*control.current(), 1 + kSmallLimit % 3).size(), 1u);
 }
 
 void Put(std::string& file, size_t at, int32_t v) { std::memcpy(&file[at], &v, 4); }
@@ -264,18 +263,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CIndexerControlTest, LeftOverBlockFilesOfAResetAreOverwritten) {
   TempWorkdir dir;
+  const kelvo::SilencedLibraryOutput quiet;
   {
     CIndexerControl control(kSlots);
-    testing::internal::CaptureStdout();
     Fill(control, kLimit + 1);
-    testing::internal::GetCapturedStdout();
   }  // destroyed before a merge: the file stays
   EXPECT_TRUE(FileExists("block.idx0"));
   CIndexerControl control(kSlots);
-  testing::internal::CaptureStdout();
   for (int32_t p = 0; p <= kLimit; ++p) control.AddPosting(5, p, 0);
   control.MergeBlocks();
-  testing::internal::GetCapturedStdout();
   EXPECT_EQ(control.current()->total(), kLimit + 1);
   EXPECT_EQ(control.current()->Entry(5).count, kLimit + 1);
   EXPECT_EQ(control.current()->Entry(1).count, 0);
