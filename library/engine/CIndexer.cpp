@@ -187,7 +187,7 @@ const Posting* CIndexer::PostingsOf(int32_t wordId, int32_t* count) const {
   return postings_.get() + entries_[k].offset;
 }
 
-bool CIndexer::Write(std::FILE* file) const {
+bool CIndexer::Write(std::FILE* file, uint64_t nonce) const {
   if (!finalised_) return false;
   bool ok = WriteExactly(file, &slotCount_, sizeof slotCount_);
   std::vector<DirectoryEntry> chunk;
@@ -207,22 +207,33 @@ bool CIndexer::Write(std::FILE* file) const {
   }
   ok = ok && WriteExactly(file, &total_, sizeof total_);
   ok = ok && WriteExactly(file, postings_.get(), static_cast<size_t>(total_) * sizeof(Posting));
+  ok = ok && WriteExactly(file, &nonce, sizeof nonce);
   return ok;
 }
 
-bool CIndexer::Load(std::FILE* file, int64_t fileSize) {
-  if (!finalised_) return false;
+Status CIndexer::Load(std::FILE* file, int64_t fileSize, uint64_t nonce) {
+  if (!finalised_) return Status::Error("the index is collecting");
   int32_t fileSlots = 0;
   int32_t fileTotal = 0;
   const int64_t directoryBytes = 8 * static_cast<int64_t>(slotCount_);
-  if (fileSize < 8 + directoryBytes) return false;
-  if (!ReadExactly(file, &fileSlots, sizeof fileSlots) || fileSlots != slotCount_) return false;
+  if (fileSize < 8 + directoryBytes) return Status::Error("shorter than its directory");
+  if (!ReadExactly(file, &fileSlots, sizeof fileSlots)) return Status::Error("unreadable");
+  if (fileSlots != slotCount_) return Status::Error("a foreign slot count");
   if (std::fseek(file, static_cast<long>(4 + directoryBytes), SEEK_SET) != 0 ||
-      !ReadExactly(file, &fileTotal, sizeof fileTotal) || fileTotal < 0 ||
-      fileSize != 8 + directoryBytes + 8 * static_cast<int64_t>(fileTotal) ||
-      std::fseek(file, 4, SEEK_SET) != 0) {
-    return false;
+      !ReadExactly(file, &fileTotal, sizeof fileTotal)) {
+    return Status::Error("unreadable");
   }
+  if (fileTotal < 0 || fileSize != 16 + directoryBytes + 8 * static_cast<int64_t>(fileTotal)) {
+    return Status::Error("its size does not match its total");
+  }
+  const long postingsAt = static_cast<long>(8 + directoryBytes);
+  uint64_t fileNonce = 0;
+  if (std::fseek(file, postingsAt + 8 * static_cast<long>(fileTotal), SEEK_SET) != 0 ||
+      !ReadExactly(file, &fileNonce, sizeof fileNonce)) {
+    return Status::Error("unreadable");
+  }
+  if (fileNonce != nonce) return Status::Error("a block of another run");
+  if (std::fseek(file, 4, SEEK_SET) != 0) return Status::Error("unreadable");
   std::vector<int32_t> words;
   std::vector<DirectoryEntry> entries;
   std::unique_ptr<Posting[]> postings(new Posting[static_cast<size_t>(fileTotal) + 1]);
@@ -231,26 +242,28 @@ bool CIndexer::Load(std::FILE* file, int64_t fileSize) {
     int64_t sum = 0;
     for (int32_t w = 0; w < slotCount_;) {
       const size_t take = std::min(kDirectoryChunk, static_cast<size_t>(slotCount_ - w));
-      if (!ReadExactly(file, chunk.data(), take * sizeof(DirectoryEntry))) return false;
+      if (!ReadExactly(file, chunk.data(), take * sizeof(DirectoryEntry))) {
+        return Status::Error("unreadable");
+      }
       for (size_t k = 0; k < take; ++k, ++w) {
         const DirectoryEntry& e = chunk[k];
-        if (e.count < 0 || e.offset != sum) return false;
+        if (e.count < 0 || e.offset != sum) return Status::Error("a damaged directory");
         sum += e.count;
-        if (sum > fileTotal) return false;
+        if (sum > fileTotal) return Status::Error("a damaged directory");
         if (e.count > 0) {
           words.push_back(w);
           entries.push_back(e);
         }
       }
     }
-    if (sum != fileTotal) return false;
+    if (sum != fileTotal) return Status::Error("a damaged directory");
   }
-  if (std::fseek(file, static_cast<long>(8 + directoryBytes), SEEK_SET) != 0 ||
+  if (std::fseek(file, postingsAt, SEEK_SET) != 0 ||
       !ReadExactly(file, postings.get(), static_cast<size_t>(fileTotal) * sizeof(Posting))) {
-    return false;
+    return Status::Error("unreadable");
   }
   Adopt(std::move(words), std::move(entries), std::move(postings), fileTotal);
-  return true;
+  return Status();
 }
 
 }  // namespace kelvo

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/Status.h"
 #include "engine/Posting.h"
 #include "engine/WordSlotMap.h"
 
@@ -53,14 +54,17 @@ class CIndexer {
   // still collecting.
   bool Compact();
   // Fills a finalised index from an open block file of `fileSize` bytes:
-  // slotCount, directory, total, postings. A file whose slotCount differs
-  // from this index's, whose size is not 8 + 8*S + 8*N, or whose directory
-  // is not the running sum of non-negative counts adding up to N is refused:
-  // false, and the index keeps its empty directory. Does not close the file.
-  bool Load(std::FILE* file, int64_t fileSize);
+  // slotCount, directory, total, postings, run nonce. A file whose slotCount
+  // differs from this index's, whose size is not 16 + 8*S + 8*N, whose
+  // directory is not the running sum of non-negative counts adding up to N,
+  // or whose nonce is not `nonce` (a block of another run or another
+  // process) is refused: not ok, with the reason, and the index keeps its
+  // empty directory. Does not close the file.
+  Status Load(std::FILE* file, int64_t fileSize, uint64_t nonce);
   // Writes a finalised index in the block-file format (full directory of
-  // slotCount entries). False when the index is collecting or a write fails.
-  bool Write(std::FILE* file) const;
+  // slotCount entries), ending with `nonce`. False when the index is
+  // collecting or a write fails.
+  bool Write(std::FILE* file, uint64_t nonce) const;
 
   bool finalised() const { return finalised_; }
   int32_t slotCount() const { return slotCount_; }

@@ -98,6 +98,7 @@ void CParserCore::Exit() {
 
 bool CParserCore::Build() {
   message_[0] = '\0';
+  lostBatch_ = false;
   if (!initialised()) return Fail("engine not initialised!");
   if (index_ == nullptr || stream_.empty()) return Fail("no content being added!");
   // The batch ends with the build, also when an allocation failure unwinds
@@ -105,7 +106,11 @@ bool CParserCore::Build() {
   // candidates that read the index are gone.
   const BatchEnd end(*this);
   // Finish the index; from here on it is only read.
-  index_->MergeBlocks();
+  const Status merged = index_->MergeBlocks();
+  if (!merged.ok()) {
+    lostBatch_ = true;
+    return Fail(merged.error().c_str());
+  }
   const CIndexer* finished = index_->current();
   if (index_->current() != nullptr) index_->current()->Compact();
 

@@ -50,8 +50,12 @@ class CParserCore {
   // Turns the batch into clusters, merges them into clusters() and ends the
   // batch. False ("no content being added!") when there is no batch. The
   // batch ends also when an allocation failure unwinds the build; clusters()
-  // then holds what was merged into it before.
+  // then holds what was merged into it before. When a block of the batch's
+  // index cannot be read back, the batch ends unbuilt: false, lostBatch(),
+  // and message() names the block; clusters() is unchanged.
   bool Build();
+  // Whether the last Build failed with a batch to build (see Build).
+  bool lostBatch() const { return lostBatch_; }
   // Drops the batch and every cluster; keeps lexicon, limits and switches.
   void Reset();
   // Reset, then releases the lexicon and working buffers.
@@ -110,6 +114,7 @@ class CParserCore {
   int32_t maxClus_;                      // clusters a build keeps
   int32_t maxDoc_;                       // members a build keeps per cluster
   bool trackDocuments_;                  // count documents twice at most, keep word ids
+  bool lostBatch_ = false;               // the last Build could not build its batch
   std::unique_ptr<CPDAT> trie_;          // from Init to Exit
   std::unique_ptr<CUnigram> stopTable_;  // word classes, from Init to Exit
   std::vector<int32_t> idBuffer_;        // the text being added, as ids; from Init to Exit

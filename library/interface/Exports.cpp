@@ -44,8 +44,16 @@ bool CLUS_Init(void) {
       [] {
         kelvo::GlobalState& g = Globals();
         g.szLastErrMsg[0] = '\0';
+        // One live process per working directory: the block files have
+        // fixed names there.
+        const kelvo::Status locked = g.workdirLock.Acquire();
+        if (!locked.ok()) {
+          ReportFailure("%s!", locked.error().c_str());
+          return false;
+        }
         if (!g.mainEngine.Init()) {
           LogMessage(g.mainEngine.message());
+          if (!g.scratchEngine.initialised()) g.workdirLock.Release();
           return false;
         }
         if (!g.scratchEngine.Init()) {
@@ -139,7 +147,12 @@ bool CLUS_GetLatestResult(const char* sResultFile) {
         // Built first, even when the file name turns out to be unusable;
         // without new documents the build fails and the kept clusters are
         // written again.
-        g.mainEngine.Build();
+        // A batch that could not be built (a block of its index lost) fails
+        // the call, and no result file is written.
+        if (!g.mainEngine.Build() && g.mainEngine.lostBatch()) {
+          ReportFailure("%s", g.mainEngine.message());
+          return false;
+        }
         return kelvo::WriteResultFile(sResultFile, g.mainEngine, g.scratchEngine, g.nMaxClus,
                                       g.nMaxDoc);
       },
@@ -167,6 +180,7 @@ void CLUS_Exit(void) {
         const bool held = g.mainEngine.initialised() || g.scratchEngine.initialised();
         g.mainEngine.Exit();
         g.scratchEngine.Exit();
+        g.workdirLock.Release();
         if (held) LogMessage("KelvoCluster exit!");
         return true;
       },

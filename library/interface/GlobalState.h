@@ -1,7 +1,7 @@
 // The library's one set of global state: the main engine, which accumulates
 // the caller's documents and keeps the clusters; the scratch engine, working
 // space for condensing and labelling; the two listing limits; the text of the
-// last failure.
+// last failure; the lock on the working directory.
 #ifndef KELVO_INTERFACE_GLOBALSTATE_H_
 #define KELVO_INTERFACE_GLOBALSTATE_H_
 
@@ -9,6 +9,7 @@
 
 #include "engine/CParserCore.h"
 #include "engine/EngineLimits.h"
+#include "interface/WorkdirLock.h"
 
 namespace kelvo {
 
@@ -18,6 +19,7 @@ struct GlobalState {
   int32_t nMaxClus = kDefaultListLimit;  // most clusters a result lists
   int32_t nMaxDoc = kDefaultListLimit;   // most documents a result lists per cluster
   char szLastErrMsg[kMessageSize] = {};  // most recent interface failure
+  WorkdirLock workdirLock;  // held from a successful CLUS_Init to CLUS_Exit
 };
 
 // The process's state, constructed when the library is loaded.

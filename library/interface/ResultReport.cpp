@@ -7,6 +7,7 @@
 #include "base/LibraryOutput.h"
 #include "engine/MemberOrder.h"
 #include "interface/LogMessage.h"
+#include "interface/ReplacingFile.h"
 #include "interface/XmlEscape.h"
 
 namespace kelvo {
@@ -104,7 +105,10 @@ bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch
     ReportFailure("result filename if empty!");
     return false;
   }
-  std::FILE* file = std::fopen(path, "wb");
+  // Written beside the path and renamed over it once complete, so the
+  // previous result stays until the new one is whole.
+  ReplacingFile result(path);
+  std::FILE* file = result.file();
   if (file == nullptr) {
     ReportFailure("result file %s open failed!", path);
     return false;
@@ -126,6 +130,12 @@ bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch
     if (cluster.members.empty()) continue;
     if (progress) PrintLibraryOutput(true, "%d\r", i);
     const ClusterLabel label = LabelCluster(cluster, engine.wordList(), scratch);
+    if (scratch.lostBatch()) {
+      // The label would be made of part of the cluster's documents.
+      out.clear();
+      ReportFailure("%s", scratch.message());
+      return false;
+    }
     const int32_t shown = static_cast<int32_t>(
         std::min<size_t>(label.documents.size(), static_cast<size_t>(maxDocuments)));
     AppendInt(out, "\n<clus id=\"%d\">", i);
@@ -143,7 +153,7 @@ bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch
   }
   out += "\n</KelvoCluster-Result>\n";
   ok = WritePiece(file, out) && ok;
-  ok = (std::fclose(file) == 0) && ok;
+  ok = result.Commit() && ok;
   if (!ok) {
     ReportFailure("result file %s write failed!", path);
     return false;
