@@ -69,6 +69,8 @@ bool CLUS_Init(void) {
 
 bool CLUS_SetParameter(int nMaxClus, int nMaxDoc) {
   kelvo::GlobalState& g = Globals();
+  // "not big than" is part of the interface: callers match these texts.
+  // Keep them as they are.
   if (nMaxClus <= 0) {
     ReportFailure("parameter nMaxClus is not big than zero!");
     return false;

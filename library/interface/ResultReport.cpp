@@ -102,6 +102,7 @@ ClusterLabel LabelCluster(const ClusterRecord& cluster, const CWordList* words,
 bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch,
                      int32_t maxClusters, int32_t maxDocuments) {
   if (path == nullptr || path[0] == '\0') {
+    // "if empty" is part of the interface: callers match the text. Keep it.
     ReportFailure("result filename if empty!");
     return false;
   }
