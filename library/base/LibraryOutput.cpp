@@ -20,13 +20,13 @@ namespace {
 // Bytes of one formatted piece, the terminating NUL included.
 constexpr size_t kPieceBytes = 4096;
 
-LibraryOutputSink* g_sink = nullptr;
+const LibraryOutputSink* g_sink = nullptr;
 
 }  // namespace
 
 void WriteLibraryOutput(const char* data, size_t size, bool flush) {
   if (g_sink != nullptr) {
-    g_sink->Write(data, size, flush);
+    g_sink->write(g_sink->context, data, size, flush);
     return;
   }
   if (size > 0) std::fwrite(data, 1, size, stdout);
@@ -46,12 +46,12 @@ void PrintLibraryOutput(bool flush, const char* format, ...) {
 }
 
 bool LibraryOutputIsTerminal() {
-  if (g_sink != nullptr) return g_sink->IsTerminal();
+  if (g_sink != nullptr) return g_sink->terminal;
   return KELVO_ISATTY(KELVO_FILENO(stdout)) != 0;
 }
 
-LibraryOutputSink* SetLibraryOutputSink(LibraryOutputSink* sink) {
-  LibraryOutputSink* previous = g_sink;
+const LibraryOutputSink* SetLibraryOutputSink(const LibraryOutputSink* sink) {
+  const LibraryOutputSink* previous = g_sink;
   g_sink = sink;
   return previous;
 }

@@ -12,17 +12,16 @@
 namespace kelvo {
 
 // A destination for the library's output. Install one with
-// SetLibraryOutputSink while no library call runs.
-class LibraryOutputSink {
- public:
+// SetLibraryOutputSink while no library call runs. A plain function, not a
+// virtual one, so that writing needs nothing but the call itself, even when
+// the process has run out of descriptors.
+struct LibraryOutputSink {
   // Takes `size` bytes (they may hold NUL bytes); with `flush`, they must
-  // reach their destination now.
-  virtual void Write(const char* data, size_t size, bool flush) = 0;
-  // Whether the output is a terminal, where the cluster counter is shown.
-  virtual bool IsTerminal() const = 0;
-
- protected:
-  ~LibraryOutputSink() = default;
+  // reach their destination now. `context` is the sink's own.
+  void (*write)(void* context, const char* data, size_t size, bool flush);
+  void* context;
+  // Whether the output counts as a terminal, where the cluster counter is shown.
+  bool terminal;
 };
 
 // Writes bytes of the library's output to the installed sink, else to stdout
@@ -36,23 +35,24 @@ __attribute__((format(printf, 2, 3))) void PrintLibraryOutput(bool flush, const 
 // stdout is one.
 bool LibraryOutputIsTerminal();
 
-// Installs `sink` (nullptr: stdout again) and returns the one it replaces.
-LibraryOutputSink* SetLibraryOutputSink(LibraryOutputSink* sink);
+// Installs `sink` (nullptr: stdout again), which must outlive its use, and
+// returns the one it replaces.
+const LibraryOutputSink* SetLibraryOutputSink(const LibraryOutputSink* sink);
 
 // Drops the library's output while it lives, then puts the sink it replaced
 // back: for programs that want a build without its progress lines.
-class SilencedLibraryOutput final : public LibraryOutputSink {
+class SilencedLibraryOutput {
  public:
-  SilencedLibraryOutput() : previous_(SetLibraryOutputSink(this)) {}
+  SilencedLibraryOutput() : previous_(SetLibraryOutputSink(&sink_)) {}
   ~SilencedLibraryOutput() { SetLibraryOutputSink(previous_); }
   SilencedLibraryOutput(const SilencedLibraryOutput&) = delete;
   SilencedLibraryOutput& operator=(const SilencedLibraryOutput&) = delete;
 
-  void Write(const char*, size_t, bool) override {}
-  bool IsTerminal() const override { return false; }
-
  private:
-  LibraryOutputSink* previous_;
+  static void Drop(void*, const char*, size_t, bool) {}
+
+  const LibraryOutputSink sink_ = {&Drop, nullptr, false};
+  const LibraryOutputSink* previous_;
 };
 
 }  // namespace kelvo

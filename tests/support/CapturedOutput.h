@@ -12,12 +12,12 @@
 
 namespace kelvo_test {
 
-class CapturedOutput final : public kelvo::LibraryOutputSink {
+class CapturedOutput {
  public:
   // Installs itself; `terminal` is what it answers when the library asks
   // whether its output is a terminal.
   explicit CapturedOutput(bool terminal = false)
-      : terminal_(terminal), previous_(kelvo::SetLibraryOutputSink(this)) {}
+      : sink_{&Append, &text_, terminal}, previous_(kelvo::SetLibraryOutputSink(&sink_)) {}
   // Puts the sink it replaced back.
   ~CapturedOutput() { kelvo::SetLibraryOutputSink(previous_); }
   CapturedOutput(const CapturedOutput&) = delete;
@@ -26,13 +26,14 @@ class CapturedOutput final : public kelvo::LibraryOutputSink {
   // What was printed since construction or the last Take, which empties it.
   std::string Take() { return std::exchange(text_, std::string()); }
 
-  void Write(const char* data, size_t size, bool) override { text_.append(data, size); }
-  bool IsTerminal() const override { return terminal_; }
-
  private:
-  bool terminal_;
-  kelvo::LibraryOutputSink* previous_;
+  static void Append(void* text, const char* data, size_t size, bool) {
+    static_cast<std::string*>(text)->append(data, size);
+  }
+
   std::string text_;
+  const kelvo::LibraryOutputSink sink_;
+  const kelvo::LibraryOutputSink* previous_;
 };
 
 }  // namespace kelvo_test
