@@ -74,12 +74,21 @@ bool ClusterAll(const std::vector<std::string>& documents, const std::string& re
 }
 
 // Runs `child` in a forked process and gives its exit status (-signal when
-// a signal ended it). gtest assertions in the child do not reach the
-// parent: the child reports through its status.
+// a signal ended it, kEscaped when an exception reached the child's top).
+// gtest assertions in the child do not reach the parent: the child reports
+// through its status.
+constexpr int kEscaped = 30;
 int InChild(const std::function<int()>& child) {
   std::fflush(nullptr);
   const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(child());
+  if (pid == 0) {
+    int code = kEscaped;
+    try {
+      code = child();
+    } catch (...) {
+    }
+    ::_exit(code);
+  }
   int status = 0;
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
@@ -192,49 +201,59 @@ TEST_F(FaultsSurvived, ForeignBlockFailsTheResultInsteadOfJoiningIt) {
 #endif
 #endif
 
-// Memory runs out (RLIMIT_AS in a child): some call fails with a memory
-// message instead of aborting the process, and after CLUS_CleanData,
-// CLUS_Exit and CLUS_Init the library clusters again.
+// Memory runs out (RLIMIT_AS in a child, at several margins above what the
+// initialised library uses, so that it runs out in different places): some
+// call fails with a memory message instead of aborting the process, and
+// after CLUS_CleanData, CLUS_Exit and CLUS_Init the library clusters again.
 TEST_F(FaultsSurvived, MemoryRunningOutFailsTheCallAndTheLibraryGoesOn) {
 #if defined(KELVO_ADDRESS_SANITIZER)
   GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
 #endif
   if (Documents().empty()) GTEST_SKIP() << "no default lexicon";
   workdir_->LinkDefaultLexicon();
-  const int status = InChild([] {
-    if (!CLUS_Init()) return 10;
-    rlimit saved{};
-    ::getrlimit(RLIMIT_AS, &saved);
-    long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    rlimit lowered = saved;
-    lowered.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) +
-                       (24u << 20);
-    if (::setrlimit(RLIMIT_AS, &lowered) != 0) return 11;
-    std::fclose(std::freopen("/dev/null", "w", stdout));
-    bool failed = false;
-    for (int round = 0; round < 40 && !failed; ++round) {
-      for (size_t d = 0; d < Documents().size() && !failed; ++d) {
-        const std::string signature = std::to_string(round) + "-" + std::to_string(d);
-        failed = !CLUS_AddContent(Documents()[d].c_str(), signature.c_str());
+  constexpr int kNoFailure = 20;  // the margin was wide enough for everything
+  int failures = 0;
+  for (const rlim_t margin : {2u << 20, 4u << 20, 8u << 20, 12u << 20, 16u << 20, 24u << 20}) {
+    SCOPED_TRACE(margin);
+    const int status = InChild([margin] {
+      if (!CLUS_Init()) return 10;
+      rlimit saved{};
+      ::getrlimit(RLIMIT_AS, &saved);
+      long pages = 0;
+      std::ifstream("/proc/self/statm") >> pages;
+      rlimit lowered = saved;
+      lowered.rlim_cur =
+          static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + margin;
+      std::fclose(std::freopen("/dev/null", "w", stdout));
+      if (::setrlimit(RLIMIT_AS, &lowered) != 0) return 11;
+      bool failed = false;
+      for (int round = 0; round < 20 && !failed; ++round) {
+        for (size_t d = 0; d + 1 < Documents().size() && !failed; ++d) {
+          const std::string signature = std::to_string(round) + "-" + std::to_string(d);
+          // Every other text is long enough to be condensed first.
+          const std::string text = d % 2 == 0 ? Documents()[d] : Documents()[d] + Documents()[d + 1];
+          failed = !CLUS_AddContent(text.c_str(), signature.c_str());
+        }
+        failed = failed || !CLUS_GetLatestResult("result.xml");
       }
-      failed = failed || !CLUS_GetLatestResult("result.xml");
-    }
-    ::setrlimit(RLIMIT_AS, &saved);
-    if (!failed) return 12;
-    const std::string log = ReadFile("KelvoCluster.log");
-    if (log.find("memory") == std::string::npos) return 13;
-    CLUS_CleanData();
-    CLUS_Exit();
-    if (!CLUS_Init()) return 14;
-    for (size_t d = 0; d < 2000; ++d) {
-      if (!CLUS_AddContent(Documents()[d].c_str(), std::to_string(d).c_str())) return 15;
-    }
-    if (!CLUS_GetLatestResult("after.xml")) return 16;
-    CLUS_Exit();
-    return ReadFile("after.xml").find("<clus id=") != std::string::npos ? 0 : 17;
-  });
-  EXPECT_EQ(status, 0);
+      ::setrlimit(RLIMIT_AS, &saved);
+      if (!failed) return kNoFailure;
+      const std::string log = ReadFile("KelvoCluster.log");
+      if (log.find("memory") == std::string::npos) return 13;
+      CLUS_CleanData();
+      CLUS_Exit();
+      if (!CLUS_Init()) return 14;
+      for (size_t d = 0; d < 2000; ++d) {
+        if (!CLUS_AddContent(Documents()[d].c_str(), std::to_string(d).c_str())) return 15;
+      }
+      if (!CLUS_GetLatestResult("after.xml")) return 16;
+      CLUS_Exit();
+      return ReadFile("after.xml").find("<clus id=") != std::string::npos ? 0 : 17;
+    });
+    EXPECT_TRUE(status == 0 || status == kNoFailure) << "status " << status;
+    failures += status == 0 ? 1 : 0;
+  }
+  EXPECT_GT(failures, 0) << "memory never ran out";
 }
 
 // SIGKILL while the result is written (labels are made during the write),
