@@ -43,7 +43,7 @@ class CIndexer {
   CIndexer(int32_t slotCount, ForLoading);
   CIndexer(const CIndexer&) = delete;
   CIndexer& operator=(const CIndexer&) = delete;
-  virtual ~CIndexer();
+  ~CIndexer();
 
   // Appends one posting to the word's list. False (nothing stored) when the
   // index is finalised or the word id lies outside 0..slotCount-1; when
@@ -101,7 +101,8 @@ class CIndexer {
   void ReleaseSlots();
   // Sets ascending_ from the finalised postings.
   void CheckOrder();
-  // Replaces the finalised contents with a merged index.
+  // Replaces the contents with a finalised index (a merge, or Compact's own
+  // result) and gives back the slot table.
   void Adopt(std::vector<int32_t> words, std::vector<DirectoryEntry> entries,
              std::unique_ptr<Posting[]> postings, int32_t total);
 

@@ -6,16 +6,17 @@
 #include <utility>
 #include <vector>
 
+#include "base/LibraryOutput.h"
 #include "engine/BlockFile.h"
 
 namespace kelvo {
 
-CIndexerControl::CIndexerControl(const CPDAT& trie, WordSlotMap* slots)
-    : CIndexerControl(trie.GetMaxIndex() + 1, slots) {}
+CIndexerControl::CIndexerControl(const CPDAT& trie, WordSlotMap* slots, int32_t blockLimit)
+    : CIndexerControl(trie.maxIndex() + 1, slots, blockLimit) {}
 
-CIndexerControl::CIndexerControl(int32_t slotCount, WordSlotMap* slots)
+CIndexerControl::CIndexerControl(int32_t slotCount, WordSlotMap* slots, int32_t blockLimit)
     : slotCount_(slotCount < 0 ? 0 : slotCount),
-      blockLimit_(kBlockLimit),
+      blockLimit_(blockLimit),
       blockCount_(0),
       nonce_(NewBlockNonce()),
       slots_(slots) {
@@ -61,10 +62,10 @@ void CIndexerControl::SaveBlock() {
   if (WriteBlock(name, *current_)) {
     kept_.push_back(nullptr);
   } else {
-    std::printf("Error Write %s\n", name.c_str());
+    PrintLibraryOutput(false, "Error Write %s\n", name.c_str());
     kept_.push_back(std::move(current_));
   }
-  std::printf("Save block %s\n", name.c_str());
+  PrintLibraryOutput(false, "Save block %s\n", name.c_str());
   ++blockCount_;
   current_ = std::move(fresh);
 }
@@ -95,7 +96,7 @@ Status CIndexerControl::LoadBlock(CIndexer& index, int32_t n) const {
       status = Status::Error("block file " + name + " could not be read back: " + loaded.error());
     }
   }
-  if (!status.ok()) std::printf("Error Open %s\n", name.c_str());
+  if (!status.ok()) PrintLibraryOutput(false, "Error Open %s\n", name.c_str());
   std::remove(name.c_str());
   return status;
 }

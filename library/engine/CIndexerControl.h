@@ -2,7 +2,7 @@
 // filled, saves a full block (blockLimit postings) to the file "block.idx<n>"
 // in the working directory, and at build time saves the last block too and
 // merges every block, in block-number order, into one index, deleting the
-// files. File events go to the standard output:
+// files. File events go to the library's output (standard output):
 //   "Save block %s\n", "Error Write %s\n", "Error Open %s\n".
 //
 // Nothing is lost without a word: a block that cannot be written completely
@@ -21,6 +21,7 @@
 
 #include "base/Status.h"
 #include "engine/CIndexer.h"
+#include "engine/EngineLimits.h"
 #include "engine/WordSlotMap.h"
 #include "lexicon/CPDAT.h"
 
@@ -28,19 +29,20 @@ namespace kelvo {
 
 class CIndexerControl {
  public:
-  static constexpr int32_t kBlockLimit = 800000;
-
-  // An index over the trie's word ids (slotCount = GetMaxIndex() + 1).
+  // An index over the trie's word ids (slotCount = maxIndex() + 1).
   // `slots` is an optional table, reused from batch to batch, that collecting
-  // blocks borrow; without one the controller keeps its own.
-  explicit CIndexerControl(const CPDAT& trie, WordSlotMap* slots = nullptr);
+  // blocks borrow; without one the controller keeps its own. A block is
+  // saved when it holds `blockLimit` postings.
+  explicit CIndexerControl(const CPDAT& trie, WordSlotMap* slots = nullptr,
+                           int32_t blockLimit = kDefaultBlockLimit);
   // The same over word ids 0..slotCount-1.
-  explicit CIndexerControl(int32_t slotCount, WordSlotMap* slots = nullptr);
+  explicit CIndexerControl(int32_t slotCount, WordSlotMap* slots = nullptr,
+                           int32_t blockLimit = kDefaultBlockLimit);
   CIndexerControl(const CIndexerControl&) = delete;
   CIndexerControl& operator=(const CIndexerControl&) = delete;
   // Destroys the current block and the blocks kept in memory; deletes no
   // block file.
-  virtual ~CIndexerControl();
+  ~CIndexerControl();
 
   // Records one occurrence. A full collecting block is saved first, so the
   // posting that finds it full goes into the new block. False (nothing

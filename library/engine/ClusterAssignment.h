@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/ClusterRecord.h"
+#include "engine/EngineLimits.h"
 #include "engine/PhraseCandidate.h"
 #include "lexicon/CWordList.h"
 
@@ -29,7 +30,7 @@ struct AssignmentInput {
   const std::vector<DocumentRecord>* documents = nullptr;  // signed documents, in order
   const CWordList* words = nullptr;                    // word texts for the names
   bool trackDocuments = false;
-  int32_t maxClus = 2000;
+  int32_t maxClus = kDefaultListLimit;
 };
 
 class ClusterAssignment {

@@ -69,6 +69,8 @@ bool CLUS_Init(void) {
 
 bool CLUS_SetParameter(int nMaxClus, int nMaxDoc) {
   kelvo::GlobalState& g = Globals();
+  // "not big than" is part of the interface: callers match these texts.
+  // Keep them as they are.
   if (nMaxClus <= 0) {
     ReportFailure("parameter nMaxClus is not big than zero!");
     return false;
@@ -79,9 +81,9 @@ bool CLUS_SetParameter(int nMaxClus, int nMaxDoc) {
   }
   g.nMaxClus = nMaxClus;
   g.nMaxDoc = nMaxDoc;
-  // The engine's own limits only ever grow beyond their initial 2000.
-  if (nMaxClus > 2000) g.mainEngine.setMaxClus(nMaxClus);
-  if (nMaxDoc > 2000) g.mainEngine.setMaxDoc(nMaxDoc);
+  // The engine's own limits only ever grow beyond their initial value.
+  if (nMaxClus > kelvo::kDefaultListLimit) g.mainEngine.setMaxClus(nMaxClus);
+  if (nMaxDoc > kelvo::kDefaultListLimit) g.mainEngine.setMaxDoc(nMaxDoc);
   return true;
 }
 

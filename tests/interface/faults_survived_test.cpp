@@ -25,7 +25,9 @@
 #include <vector>
 
 #include "InterfaceFixture.h"
+#include "base/LibraryOutput.h"
 #include "lexicon/CWordList.h"
+#include "support/CapturedOutput.h"
 
 namespace kelvo_test {
 namespace {
@@ -108,10 +110,9 @@ using FaultsSurvived = InterfaceTest;
 TEST_F(FaultsSurvived, UnwritableBlockFilesLoseNothing) {
   if (Documents().empty()) GTEST_SKIP() << "no default lexicon";
   InitWithDefaultLexicon();
-  testing::internal::CaptureStdout();
+  CapturedOutput output;
   ASSERT_TRUE(ClusterAll(Documents(), "ordinary.xml")) << CLUS_GetLastErrMsg();
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("Save block block.idx1"),
-            std::string::npos);
+  EXPECT_NE(output.Take().find("Save block block.idx1"), std::string::npos);
   CLUS_Exit();
   const std::string ordinary = ReadFile("ordinary.xml");
 
@@ -147,7 +148,7 @@ TEST_F(FaultsSurvived, UnwritableBlockFilesLoseNothing) {
       ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
     }
     ASSERT_TRUE(CLUS_Init());
-    testing::internal::CaptureStdout();
+    output.Take();
     for (size_t d = 0; d < Documents().size(); ++d) {
       ASSERT_TRUE(CLUS_AddContent(Documents()[d].c_str(), std::to_string(d).c_str()));
     }
@@ -156,7 +157,7 @@ TEST_F(FaultsSurvived, UnwritableBlockFilesLoseNothing) {
       ::signal(SIGXFSZ, SIG_DFL);
     }
     const bool written = CLUS_GetLatestResult((workdir_->path() + "/unwritable.xml").c_str());
-    const std::string events = testing::internal::GetCapturedStdout();
+    const std::string events = output.Take();
     CLUS_Exit();
     ASSERT_TRUE(written) << CLUS_GetLastErrMsg();
     EXPECT_NE(events.find("Error Write block.idx0"), std::string::npos) << events;
@@ -187,7 +188,7 @@ TEST_F(FaultsSurvived, SecondProcessInTheFolderIsRefused) {
 TEST_F(FaultsSurvived, ForeignBlockFailsTheResultInsteadOfJoiningIt) {
   if (Documents().empty()) GTEST_SKIP() << "no default lexicon";
   InitWithDefaultLexicon();
-  testing::internal::CaptureStdout();
+  const kelvo::SilencedLibraryOutput quiet;
   for (size_t d = 0; d < Documents().size(); ++d) {
     ASSERT_TRUE(CLUS_AddContent(Documents()[d].c_str(), std::to_string(d).c_str()));
   }
@@ -199,7 +200,6 @@ TEST_F(FaultsSurvived, ForeignBlockFailsTheResultInsteadOfJoiningIt) {
   WriteFile("block.idx0", foreign);
   WriteFile("result.xml", "previous");
   EXPECT_FALSE(CLUS_GetLatestResult("result.xml"));
-  testing::internal::GetCapturedStdout();
   const std::string message = CLUS_GetLastErrMsg();
   EXPECT_NE(message.find("block.idx0"), std::string::npos) << message;
   EXPECT_EQ(LogText(), message);

@@ -2,8 +2,6 @@
 #ifndef KELVO_TESTS_LEXICON_LEXICONTESTTEXT_H_
 #define KELVO_TESTS_LEXICON_LEXICONTESTTEXT_H_
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/LibraryOutput.h"
 #include "lexicon/CPDAT.h"
 #include "lexicon/SegmentText.h"
 #include "support/TempWorkdir.h"
@@ -24,38 +23,6 @@ inline const std::string kC = "\xC8\xCB";
 inline const std::string kD = "\xC3\xF1";
 inline const std::string kE = "\xB9\xB2";
 
-// Redirects the process's standard output into a file for its lifetime;
-// Finish() returns every byte written meanwhile (NUL bytes included).
-class StdoutCapture {
- public:
-  StdoutCapture() {
-    std::fflush(stdout);
-    file_ = std::tmpfile();
-    if (file_ == nullptr) throw std::runtime_error("tmpfile failed");
-    saved_ = dup(1);
-    dup2(fileno(file_), 1);
-  }
-  ~StdoutCapture() { Finish(); }
-  std::string Finish() {
-    std::string bytes;
-    if (file_ == nullptr) return bytes;
-    std::fflush(stdout);
-    dup2(saved_, 1);
-    close(saved_);
-    std::rewind(file_);
-    char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file_)) > 0) bytes.append(chunk, n);
-    std::fclose(file_);
-    file_ = nullptr;
-    return bytes;
-  }
-
- private:
-  std::FILE* file_ = nullptr;
-  int saved_ = -1;
-};
-
 // Writes words one per line to `path`.
 inline void WriteWordList(const std::string& path, const std::vector<std::string>& words) {
   std::string list;
@@ -68,7 +35,7 @@ inline void WriteWordList(const std::string& path, const std::vector<std::string
 inline int32_t BuildTrie(kelvo::CPDAT& trie, const std::vector<std::string>& words,
                          const kelvo::CPDAT* exclusion = nullptr) {
   WriteWordList("words.txt", words);
-  StdoutCapture quiet;
+  const kelvo::SilencedLibraryOutput quiet;
   return trie.BuildFromWordList("words.txt", exclusion);
 }
 
@@ -92,16 +59,15 @@ inline std::ostream& operator<<(std::ostream& os, const Token& t) {
   return os << "\", " << t.id << "}";
 }
 
-// Segments text with malloc'd buffers of the engine's start sizes (1000
-// ids, 4000 bytes) and returns the tokens, split from the text buffer's
-// tab-separated output and paired with the ids.
+// Segments text with buffers of the engine's start sizes (1000 ids, 4000
+// bytes) and returns the tokens, split from the text buffer's tab-separated
+// output and paired with the ids.
 inline std::vector<Token> Segment(const kelvo::CPDAT& trie, const std::string& text) {
-  uint32_t idCapacity = 1000, textCapacity = 4000;
-  int32_t* ids = static_cast<int32_t*>(std::calloc(idCapacity, sizeof(int32_t)));
-  char* out = static_cast<char*>(std::calloc(textCapacity, 1));
-  const int32_t n = kelvo::SegmentText(trie, text.c_str(), &ids, &idCapacity, &out, &textCapacity);
+  std::vector<int32_t> ids(1000);
+  std::vector<char> out(4000);
+  const int32_t n = kelvo::SegmentText(trie, text.c_str(), &ids, &out);
   std::vector<Token> tokens;
-  const char* p = out;
+  const char* p = out.data();
   for (int32_t i = 0; i < n; ++i) {
     const char* tab = p;
     while (*tab != '\t') ++tab;
@@ -109,8 +75,6 @@ inline std::vector<Token> Segment(const kelvo::CPDAT& trie, const std::string& t
     p = tab + 1;
   }
   const bool clean = *p == '\0';
-  std::free(ids);
-  std::free(out);
   if (!clean) throw std::runtime_error("text buffer holds more tokens than ids");
   return tokens;
 }

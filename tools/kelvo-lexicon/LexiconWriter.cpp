@@ -8,36 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/LibraryOutput.h"
 #include "lexicon/CPDAT.h"
 #include "lexicon/LexiconFiles.h"
 
 namespace kelvo_lexicon {
 
 namespace {
-
-// Sends the process's stdout to /dev/null for its lifetime.
-class QuietStdout {
- public:
-  QuietStdout() {
-    std::fflush(stdout);
-    saved_ = dup(1);
-    const int null = open("/dev/null", O_WRONLY);
-    if (saved_ >= 0 && null >= 0) dup2(null, 1);
-    if (null >= 0) close(null);
-  }
-  ~QuietStdout() {
-    std::fflush(stdout);
-    if (saved_ >= 0) {
-      dup2(saved_, 1);
-      close(saved_);
-    }
-  }
-  QuietStdout(const QuietStdout&) = delete;
-  QuietStdout& operator=(const QuietStdout&) = delete;
-
- private:
-  int saved_ = -1;
-};
 
 // A temporary file made with mkstemp, removed on destruction.
 class TemporaryFile {
@@ -93,7 +70,7 @@ bool LexiconWriter::Write(const std::vector<std::string>& words,
     built = trie.BuildFromWordList(list.path().c_str());
     std::fflush(stdout);
   } else {
-    QuietStdout quiet;
+    const kelvo::SilencedLibraryOutput quiet;
     built = trie.BuildFromWordList(list.path().c_str());
   }
   if (built != static_cast<int32_t>(words.size())) {
@@ -101,15 +78,15 @@ bool LexiconWriter::Write(const std::vector<std::string>& words,
              std::to_string(words.size());
     return false;
   }
-  result->maxIndex = trie.GetMaxIndex();
+  result->maxIndex = trie.maxIndex();
   result->unreachable = 0;
   for (size_t i = 0; i < words.size(); ++i) {
     if (trie.Lookup(words[i].c_str()) != static_cast<int32_t>(i)) ++result->unreachable;
   }
 
-  const std::string pdat = directory_ + "/Dict.pdat";
-  const std::string wordlist = directory_ + "/Dict.wordlist";
-  const std::string classFile = directory_ + "/stop.ung";
+  const std::string pdat = directory_ + "/" + kelvo::kTrieFileName;
+  const std::string wordlist = directory_ + "/" + kelvo::kWordListFileName;
+  const std::string classFile = directory_ + "/" + kelvo::kClassFileName;
   if (!trie.Save(pdat.c_str())) {
     *error = "cannot write " + pdat;
     return false;
