@@ -83,8 +83,6 @@ bool PrivateWorkdir::Create(const std::string& lexiconDir, bool keep, std::strin
     *error = "temporary folder path too long: " + path_;
     return false;
   }
-  lock_ = open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (lock_ >= 0) flock(lock_, LOCK_EX | LOCK_NB);
   for (const char* name : kLexiconFileNames) {
     const std::string target = lexiconDir + "/" + name;
     const std::string link = path_ + "/" + name;
@@ -112,8 +110,6 @@ void PrivateWorkdir::Finish() {
     StopSignals::RemoveFlatDirectory(path_.c_str());
   }
   StopSignals::SetWorkdir(std::string(), false);
-  if (lock_ >= 0) close(lock_);
-  lock_ = -1;
 }
 
 }  // namespace kelvocluster

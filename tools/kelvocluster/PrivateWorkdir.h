@@ -32,11 +32,12 @@ class PrivateWorkdir {
 
   // Removes the directories under `folder` that a run of this user left:
   // named for an owner process that no longer exists, not locked by a
-  // live run, and untouched for kStaleSeconds. Kept directories and those
+  // live library (which locks its working directory from CLUS_Init to
+  // CLUS_Exit), and untouched for kStaleSeconds. Kept directories and those
   // of live runs stay.
   static void RemoveStale(const std::string& folder);
 
-  // Makes the directory under TemporaryFolder(), takes its lock, links the
+  // Makes the directory under TemporaryFolder(), links the
   // three lexicon files of `lexiconDir` into it and tells the stop-signal
   // handler about it. With `keep` nothing removes it, and its path is printed
   // on standard error at the end. False, with the reason in `*error`, when
@@ -53,7 +54,6 @@ class PrivateWorkdir {
 
  private:
   std::string path_;      // the directory, empty when none was made
-  int lock_ = -1;         // the directory opened and locked while the run lives
   bool keep_ = false;     // whether the directory outlives the run
   bool finished_ = false; // whether Finish has run
 };
