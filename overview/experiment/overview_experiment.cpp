@@ -6,9 +6,10 @@
 // CLUSTERS.json is `kelvocluster --format json` of DOCS_DIR with limits large
 // enough to list every member (--max-clusters 100000 --max-docs 100000).
 // Keys: method=merge|label|overlap, topics, min, rounds, auto, place, placek,
-// bases, basemin, terms, distinct, overlap. One <clus> per topic, each
+// bases, basemin, terms, distinct, overlap; html=FILE also writes the report. One <clus> per topic, each
 // document in its topic only, Other left out.
 #include <dirent.h>
+#include <iconv.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "GbToUtf8.h"
 #include "LoadedOverview.h"
 
 namespace {
@@ -46,6 +48,20 @@ std::vector<std::string> TextFiles(const std::string& dir) {
   closedir(d);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// The tool's JSON is UTF-8; the overview takes labels as the library's GB bytes.
+std::string Utf8ToGb(const std::string& utf8) {
+  iconv_t cd = iconv_open("GB18030", "UTF-8");
+  std::string out(utf8.size() * 2 + 8, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  size_t inLeft = utf8.size();
+  char* o = &out[0];
+  size_t outLeft = out.size();
+  iconv(cd, &in, &inLeft, &o, &outLeft);
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return out;
 }
 
 std::string Escape(const std::string& s) {
@@ -111,7 +127,7 @@ int main(int argc, char** argv) {
   for (const auto& c : json["clusters"]) {
     PhraseCluster p;
     p.id = c["id"].get<long>();
-    for (const auto& w : c["label"]) p.label.push_back(w.get<std::string>());
+    for (const auto& w : c["label"]) p.label.push_back(Utf8ToGb(w.get<std::string>()));
     for (const auto& s : c["documents"]) {
       auto it = index.find(s.get<std::string>());
       if (it != index.end()) p.members.push_back(it->second);
@@ -132,7 +148,7 @@ int main(int argc, char** argv) {
   for (size_t t = 0; t < result.topics.size(); ++t) {
     const Topic& topic = result.topics[t];
     out << "<clus id=\"" << t << "\">\n<feature>";
-    for (const std::string& w : topic.label) out << Escape(w) << " ";
+    for (const std::string& w : topic.label) out << Escape(GbToUtf8(w)) << " ";
     out << "</feature>\n<docs num=\"" << topic.documents.size() << "\">\n";
     for (const TopicDocument& d : topic.documents) {
       out << "<doc>" << Escape(documents[d.document].signature) << "</doc>\n";
@@ -140,11 +156,18 @@ int main(int argc, char** argv) {
     out << "</docs>\n</clus>\n";
   }
   out << "</KelvoCluster-Result>\n";
+  if (kv.count("html")) {
+    std::vector<std::string> signatures;
+    for (const Document& d : documents) signatures.push_back(d.signature);
+    std::ofstream page(kv["html"], std::ios::binary);
+    page << RenderHtmlReport("{\"overview\": " + FormatOverviewJson(result, &signatures) + "}",
+                             "Overview of " + dir);
+  }
   std::fprintf(stderr, "topics %zu  other %zu of %zu  (%.2f s)\n", result.topics.size(),
                result.other.size(), documents.size(), seconds);
   for (size_t t = 0; t < result.topics.size() && t < 25; ++t) {
     std::string label;
-    for (const std::string& w : result.topics[t].label) label += w + " ";
+    for (const std::string& w : result.topics[t].label) label += GbToUtf8(w) + " ";
     std::fprintf(stderr, "  %5zu %.3f %s\n", result.topics[t].documents.size(),
                  result.topics[t].score, label.c_str());
   }
