@@ -1,0 +1,18 @@
+# The overview component: its C++ and C interfaces on the sample corpus run
+# through the real library, and its report page in a real browser.
+find_package(nlohmann_json QUIET)
+if(nlohmann_json_FOUND)
+  add_executable(overview_tests
+    "${CMAKE_CURRENT_LIST_DIR}/overview_test.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/overview_c_api_test.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/report_test.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/SampleCorpus.cpp")
+  target_include_directories(overview_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}")
+  target_link_libraries(overview_tests PRIVATE
+    KelvoOverview kelvo_test_support GTest::gtest_main nlohmann_json::nlohmann_json)
+  if(TARGET default_lexicon)
+    add_dependencies(overview_tests default_lexicon)
+  endif()
+  gtest_discover_tests(overview_tests DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1" LABELS overview)
+endif()
