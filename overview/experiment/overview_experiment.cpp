@@ -94,9 +94,8 @@ int main(int argc, char** argv) {
   if (kv["method"] == "overlap") tuning.method = SeedMethod::kMergeOverlap;
   tuning.rounds = static_cast<int>(num("rounds", tuning.rounds));
   tuning.singleWeight = num("single", tuning.singleWeight);
-  tuning.assignInTerms = num("terms", tuning.assignInTerms ? 1 : 0) != 0;
   tuning.latentRounds = static_cast<int>(num("lrounds", tuning.latentRounds));
-  tuning.assignTerms = static_cast<size_t>(num("aterms", 0));
+  tuning.assignTerms = static_cast<size_t>(num("aterms", static_cast<double>(tuning.assignTerms)));
   tuning.settledShare = num("settled", tuning.settledShare);
   if (kv.count("starts")) {
     tuning.starts.clear();

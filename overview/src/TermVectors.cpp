@@ -86,9 +86,12 @@ bool TermVectors::Build(const OverviewLexicon& lexicon,
 
 TermVectors TermVectors::Truncated(size_t keep) const {
   TermVectors out;
-  out.wordIds_ = wordIds_;
-  out.termCount_ = termCount_;
   out.rowStart_.assign(rowStart_.size(), 0);
+  size_t total = 0;
+  for (size_t d = 0; d < documentCount(); ++d) {
+    total += std::min(keep, rowStart_[d + 1] - rowStart_[d]);
+  }
+  out.entries_.reserve(total);
   std::vector<TermWeight> row;
   for (size_t d = 0; d < documentCount(); ++d) {
     row.assign(begin(d), end(d));
@@ -104,6 +107,16 @@ TermVectors TermVectors::Truncated(size_t keep) const {
     out.entries_.insert(out.entries_.end(), row.begin(), row.end());
     out.rowStart_[d + 1] = out.entries_.size();
   }
+  // Only the terms still in some row keep an index, in the same order.
+  std::vector<uint32_t> compact(termCount_, UINT32_MAX);
+  for (const TermWeight& e : out.entries_) compact[e.term] = 0;
+  for (uint32_t t = 0; t < termCount_; ++t) {
+    if (compact[t] == 0) {
+      compact[t] = out.termCount_++;
+      out.wordIds_.push_back(wordIds_[t]);
+    }
+  }
+  for (TermWeight& e : out.entries_) e.term = compact[e.term];
   return out;
 }
 

@@ -31,7 +31,8 @@ class TermVectors {
              double singleWeight);
 
   // The same rows, each kept to its `keep` heaviest entries (ties to the
-  // lower term; not rescaled). Throws std::bad_alloc.
+  // lower term; not rescaled), over the terms that are left, renumbered in
+  // their order. Throws std::bad_alloc.
   TermVectors Truncated(size_t keep) const;
 
   size_t documentCount() const { return rowStart_.empty() ? 0 : rowStart_.size() - 1; }

@@ -135,7 +135,7 @@ double Objective(const Assignment& a) {
 
 }  // namespace
 
-void BuildTopics(const TermVectors& vectors, const std::vector<PhraseCluster>& clusters,
+void BuildTopics(TermVectors vectors, const std::vector<PhraseCluster>& clusters,
                  const Options& options, const Tuning& tuning, Result* result) {
   const size_t n = vectors.documentCount();
   const size_t topics = options.topics > 0 ? static_cast<size_t>(options.topics) : 0;
@@ -150,6 +150,8 @@ void BuildTopics(const TermVectors& vectors, const std::vector<PhraseCluster>& c
     if (bases.size() >= tuning.baseClusters) break;
     if (c.members.size() >= tuning.baseMinMembers) bases.push_back(&c);
   }
+  // k-means sees each document's heaviest terms only; the full rows go.
+  if (tuning.assignTerms > 0) vectors = vectors.Truncated(tuning.assignTerms);
   LatentSpace space;
   // A dimension needs several documents behind it: a small corpus gets
   // fewer, so that its documents still share directions.
@@ -164,14 +166,8 @@ void BuildTopics(const TermVectors& vectors, const std::vector<PhraseCluster>& c
   rule.placeAbove = topics > 0 ? tuning.placeAboveK : tuning.placeAboveAuto;
   rule.minTopicSize = minSize;
   rule.moveAbove = tuning.moveAbove;
-  const TermVectors* rows = &vectors;
-  TermVectors truncated;
-  if (tuning.assignInTerms && tuning.assignTerms > 0) {
-    truncated = vectors.Truncated(tuning.assignTerms);
-    rows = &truncated;
-  }
   auto assign = [&](const std::vector<std::vector<size_t>>& seeds, const AssignRule& r) {
-    return tuning.assignInTerms ? AssignDocuments(*rows, seeds, r) : AssignDocuments(space, seeds, r);
+    return AssignDocuments(vectors, seeds, r);
   };
   // The documents of each topic of an assignment.
   auto groupsOf = [n](const Assignment& a) {

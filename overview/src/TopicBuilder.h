@@ -34,7 +34,6 @@ struct Tuning {
   double distinctBelow = 0.3;    // label first: a cluster this similar to a picked one is skipped
   double overlapAbove = 0.5;     // overlap: |A & B| / min(|A|, |B|) joining two clusters
   std::vector<size_t> starts = {2, 4};  // with K asked: further starts from K times these, merged to K
-  bool assignInTerms = true;     // k-means on the tf-idf rows instead of the latent space
   size_t assignTerms = 100;       // heaviest terms per document that k-means on tf-idf rows sees (0: all)
   double settledShare = 0.001;   // k-means stops when a round moves this share of the documents or fewer
   int latentRounds = 15;         // centroid moves of each start in the latent space
@@ -48,9 +47,10 @@ struct Tuning {
   size_t labelPhrases = 5;       // phrases in a label
 };
 
-// Builds the topics of `options` into `*result`. Throws std::bad_alloc when
+// Builds the topics of `options` into `*result`; `vectors` is taken over
+// (and cut to what k-means needs, to save memory). Throws std::bad_alloc when
 // memory runs out.
-void BuildTopics(const TermVectors& vectors, const std::vector<PhraseCluster>& clusters,
+void BuildTopics(TermVectors vectors, const std::vector<PhraseCluster>& clusters,
                  const Options& options, const Tuning& tuning, Result* result);
 
 }  // namespace kelvo_overview
