@@ -16,3 +16,21 @@ if(nlohmann_json_FOUND)
   gtest_discover_tests(overview_tests DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1" LABELS overview)
 endif()
+
+# The tool's overview options, run as a child process.
+if(TARGET kelvocluster AND nlohmann_json_FOUND)
+  add_executable(overview_tool_tests
+    "${CMAKE_CURRENT_LIST_DIR}/overview_tool_test.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/../tools/ChildProcess.cpp")
+  target_include_directories(overview_tool_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}/../tools")
+  target_link_libraries(overview_tool_tests PRIVATE
+    kelvo_test_support GTest::gtest_main nlohmann_json::nlohmann_json)
+  target_compile_definitions(overview_tool_tests PRIVATE
+    KELVOCLUSTER_BIN="$<TARGET_FILE:kelvocluster>")
+  add_dependencies(overview_tool_tests kelvocluster)
+  if(TARGET default_lexicon)
+    add_dependencies(overview_tool_tests default_lexicon)
+  endif()
+  gtest_discover_tests(overview_tool_tests DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1" LABELS overview)
+endif()
