@@ -34,3 +34,13 @@ if(TARGET kelvocluster AND nlohmann_json_FOUND)
   gtest_discover_tests(overview_tool_tests DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1" LABELS overview)
 endif()
+
+# The header and library from C.
+add_executable(overview_c_smoke "${CMAKE_CURRENT_LIST_DIR}/overview_c_smoke.c")
+set_target_properties(overview_c_smoke PROPERTIES C_STANDARD 99)
+target_link_libraries(overview_c_smoke PRIVATE KelvoOverview)
+if(TARGET default_lexicon)
+  add_dependencies(overview_c_smoke default_lexicon)
+endif()
+add_test(NAME overview_c_smoke COMMAND overview_c_smoke "${KELVO_LEXICON_DIR}")
+set_tests_properties(overview_c_smoke PROPERTIES LABELS overview)
