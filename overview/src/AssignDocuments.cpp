@@ -115,8 +115,11 @@ template <>
 class CentroidTable<TermVectors> {
  public:
   CentroidTable(const TermVectors& vectors, size_t topics)
-      : vectors_(vectors), k_(topics), weights_(vectors.dims() * topics), scores_(topics) {}
+      : vectors_(vectors), k_(topics), weights_(vectors.dims() * topics), scale_(topics),
+        scores_(topics) {}
 
+  // The sums are kept as they are and each topic's length is applied to its
+  // score instead, which saves a pass over the table per round.
   void Fill(const std::vector<int32_t>& topic, const std::vector<float>& score, float moveAbove) {
     std::fill(weights_.begin(), weights_.end(), 0.0f);
     for (size_t doc = 0; doc < topic.size(); ++doc) {
@@ -130,12 +133,8 @@ class CentroidTable<TermVectors> {
     for (size_t i = 0; i < weights_.size(); i += k_) {
       for (size_t t = 0; t < k_; ++t) norm[t] += static_cast<double>(weights_[i + t]) * weights_[i + t];
     }
-    std::vector<float> scale(k_);
     for (size_t t = 0; t < k_; ++t) {
-      scale[t] = norm[t] > 0 ? static_cast<float>(1 / std::sqrt(norm[t])) : 0.0f;
-    }
-    for (size_t i = 0; i < weights_.size(); i += k_) {
-      for (size_t t = 0; t < k_; ++t) weights_[i + t] *= scale[t];
+      scale_[t] = norm[t] > 0 ? static_cast<float>(1 / std::sqrt(norm[t])) : 0.0f;
     }
   }
 
@@ -150,8 +149,9 @@ class CentroidTable<TermVectors> {
     int32_t top = -1;
     *best = 0;
     for (size_t t = 0; t < k_; ++t) {
-      if (live[t] && s[t] > *best) {
-        *best = s[t];
+      const float cosine = s[t] * scale_[t];
+      if (live[t] && cosine > *best) {
+        *best = cosine;
         top = static_cast<int32_t>(t);
       }
     }
@@ -161,7 +161,8 @@ class CentroidTable<TermVectors> {
  private:
   const TermVectors& vectors_;
   size_t k_;
-  std::vector<float> weights_;  // dims() x k_
+  std::vector<float> weights_;  // dims() x k_: the sums
+  std::vector<float> scale_;    // k_: one over each sum's length
   std::vector<float> scores_;   // k_: the scores of the document at hand
 };
 
