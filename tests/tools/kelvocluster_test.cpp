@@ -373,6 +373,8 @@ TEST_F(KelvoclusterTest, LinesAreDocumentsSignedFileColonLineNumber) {
 TEST_F(KelvoclusterTest, ExitStatusTellsWhatHappened) {
   CopySample("sample", [](const std::string& b) { return b; });
   fs::create_directories("empty");
+  fs::create_directories("fifo-lexicon");
+  ASSERT_EQ(mkfifo("fifo-lexicon/Dict.pdat", 0600), 0);
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -392,6 +394,7 @@ TEST_F(KelvoclusterTest, ExitStatusTellsWhatHappened) {
       {{"--format", "json", "--output-encoding", "gb2312", "sample"}, 2, "JSON"},
       {{"-o", "no-such-folder/out.xml", "sample"}, 2, "no-such-folder/out.xml"},
       {{"--lexicon", "empty", "sample"}, 3, "the library cannot start: Dict.pdat init failed!"},
+      {{"--lexicon", "fifo-lexicon", "sample"}, 3, "fifo-lexicon/Dict.pdat is not a regular file"},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -404,7 +407,7 @@ TEST_F(KelvoclusterTest, ExitStatusTellsWhatHappened) {
     }
     EXPECT_EQ(ListDir(tmp_), std::vector<std::string>{}) << line;
   }
-  EXPECT_EQ(ListDir(dir_.path()), (std::vector<std::string>{"empty", "sample", "tmp"}));
+  EXPECT_EQ(ListDir(dir_.path()), (std::vector<std::string>{"empty", "fifo-lexicon", "sample", "tmp"}));
 
   // Without --lexicon: KELVO_LEXICON when set, else the build's lexicon.
   const ChildResult fromEnv =

@@ -65,10 +65,12 @@ struct LinesSurvey {
 
 }  // namespace
 
-DocumentIntake::DocumentIntake(ClusterSession* session, bool lines, InputEncoding encoding,
-                               std::string scratchDir, SkipListener onSkip)
+DocumentIntake::DocumentIntake(ClusterSession* session, bool lines, bool previews,
+                               InputEncoding encoding, std::string scratchDir,
+                               SkipListener onSkip)
     : session_(session),
       lines_(lines),
+      previews_(previews),
       encoding_(encoding),
       scratchDir_(std::move(scratchDir)),
       onSkip_(std::move(onSkip)) {}
@@ -192,7 +194,7 @@ void DocumentIntake::AddLines(int fd, const std::string& name, InputEncoding enc
     if (line.text.empty()) continue;
     const std::string gb = convert ? Utf8ToGb(line.text) : line.text;
     if (gb.empty()) continue;
-    AddText(gb, signature, PreviewOf(gb));
+    AddText(gb, signature, previews_ ? PreviewOf(gb) : std::string());
   }
   if (!error.empty()) Skip(name, "cannot read: " + error);
 }

@@ -37,8 +37,9 @@ class DocumentIntake {
   using SkipListener = std::function<void(const std::string& message)>;
 
   // Adds to `session` (not owned). `scratchDir` is a folder of the run's own
-  // where standard input and converted --lines input are spooled.
-  DocumentIntake(ClusterSession* session, bool lines, InputEncoding encoding,
+  // where standard input and converted --lines input are spooled. With
+  // `previews` each line document keeps the start of its text.
+  DocumentIntake(ClusterSession* session, bool lines, bool previews, InputEncoding encoding,
                  std::string scratchDir, SkipListener onSkip);
 
   // Adds the documents of one input.
@@ -61,15 +62,18 @@ class DocumentIntake {
   void AddText(const std::string& gb, const std::string& signature, std::string preview);
   // Copies standard input into a file of the scratch folder; -1 on failure.
   int SpoolStandardInput();
+
+  // Tells the listener "skipped WHAT: WHY".
   void Skip(const std::string& what, const std::string& why);
 
-  ClusterSession* session_;
-  bool lines_;
-  InputEncoding encoding_;
-  std::string scratchDir_;
-  SkipListener onSkip_;
-  std::vector<RunDocument> documents_;
-  int spooled_ = 0;  // files spooled so far, for their names
+  ClusterSession* session_;             // where documents go; not owned
+  bool lines_;                          // --lines: one document per line
+  bool previews_;                       // whether line documents keep their start
+  InputEncoding encoding_;              // --encoding
+  std::string scratchDir_;              // the run's own folder for spooled files
+  SkipListener onSkip_;                 // told of every refusal
+  std::vector<RunDocument> documents_;  // the documents taken, in input order
+  int spooled_ = 0;                     // files spooled so far, for their names
   std::vector<std::string>* texts_ = nullptr;  // where the texts taken are kept, or none
 };
 

@@ -88,6 +88,13 @@ bool PrivateWorkdir::Create(const std::string& lexiconDir, bool keep, std::strin
   for (const char* name : kLexiconFileNames) {
     const std::string target = lexiconDir + "/" + name;
     const std::string link = path_ + "/" + name;
+    // A missing file is the library's to report; a FIFO or a device would
+    // make it wait or read without end.
+    struct stat st;
+    if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      *error = "the lexicon file " + target + " is not a regular file";
+      return false;
+    }
     if (symlink(target.c_str(), link.c_str()) != 0) {
       *error = "cannot link " + target + ": " + strerror(errno);
       return false;

@@ -40,7 +40,8 @@ class PrivateWorkdir {
   // three lexicon files of `lexiconDir` into it and tells the stop-signal
   // handler about it. With `keep` nothing removes it, and its path is printed
   // on standard error at the end. False, with the reason in `*error`, when
-  // it cannot be made.
+  // it cannot be made, or when a lexicon file is there but is not a regular
+  // file.
   bool Create(const std::string& lexiconDir, bool keep, std::string* error);
 
   // Removes the directory with everything in it (or, when kept, prints its

@@ -178,7 +178,7 @@ int RunTool(const ToolOptions& options) {
     if (!session.SetLimits(maxClusters, full ? kReportAll : options.maxDocs, &message)) {
       return fail(message, kExitUsage);
     }
-    DocumentIntake intake(&session, options.lines, options.encoding, workdir.path(), skip);
+    DocumentIntake intake(&session, options.lines, full, options.encoding, workdir.path(), skip);
     if (options.overview) intake.KeepTexts(&texts);
     progress.StartCounting("adding    ", inputs.files.size());
     for (size_t i = 0; i < inputs.files.size(); ++i) {

@@ -24,14 +24,19 @@ TextKind ClassifyText(const std::string& bytes) {
     return bytes.size() == 2 ? TextKind::kEmpty : TextKind::kUtf16;
   }
   const size_t start = StartsWith(bytes, "\xEF\xBB\xBF", 3) ? 3 : 0;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
   bool blank = true;
   size_t controls = 0;
   for (size_t i = start; i < bytes.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c == 0) return TextKind::kNotText;
+    const unsigned char c = p[i];
+    if (c > 0x20 && c != 0x7F) {  // the common case: a printable or multi-byte byte
+      blank = false;
+      continue;
+    }
     if (IsBlank(c)) continue;
+    if (c == 0) return TextKind::kNotText;
     blank = false;
-    if ((c < 0x20 && c != 0x1B) || c == 0x7F) ++controls;
+    if (c != 0x1B) ++controls;
   }
   if (blank) return TextKind::kEmpty;
   if (controls * 20 > bytes.size() - start) return TextKind::kNotText;
