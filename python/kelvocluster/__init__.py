@@ -9,6 +9,8 @@
     for cluster in result.clusters:
         print(cluster.id, cluster.size, cluster.label, cluster.documents)
     print(result.unclustered, result.labels_)
+    for topic in result.overview().topics:    # topics, every document placed once
+        print(topic.label, topic.size, topic.score, topic.documents)
 
 The package loads the shared library ``libKelvoCluster.so.1`` with ctypes
 and finds the library and the default lexicon where ``make install`` put
@@ -24,9 +26,10 @@ from ._clusterer import Clusterer
 from ._defaults import DEFAULT_MAX_CLUSTERS, DEFAULT_MAX_DOCS
 from ._errors import KelvoClusterError
 from ._locate import find_lexicon, find_library
+from ._overview import Overview, Topic
 from ._result import Result
 from ._result_file import parse_result
 
-__all__ = ["Clusterer", "Cluster", "Result", "KelvoClusterError", "parse_result",
+__all__ = ["Clusterer", "Cluster", "Result", "Overview", "Topic", "KelvoClusterError", "parse_result",
            "find_library", "find_lexicon", "DEFAULT_MAX_CLUSTERS", "DEFAULT_MAX_DOCS"]
 __version__ = "1.0.0"

@@ -137,6 +137,7 @@ class Clusterer:
         self._quiet = quiet
         self._owner = os.getpid()
         self._documents = DocumentRegistry()
+        self._texts: List[bytes] = []  # each document's library bytes, for overviews
         self._max_clusters = max_clusters
         self._max_docs = max_docs
         with ProcessState.lock:
@@ -283,6 +284,7 @@ class Clusterer:
                         failure = (before, native.last_error())
                         break
                     documents.record(signature, caller_id)
+                    self._texts.append(data)
             if failure is not None:
                 raise self._failure("CLUS_AddContent", *failure)
             return first
@@ -427,7 +429,7 @@ class Clusterer:
                 indices.append(position)
             clusters.append(Cluster(found.id, found.label, [ids[p] for p in indices[:max_docs]],
                                     size=len(indices), rank=rank, indices=indices))
-        return Result(clusters, ids)
+        return Result(clusters, ids, (self.library_path, self.lexicon_dir, list(self._texts)))
 
     def clear(self) -> None:
         """Drops every document and every kept cluster (``CLUS_CleanData``);
@@ -440,3 +442,4 @@ class Clusterer:
         with ProcessState.lock:
             self._call("CLUS_CleanData", clean)
             self._documents.clear()
+            self._texts.clear()

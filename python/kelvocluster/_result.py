@@ -2,9 +2,15 @@
 
 from __future__ import annotations
 
-from typing import Iterator, List, Sequence, Union, overload
+from pathlib import Path
+from typing import Iterator, List, Optional, Sequence, Tuple, Union, overload
 
 from ._cluster import Cluster
+from ._overview import Overview, build_overview
+
+#: What ``overview()`` needs besides the clusters: the library file, the
+#: lexicon directory and the library bytes of every document.
+OverviewSource = Tuple[str, Path, List[bytes]]
 
 
 class Result(Sequence[Cluster]):
@@ -17,7 +23,8 @@ class Result(Sequence[Cluster]):
     index in ``labels_`` and in ``Cluster.indices``.
     """
 
-    def __init__(self, clusters: List[Cluster], documents: List[str]) -> None:
+    def __init__(self, clusters: List[Cluster], documents: List[str],
+                 overview_source: Optional[OverviewSource] = None) -> None:
         #: The listed clusters (at most ``max_clusters``), best first.
         self.clusters: List[Cluster] = clusters
         #: The id of each document, by position.
@@ -29,6 +36,26 @@ class Result(Sequence[Cluster]):
         #: For each document (by position), the ids of the listed clusters
         #: that hold it, in cluster order; empty when none does.
         self.labels_: List[List[int]] = labels
+        self._overview_source = overview_source
+
+    def overview(self, topics: Optional[int] = None, *,
+                 min_topic_size: Optional[int] = None) -> Overview:
+        """Groups every document into topics of the overview library
+        (``libKelvoOverview``): about ``topics`` of them, or a number chosen
+        from the data when None; ``min_topic_size`` is the fewest documents
+        of a topic (None: the default rule). Each topic carries its label
+        (phrases, most representative first), score, documents with scores
+        and its phrase clusters; the documents placed nowhere are in
+        ``other``. Made from the listed clusters (raise ``max_clusters`` for
+        a larger corpus) and the texts the Clusterer kept; a Result made
+        by hand has no texts and raises KelvoClusterError."""
+        if self._overview_source is None:
+            from ._errors import KelvoClusterError
+            raise KelvoClusterError("this result has no texts to make an overview of",
+                                    "overview")
+        library, lexicon, texts = self._overview_source
+        return build_overview(library, lexicon, texts, self.documents, self.clusters, topics,
+                              min_topic_size)
 
     @property
     def unclustered(self) -> List[str]:

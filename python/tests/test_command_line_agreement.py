@@ -39,8 +39,8 @@ def test_defaults_are_the_tools(clusterer_env: None) -> None:
     done = subprocess.run([str(command_line_tool()), "--help"], stdout=subprocess.PIPE,
                           check=True)
     usage = done.stdout.decode()
-    assert re.search(r"--max-clusters INT=%d\b" % DEFAULT_MAX_CLUSTERS, usage), usage
-    assert re.search(r"--max-docs INT=%d\b" % DEFAULT_MAX_DOCS, usage), usage
+    assert re.search(r"--max-clusters INT(:INT in \[[^]]*\])?=%d\b" % DEFAULT_MAX_CLUSTERS, usage), usage
+    assert re.search(r"--max-docs INT(:INT in \[[^]]*\])?=%d\b" % DEFAULT_MAX_DOCS, usage), usage
     with Clusterer() as c:
         assert (c.max_clusters, c.max_docs) == (DEFAULT_MAX_CLUSTERS, DEFAULT_MAX_DOCS)
 

@@ -1,0 +1,240 @@
+#include "TopicBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "AssignDocuments.h"
+#include "LatentSpace.h"
+#include "MergePhraseClusters.h"
+#include "NameTopics.h"
+
+namespace kelvo_overview {
+
+namespace {
+
+// The documents of a group of bases, ascending, each once.
+std::vector<size_t> DocumentsOf(const std::vector<size_t>& group,
+                                const std::vector<const PhraseCluster*>& bases) {
+  std::vector<size_t> docs;
+  for (const size_t b : group) {
+    docs.insert(docs.end(), bases[b]->members.begin(), bases[b]->members.end());
+  }
+  std::sort(docs.begin(), docs.end());
+  docs.erase(std::unique(docs.begin(), docs.end()), docs.end());
+  return docs;
+}
+
+// The unit centroid of each base in the latent space.
+std::vector<float> BaseCentroids(const LatentSpace& space,
+                                 const std::vector<const PhraseCluster*>& bases) {
+  const size_t d = space.dims();
+  std::vector<float> rows(bases.size() * d, 0.0f);
+  for (size_t b = 0; b < bases.size(); ++b) {
+    float* c = &rows[b * d];
+    for (const size_t doc : bases[b]->members) {
+      const float* r = space.row(doc);
+      for (size_t j = 0; j < d; ++j) c[j] += r[j];
+    }
+    double norm = 0;
+    for (size_t j = 0; j < d; ++j) norm += static_cast<double>(c[j]) * c[j];
+    const float scale = norm > 0 ? static_cast<float>(1 / std::sqrt(norm)) : 0.0f;
+    for (size_t j = 0; j < d; ++j) c[j] *= scale;
+  }
+  return rows;
+}
+
+// Agglomerative merging of the bases' centroids.
+std::vector<std::vector<size_t>> SeedsByCentroids(const LatentSpace& space,
+                                                  const std::vector<const PhraseCluster*>& bases,
+                                                  size_t topics, const Tuning& tuning) {
+  MergeStop stop;
+  if (topics > 0) {
+    stop.groups = topics;
+  } else {
+    stop.similarity = tuning.autoSimilarity;
+  }
+  std::vector<std::vector<size_t>> members;
+  for (const PhraseCluster* b : bases) members.push_back(b->members);
+  const std::vector<std::vector<size_t>> groups = MergePhraseClusters(space, members, stop);
+  std::vector<std::vector<size_t>> seeds;
+  for (const std::vector<size_t>& g : groups) seeds.push_back(DocumentsOf(g, bases));
+  return seeds;
+}
+
+// Label first: bases in weight order that are not like an earlier pick.
+std::vector<std::vector<size_t>> SeedsByLabels(const LatentSpace& space,
+                                               const std::vector<const PhraseCluster*>& bases,
+                                               size_t topics, const Tuning& tuning) {
+  const std::vector<float> centroids = BaseCentroids(space, bases);
+  const size_t d = space.dims();
+  std::vector<size_t> picked;
+  for (size_t b = 0; b < bases.size() && (topics == 0 || picked.size() < topics); ++b) {
+    bool distinct = true;
+    for (const size_t p : picked) {
+      if (DotRows(&centroids[b * d], &centroids[p * d], d) >= tuning.distinctBelow) {
+        distinct = false;
+        break;
+      }
+    }
+    if (distinct) picked.push_back(b);
+  }
+  std::vector<std::vector<size_t>> seeds;
+  for (const size_t p : picked) seeds.push_back(DocumentsOf({p}, bases));
+  return seeds;
+}
+
+// Overlap merging: bases joined when their member sets overlap strongly,
+// groups taken by size.
+std::vector<std::vector<size_t>> SeedsByOverlap(const std::vector<const PhraseCluster*>& bases,
+                                                size_t documentCount, size_t topics,
+                                                size_t minSize, const Tuning& tuning) {
+  const size_t m = bases.size();
+  std::vector<size_t> parent(m);
+  std::iota(parent.begin(), parent.end(), 0);
+  auto find = [&parent](size_t x) {
+    while (parent[x] != x) x = parent[x] = parent[parent[x]];
+    return x;
+  };
+  std::vector<uint8_t> mark(documentCount, 0);
+  for (size_t i = 0; i < m; ++i) {
+    for (const size_t d : bases[i]->members) mark[d] = 1;
+    for (size_t j = i + 1; j < m; ++j) {
+      size_t common = 0;
+      for (const size_t d : bases[j]->members) common += mark[d];
+      const size_t smaller = std::min(bases[i]->members.size(), bases[j]->members.size());
+      if (smaller > 0 && common >= tuning.overlapAbove * smaller) {
+        parent[std::max(find(i), find(j))] = std::min(find(i), find(j));
+      }
+    }
+    for (const size_t d : bases[i]->members) mark[d] = 0;
+  }
+  std::vector<std::vector<size_t>> groups(m);
+  for (size_t i = 0; i < m; ++i) groups[find(i)].push_back(i);
+  std::vector<std::vector<size_t>> seeds;
+  for (const std::vector<size_t>& g : groups) {
+    if (!g.empty()) seeds.push_back(DocumentsOf(g, bases));
+  }
+  std::stable_sort(seeds.begin(), seeds.end(),
+                   [](const std::vector<size_t>& x, const std::vector<size_t>& y) {
+                     return x.size() > y.size();
+                   });
+  if (topics > 0 && seeds.size() > topics) seeds.resize(topics);
+  if (topics == 0) {
+    while (!seeds.empty() && seeds.back().size() < minSize) seeds.pop_back();
+  }
+  return seeds;
+}
+
+// The sum of the documents' cosines to their topics.
+double Objective(const Assignment& a) {
+  double sum = 0;
+  for (const float x : a.score) sum += x;
+  return sum;
+}
+
+}  // namespace
+
+void BuildTopics(TermVectors vectors, const std::vector<PhraseCluster>& clusters,
+                 const Options& options, const Tuning& tuning, Result* result) {
+  const size_t n = vectors.documentCount();
+  const size_t topics = options.topics > 0 ? static_cast<size_t>(options.topics) : 0;
+  size_t minSize = options.minTopicSize > 0 ? static_cast<size_t>(options.minTopicSize) : 0;
+  if (minSize == 0) {
+    minSize = topics > 0 ? 1
+              : tuning.minTopicSizeAuto > 0 ? tuning.minTopicSizeAuto
+                                            : std::max<size_t>(2, n / 200);
+  }
+  std::vector<const PhraseCluster*> bases;
+  for (const PhraseCluster& c : clusters) {
+    if (bases.size() >= tuning.baseClusters) break;
+    if (c.members.size() >= tuning.baseMinMembers) bases.push_back(&c);
+  }
+  // k-means sees each document's heaviest terms only; the full rows go.
+  if (tuning.assignTerms > 0) vectors = vectors.Truncated(tuning.assignTerms);
+  LatentSpace space;
+  // A dimension needs several documents behind it: a small corpus gets
+  // fewer, so that its documents still share directions.
+  const size_t dims = std::min(tuning.latentDims,
+                               std::max<size_t>(2, n / tuning.documentsPerDimension));
+  space.Build(tuning.latentTerms > 0 ? vectors.Truncated(tuning.latentTerms) : vectors, dims,
+              tuning.powerSteps, tuning.seed);
+  AssignRule rule;
+  rule.placeRelative = topics > 0 ? 0 : tuning.placeRelativeAuto;
+  rule.rounds = tuning.rounds;
+  rule.settledChanges = static_cast<size_t>(tuning.settledShare * static_cast<double>(n));
+  rule.placeAbove = topics > 0 ? tuning.placeAboveK : tuning.placeAboveAuto;
+  rule.minTopicSize = minSize;
+  rule.moveAbove = tuning.moveAbove;
+  auto assign = [&](const std::vector<std::vector<size_t>>& seeds, const AssignRule& r) {
+    return AssignDocuments(vectors, seeds, r);
+  };
+  // The documents of each topic of an assignment.
+  auto groupsOf = [n](const Assignment& a) {
+    std::vector<std::vector<size_t>> groups(a.topicCount);
+    for (size_t d = 0; d < n; ++d) {
+      if (a.topic[d] >= 0) groups[static_cast<size_t>(a.topic[d])].push_back(d);
+    }
+    return groups;
+  };
+  std::vector<std::vector<size_t>> seeds;
+  switch (tuning.method) {
+    case SeedMethod::kMergeCentroids:
+      seeds = SeedsByCentroids(space, bases, topics, tuning);
+      break;
+    case SeedMethod::kLabelFirst:
+      seeds = SeedsByLabels(space, bases, topics, tuning);
+      break;
+    case SeedMethod::kMergeOverlap:
+      seeds = SeedsByOverlap(bases, n, topics, minSize, tuning);
+      break;
+  }
+  if (topics == 0) {
+    const double fewest = tuning.seedShare * static_cast<double>(minSize);
+    seeds.erase(std::remove_if(seeds.begin(), seeds.end(),
+                               [fewest](const std::vector<size_t>& s) {
+                                 return static_cast<double>(s.size()) < fewest;
+                               }),
+                seeds.end());
+  }
+  if (topics == 0 || tuning.method != SeedMethod::kMergeCentroids) {
+    const Assignment assignment = assign(seeds, rule);
+    NameTopics(clusters, assignment, tuning.labelPhrases, result);
+    return;
+  }
+  // With the topics asked, several starts: the bases merged to K, and to K
+  // times each factor of `starts` and grouped by k-means in the latent space
+  // and merged down to K there; each start then refined on the tf-idf rows.
+  // The one whose documents fit their topics best (the k-means objective)
+  // is kept; the earlier wins ties.
+  AssignRule fine = rule;
+  fine.placeAbove = 0;
+  fine.minTopicSize = 1;
+  fine.rounds = tuning.latentRounds;
+  Assignment assignment = assign(groupsOf(AssignDocuments(space, seeds, fine)), rule);
+  double best = Objective(assignment);
+  for (const size_t over : tuning.starts) {
+    if (over <= 1) continue;
+    const Assignment first =
+        AssignDocuments(space, SeedsByCentroids(space, bases, topics * over, tuning), fine);
+    const std::vector<std::vector<size_t>> groups = groupsOf(first);
+    MergeStop stop;
+    stop.groups = topics;
+    std::vector<std::vector<size_t>> coarse;
+    for (const std::vector<size_t>& g : MergePhraseClusters(space, groups, stop)) {
+      std::vector<size_t> docs;
+      for (const size_t t : g) docs.insert(docs.end(), groups[t].begin(), groups[t].end());
+      std::sort(docs.begin(), docs.end());
+      coarse.push_back(std::move(docs));
+    }
+    Assignment candidate = assign(groupsOf(AssignDocuments(space, coarse, fine)), rule);
+    const double fit = Objective(candidate);
+    if (fit > best) {
+      best = fit;
+      assignment = std::move(candidate);
+    }
+  }
+  NameTopics(clusters, assignment, tuning.labelPhrases, result);
+}
+
+}  // namespace kelvo_overview
