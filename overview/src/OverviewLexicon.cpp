@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "lexicon/BinaryFile.h"
 #include "lexicon/IsNumberString.h"
+#include "lexicon/LexiconFiles.h"
 #include "lexicon/SegmentText.h"
 
 namespace kelvo_overview {
@@ -17,33 +19,29 @@ constexpr size_t kShortestContentWord = 2;
 
 }  // namespace
 
-OverviewLexicon::Scratch::~Scratch() {
-  std::free(ids);
-  std::free(text);
-}
-
 bool OverviewLexicon::Load(const std::string& directory, std::string* error) {
   const std::string dir =
       directory.empty() || directory.back() == '/' || directory.back() == '\\' ? directory
                                                                               : directory + "/";
-  const std::string pdat = dir + "Dict.pdat";
-  if (!trie_.Load(pdat.c_str())) {
-    *error = "cannot load " + pdat;
+  // The library's loaders: regular files only, never a wait on a pipe,
+  // and a reason for every refusal.
+  auto refused = [error](const std::string& path, const kelvo::Status& status) {
+    *error = "cannot load " + path + ": " + status.error();
     return false;
-  }
-  const std::string list = dir + "Dict.wordlist";
-  if (!words_.Load(std::fopen(list.c_str(), "rb"))) {
-    *error = "cannot load " + list;
-    return false;
-  }
-  const std::string stop = dir + "stop.ung";
-  if (!classes_.Load(std::fopen(stop.c_str(), "rb"))) {
-    *error = "cannot load " + stop;
-    return false;
+  };
+  const std::string pdat = dir + kelvo::kTrieFileName;
+  kelvo::Status status = trie_.Load(pdat.c_str());
+  if (!status.ok()) return refused(pdat, status);
+  for (const bool wordList : {true, false}) {
+    const std::string path = dir + (wordList ? kelvo::kWordListFileName : kelvo::kClassFileName);
+    std::FILE* file = kelvo::OpenRegularFile(path.c_str(), nullptr, &status);
+    if (file == nullptr) return refused(path, status);
+    status = wordList ? words_.Load(file) : classes_.Load(file);
+    if (!status.ok()) return refused(path, status);
   }
   // Word ids of the trie index both tables; a word beyond the list has no
   // text and never counts.
-  wordCount_ = trie_.GetMaxIndex() + 1;
+  wordCount_ = trie_.maxIndex() + 1;
   try {
     content_.assign(static_cast<size_t>(wordCount_), 0);
   } catch (const std::bad_alloc&) {
@@ -62,8 +60,7 @@ bool OverviewLexicon::Load(const std::string& directory, std::string* error) {
 bool OverviewLexicon::ContentWords(const char* text, Scratch* scratch,
                                    std::vector<int32_t>* words) const {
   words->clear();
-  const int32_t count = kelvo::SegmentText(trie_, text, &scratch->ids, &scratch->idCapacity,
-                                           &scratch->text, &scratch->textCapacity);
+  const int32_t count = kelvo::SegmentText(trie_, text, &scratch->ids, &scratch->tokens);
   if (count < 0) return false;
   for (int32_t i = 0; i < count; ++i) {
     const int32_t id = scratch->ids[i];

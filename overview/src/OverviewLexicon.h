@@ -43,16 +43,10 @@ class OverviewLexicon {
     return std::binary_search(single_.begin(), single_.end(), id);
   }
 
-  // Buffers of ContentWords, released with the object.
+  // Buffers of ContentWords, kept from text to text.
   struct Scratch {
-    Scratch() = default;
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    ~Scratch();
-    int32_t* ids = nullptr;
-    uint32_t idCapacity = 0;
-    char* text = nullptr;
-    uint32_t textCapacity = 0;
+    std::vector<int32_t> ids;  // the text's word ids
+    std::vector<char> tokens;  // segmentation's working text
   };
 
  private:
