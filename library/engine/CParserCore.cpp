@@ -65,6 +65,7 @@ void CParserCore::EndBatch() {
   std::free(stream_);
   stream_ = nullptr;
   documents_.clear();
+  signatures_.Clear();
   tokenCount_ = 0;
   streamCapacity_ = kStreamCapacity;
 }
@@ -111,7 +112,22 @@ bool CParserCore::Init() {
 
 void CParserCore::Reset() {
   clusters_.clear();
+  table_.Clear();
   EndBatch();
+}
+
+void CParserCore::CompactDocuments() {
+  std::vector<bool> named(static_cast<size_t>(table_.size()), false);
+  for (const ClusterRecord& cluster : clusters_) {
+    for (const MemberEntry& member : cluster.members) named[static_cast<size_t>(member.document)] = true;
+  }
+  std::vector<int32_t> renumbered;
+  table_.Compact(named, &renumbered);
+  for (ClusterRecord& cluster : clusters_) {
+    for (MemberEntry& member : cluster.members) {
+      member.document = renumbered[static_cast<size_t>(member.document)];
+    }
+  }
 }
 
 void CParserCore::Exit() {
@@ -150,6 +166,8 @@ bool CParserCore::Build() {
   input.stream = stream_;
   input.tokenCount = tokenCount_;
   input.documents = &documents_;
+  input.signatures = &signatures_;
+  input.table = &table_;
   input.words = wordList_;
   input.trackDocuments = trackDocuments_;
   input.maxClus = maxClus_;
@@ -159,7 +177,10 @@ bool CParserCore::Build() {
       assignment.AssignCandidate(selection.candidates()[static_cast<size_t>(ranked.index)]);
     }
   }
-  if (!documents_.empty()) SelectClusters(clusters_, maxClus_, maxDoc_);
+  if (!documents_.empty()) {
+    SelectClusters(clusters_, table_, maxClus_, maxDoc_);
+    CompactDocuments();
+  }
 
   // The candidates read the index in place: release them before it.
   selection.candidates().clear();

@@ -10,10 +10,13 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/BatchSignatures.h"
 #include "engine/ClusterRecord.h"
 #include "engine/ContextCounter.h"
+#include "engine/DocumentTable.h"
 #include "engine/WordSlotMap.h"
 #include "lexicon/CPDAT.h"
 #include "lexicon/CUnigram.h"
@@ -54,6 +57,9 @@ class CParserCore {
   std::vector<ClusterRecord>& clusters() { return clusters_; }
   const std::vector<ClusterRecord>& clusters() const { return clusters_; }
   const char* message() const { return message_; }
+  // The documents the clusters' members refer to.
+  DocumentTable& documentTable() { return table_; }
+  const DocumentTable& documentTable() const { return table_; }
   const CWordList* wordList() const { return wordList_; }
   const CUnigram* stopTable() const { return stopTable_; }
   const CPDAT* trie() const { return trie_; }
@@ -71,6 +77,9 @@ class CParserCore {
   int32_t streamCapacity() const { return streamCapacity_; }
   const int32_t* stream() const { return stream_; }
   const std::vector<DocumentRecord>& documents() const { return documents_; }
+  std::string_view SignatureOf(const DocumentRecord& record) const {
+    return signatures_.Signature(record.document);
+  }
   const CIndexerControl* index() const { return index_; }
 
  private:
@@ -78,6 +87,8 @@ class CParserCore {
   void ReleaseLexicon();
   // Destroys index and stream and forgets the batch's documents.
   void EndBatch();
+  // Drops the table's documents that no cluster names any more.
+  void CompactDocuments();
 
   std::vector<ClusterRecord> clusters_;  // all builds since construction or Reset
   char message_[kMessageSize];           // last error text, NUL-terminated
@@ -96,6 +107,8 @@ class CParserCore {
   int32_t* stream_;                      // malloc'd; the batch's tokens, or none
   int32_t tokenCount_;                   // ids in stream_
   std::vector<DocumentRecord> documents_;  // the batch's signed texts, in order
+  BatchSignatures signatures_;             // their signatures, numbered at intake
+  DocumentTable table_;                    // the clusters' member documents
   // Scratch reused from batch to batch, sized by the trie's word ids: the
   // collecting index's word slots and the build's context counts.
   WordSlotMap slotMap_;

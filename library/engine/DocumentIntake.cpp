@@ -84,7 +84,7 @@ bool CParserCore::AddDocument(const char* text, const char* signature) {
 
   if (signature[0] != '\0') {
     try {
-      documents_.push_back(DocumentRecord{signature, tokenCount_ - 1});
+      documents_.push_back(DocumentRecord{signatures_.IdOf(signature), tokenCount_ - 1});
     } catch (const std::bad_alloc&) {
       std::snprintf(message_, sizeof message_, "memory malloc failed when adding content!");
       return false;

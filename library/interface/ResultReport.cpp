@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <string_view>
+#include <utility>
 
 #include "engine/MemberOrder.h"
 #include "interface/LogMessage.h"
@@ -29,16 +31,12 @@ bool EitherContains(const std::string& a, const std::string& b) {
   return a.find(b) != std::string::npos || b.find(a) != std::string::npos;
 }
 
-// Orders (signature, score) pairs by the member order.
-std::vector<std::pair<std::string, int32_t>> OrderDocuments(
-    const std::map<std::string, MemberEntry>& members) {
-  std::vector<ScoredSignature> list;
-  list.reserve(members.size());
-  for (const auto& [signature, entry] : members) list.push_back({&signature, entry.hits});
+// Orders (signature, score) pairs, given in signature order, by the member order.
+std::vector<std::pair<std::string, int32_t>> OrderDocuments(std::vector<ScoredSignature> list) {
   SortByMemberOrder(list);
   std::vector<std::pair<std::string, int32_t>> ordered;
   ordered.reserve(list.size());
-  for (const ScoredSignature& s : list) ordered.emplace_back(*s.signature, s.score);
+  for (const ScoredSignature& s : list) ordered.emplace_back(s.signature, s.score);
   return ordered;
 }
 
@@ -63,11 +61,15 @@ void AppendInt(std::string& out, const char* format, int32_t value) {
 
 }  // namespace
 
-ClusterLabel MakeLabel(const ClusterRecord& cluster, const CParserCore& scratch) {
+ClusterLabel MakeLabel(const ClusterRecord& cluster, const DocumentTable& table,
+                       const CParserCore& scratch) {
   ClusterLabel label;
   label.text = cluster.name + " ";
   std::vector<const std::string*> accepted;
-  std::map<std::string, MemberEntry> members;  // the accepted features' documents
+  // The accepted features' documents (by signature: the scratch table
+  // numbers each feature's members anew) and their summed hits.
+  std::map<std::string_view, int32_t> members;
+  const DocumentTable& found = scratch.documentTable();
   for (const ClusterRecord& feature : scratch.clusters()) {
     if (accepted.size() >= kMaxAcceptedNames) break;
     bool rejected = false;
@@ -80,26 +82,35 @@ ClusterLabel MakeLabel(const ClusterRecord& cluster, const CParserCore& scratch)
     if (rejected) continue;
     accepted.push_back(&feature.name);
     if (feature.name != cluster.name) label.text += feature.name + " ";
-    for (const auto& [signature, entry] : feature.members) {
-      auto it = members.find(signature);
-      if (it == members.end()) {
-        members.emplace(signature, MemberEntry{entry.hits, {}});
-      } else {
-        it->second.hits += entry.hits;
-      }
+    for (const MemberEntry& entry : feature.members) {
+      members[found.SignatureView(entry.document)] += entry.hits;
     }
   }
-  label.documents = OrderDocuments(members.empty() ? cluster.members : members);
+  std::vector<ScoredSignature> list;
+  if (members.empty()) {
+    list.reserve(cluster.members.size());
+    for (const MemberEntry& entry : cluster.members) {
+      list.push_back({table.Signature(entry.document), entry.hits});
+    }
+  } else {
+    list.reserve(members.size());
+    // Table signatures are NUL-terminated.
+    for (const auto& [signature, hits] : members) list.push_back({signature.data(), hits});
+  }
+  label.documents = OrderDocuments(std::move(list));
   return label;
 }
 
-ClusterLabel LabelCluster(const ClusterRecord& cluster, const CWordList* words,
-                          CParserCore& scratch) {
+ClusterLabel LabelCluster(const ClusterRecord& cluster, const DocumentTable& table,
+                          const CWordList* words, CParserCore& scratch) {
   scratch.Reset();
   std::string text;
-  for (const auto& [signature, entry] : cluster.members) {
+  for (const MemberEntry& entry : cluster.members) {
     text.clear();
-    for (int32_t id : entry.wordIds) {
+    const int32_t* ids = table.WordIds(entry.document);
+    const int32_t count = table.WordCount(entry.document);
+    for (int32_t k = 0; k < count; ++k) {
+      const int32_t id = ids[k];
       const char* word = words != nullptr ? words->GetWord(id) : nullptr;
       if (word != nullptr) {
         text.append(word, words->GetLength(id));
@@ -107,10 +118,10 @@ ClusterLabel LabelCluster(const ClusterRecord& cluster, const CWordList* words,
         text += ' ';
       }
     }
-    scratch.AddDocument(text.c_str(), signature.c_str());
+    scratch.AddDocument(text.c_str(), table.Signature(entry.document));
   }
   scratch.Build();
-  return MakeLabel(cluster, scratch);
+  return MakeLabel(cluster, table, scratch);
 }
 
 bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch,
@@ -143,7 +154,8 @@ bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch
       std::printf("%d\r", i);
       std::fflush(stdout);
     }
-    const ClusterLabel label = LabelCluster(cluster, engine.wordList(), scratch);
+    const ClusterLabel label =
+        LabelCluster(cluster, engine.documentTable(), engine.wordList(), scratch);
     const int32_t shown = static_cast<int32_t>(
         std::min<size_t>(label.documents.size(), static_cast<size_t>(maxDocuments)));
     AppendInt(out, "\n<clus id=\"%d\">", i);

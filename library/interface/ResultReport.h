@@ -22,13 +22,15 @@ struct ClusterLabel {
 // Computes the label of `cluster` from the features that `scratch` found in
 // its documents (scratch.clusters() after its build), and the ordered list of
 // documents: those of the accepted features with their hits summed, or the
-// cluster's own members when that gives none.
-ClusterLabel MakeLabel(const ClusterRecord& cluster, const CParserCore& scratch);
+// cluster's own members (documents of `table`) when that gives none.
+ClusterLabel MakeLabel(const ClusterRecord& cluster, const DocumentTable& table,
+                       const CParserCore& scratch);
 
-// Clusters the members of `cluster` in `scratch` (reset first) and returns
-// their label; member texts are rebuilt from their word ids with `words`.
-ClusterLabel LabelCluster(const ClusterRecord& cluster, const CWordList* words,
-                          CParserCore& scratch);
+// Clusters the members of `cluster` (documents of `table`) in `scratch`
+// (reset first) and returns their label; member texts are rebuilt from their
+// word ids with `words`.
+ClusterLabel LabelCluster(const ClusterRecord& cluster, const DocumentTable& table,
+                          const CWordList* words, CParserCore& scratch);
 
 // Writes the result file of `engine`'s clusters (after its build) to `path`.
 // Returns false, with the last-error text set and logged, when the path is

@@ -39,12 +39,15 @@ bool XmlWellFormed(const std::string& path) {
 #endif
 }
 
-ClusterRecord Cluster(const std::string& name, float weight,
+// A cluster whose members (given in signature order) are documents of `engine`.
+ClusterRecord Cluster(kelvo::CParserCore& engine, const std::string& name, float weight,
                       const std::vector<std::pair<std::string, int>>& members) {
   ClusterRecord c;
   c.name = name;
   c.weight = weight;
-  for (const auto& [signature, hits] : members) c.members[signature] = MemberEntry{hits, {}};
+  for (const auto& [signature, hits] : members) {
+    c.members.push_back(MemberEntry{hits, engine.documentTable().Add(signature, nullptr, 0)});
+  }
   return c;
 }
 
@@ -84,7 +87,7 @@ TEST_F(ResultReportTest, EmptyEngineWritesNoCluster) {
 }
 
 TEST_F(ResultReportTest, OneClusterOfTwoDocumentsHasTheFourteenLines) {
-  main().clusters().push_back(Cluster("\xD7\xE3\xC7\xF2", 120, {{"d1", 2}, {"d2", 1}}));
+  main().clusters().push_back(Cluster(main(), "\xD7\xE3\xC7\xF2", 120, {{"d1", 2}, {"d2", 1}}));
   ASSERT_TRUE(kelvo::WriteResultFile("r.xml", main(), scratch(), 2000, 2000));
   const std::string file = ReadFile("r.xml");
   ASSERT_FALSE(file.empty());
@@ -111,7 +114,7 @@ TEST_F(ResultReportTest, OneClusterOfTwoDocumentsHasTheFourteenLines) {
 TEST_F(ResultReportTest, MemberlessRecordsCountInClusnumButAreNotListed) {
   for (int i = 0; i < 5; ++i) {
     main().clusters().push_back(
-        Cluster("c" + std::to_string(i), 10, i == 1 ? std::vector<std::pair<std::string, int>>{}
+        Cluster(main(), "c" + std::to_string(i), 10, i == 1 ? std::vector<std::pair<std::string, int>>{}
                                                     : std::vector<std::pair<std::string, int>>{
                                                           {"d" + std::to_string(i), 1}}));
   }
@@ -125,11 +128,13 @@ TEST_F(ResultReportTest, MemberlessRecordsCountInClusnumButAreNotListed) {
 }
 
 TEST_F(ResultReportTest, LabelRejectsContainedNamesBothWays) {
-  const ClusterRecord own = Cluster("X", 1, {{"own", 1}});
+  const ClusterRecord own = Cluster(main(), "X", 1, {{"own", 1}});
   scratch().Reset();
-  scratch().clusters() = {Cluster("AB", 9, {{"p", 1}, {"q", 2}}), Cluster("A", 8, {{"r", 5}}),
-                          Cluster("ABC", 7, {{"r", 5}}), Cluster("D", 6, {{"q", 3}})};
-  const kelvo::ClusterLabel label = kelvo::MakeLabel(own, scratch());
+  scratch().clusters() = {Cluster(scratch(), "AB", 9, {{"p", 1}, {"q", 2}}),
+                          Cluster(scratch(), "A", 8, {{"r", 5}}),
+                          Cluster(scratch(), "ABC", 7, {{"r", 5}}),
+                          Cluster(scratch(), "D", 6, {{"q", 3}})};
+  const kelvo::ClusterLabel label = kelvo::MakeLabel(own, main().documentTable(), scratch());
   EXPECT_EQ(label.text, "X AB D ");
   // Members of AB and D only, hits summed: q 5, p 1.
   ASSERT_EQ(label.documents.size(), 2u);
@@ -138,10 +143,10 @@ TEST_F(ResultReportTest, LabelRejectsContainedNamesBothWays) {
 }
 
 TEST_F(ResultReportTest, LabelAcceptsOwnNameSilentlyAndAtMostNineNames) {
-  const ClusterRecord own = Cluster("N0", 1, {{"own", 1}});
+  const ClusterRecord own = Cluster(main(), "N0", 1, {{"own", 1}});
   scratch().Reset();
-  for (int i = 0; i < 12; ++i) scratch().clusters().push_back(Cluster("N" + std::to_string(i), 1, {}));
-  const kelvo::ClusterLabel label = kelvo::MakeLabel(own, scratch());
+  for (int i = 0; i < 12; ++i) scratch().clusters().push_back(Cluster(scratch(), "N" + std::to_string(i), 1, {}));
+  const kelvo::ClusterLabel label = kelvo::MakeLabel(own, main().documentTable(), scratch());
   // N0 is accepted without adding text; N1 to N8 complete the nine.
   EXPECT_EQ(label.text, "N0 N1 N2 N3 N4 N5 N6 N7 N8 ");
   // No accepted feature had members: the cluster's own members are listed.
@@ -151,7 +156,7 @@ TEST_F(ResultReportTest, LabelAcceptsOwnNameSilentlyAndAtMostNineNames) {
 
 TEST_F(ResultReportTest, DocumentsInMemberOrderEscapedAndCut) {
   main().clusters().push_back(
-      Cluster("k", 5, {{"7", 5}, {"12", 5}, {"a<b&c", 3}, {"x]]>y", 1}}));
+      Cluster(main(), "k", 5, {{"7", 5}, {"12", 5}, {"a<b&c", 3}, {"x]]>y", 1}}));
   ASSERT_TRUE(kelvo::WriteResultFile("r.xml", main(), scratch(), 2000, 2000));
   const std::string file = ReadFile("r.xml");
   EXPECT_NE(file.find("<docs num=\"4\">\n\t\t<doc>12</doc>\n\t\t<doc>7</doc>\n\t\t"
@@ -166,7 +171,7 @@ TEST_F(ResultReportTest, DocumentsInMemberOrderEscapedAndCut) {
 }
 
 TEST_F(ResultReportTest, LabelIsEscapedLikeSignatures) {
-  main().clusters().push_back(Cluster("AT&T<x>]]>", 5, {{"d", 1}}));
+  main().clusters().push_back(Cluster(main(), "AT&T<x>]]>", 5, {{"d", 1}}));
   ASSERT_TRUE(kelvo::WriteResultFile("r.xml", main(), scratch(), 2000, 2000));
   EXPECT_NE(ReadFile("r.xml").find("<feature>AT&amp;T&lt;x>]]&gt; </feature>"), std::string::npos);
   EXPECT_TRUE(XmlWellFormed("r.xml"));
