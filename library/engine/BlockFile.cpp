@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
 #include <io.h>
@@ -95,6 +98,26 @@ std::FILE* CreateBlockFile(const char* name) {
 
 std::FILE* OpenBlockFile(const char* name, int64_t* size) {
   return Wrap(OpenRegular(name, O_RDONLY, size), "rb");
+}
+
+uint64_t NewBlockNonce() {
+  static std::atomic<uint64_t> counter{0};
+#if defined(_WIN32)
+  const uint64_t process = ::GetCurrentProcessId();
+#else
+  const uint64_t process = static_cast<uint64_t>(::getpid());
+#endif
+  const uint64_t now = static_cast<uint64_t>(
+      std::chrono::system_clock::now().time_since_epoch().count()) ^
+      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  // splitmix64 finalisers over the three parts.
+  auto mix = [](uint64_t x) {
+    x += 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+  };
+  return mix(mix(mix(process) ^ now) ^ counter.fetch_add(1));
 }
 
 }  // namespace kelvo

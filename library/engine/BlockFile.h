@@ -21,6 +21,11 @@ std::FILE* CreateBlockFile(const char* name);
 // nullptr under the same conditions as CreateBlockFile, or when it is absent.
 std::FILE* OpenBlockFile(const char* name, int64_t* size);
 
+// A number that tells this process's index controllers apart from each
+// other and from those of every other process, past or present: the process
+// id, the clock and a counter, mixed. Not a secret, only never the same.
+uint64_t NewBlockNonce();
+
 }  // namespace kelvo
 
 #endif  // KELVO_ENGINE_BLOCKFILE_H_

@@ -1,7 +1,6 @@
 #include "engine/CIndexer.h"
 
 #include <algorithm>
-#include <new>
 #include <utility>
 
 #include "engine/RadixSort.h"
@@ -63,15 +62,11 @@ bool CIndexer::AddPosting(int32_t wordId, int32_t position, int32_t nextWordId) 
       wordId >= slots_->size()) {
     return false;
   }
-  if ((pending_.size() == pending_.capacity() || pendingSlot_.size() == pendingSlot_.capacity()) &&
-      !Reserve()) {
-    return false;
+  if (pending_.size() == pending_.capacity() || pendingSlot_.size() == pendingSlot_.capacity()) {
+    Reserve();
   }
   int32_t slot = slots_->Find(wordId);
-  if (slot == WordSlotMap::kFree) {
-    slot = NewSlot(wordId);
-    if (slot == WordSlotMap::kFree) return false;
-  }
+  if (slot == WordSlotMap::kFree) slot = NewSlot(wordId);
   // Both pending lists have room, so neither push_back allocates or throws.
   pending_.push_back(Posting{position, nextWordId});
   pendingSlot_.push_back(slot);
@@ -82,30 +77,25 @@ bool CIndexer::AddPosting(int32_t wordId, int32_t position, int32_t nextWordId) 
 
 int32_t CIndexer::NewSlot(int32_t wordId) {
   const auto slot = static_cast<int32_t>(slotWord_.size());
-  try {
-    slotWord_.push_back(wordId);
-    slotCounts_.push_back(0);
-  } catch (const std::bad_alloc&) {
-    // Keep the two lists the same length.
-    if (slotWord_.size() > slotCounts_.size()) slotWord_.pop_back();
-    return WordSlotMap::kFree;
+  // Room in both lists first, so that they stay one length when it runs out.
+  if (slotWord_.size() == slotWord_.capacity() || slotCounts_.size() == slotCounts_.capacity()) {
+    const size_t room = std::max<size_t>(64, 2 * slotWord_.size());
+    slotWord_.reserve(room);
+    slotCounts_.reserve(room);
   }
+  slotWord_.push_back(wordId);
+  slotCounts_.push_back(0);
   slots_->Assign(wordId, slot);
   return slot;
 }
 
-bool CIndexer::Reserve() {
+void CIndexer::Reserve() {
   const size_t size = pending_.size();
   size_t room = std::max<size_t>(2 * size, 4096);
   const size_t bound = static_cast<size_t>(expected_);
   if (size < bound && room > bound) room = bound;
-  try {
-    pending_.reserve(room);
-    pendingSlot_.reserve(room);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
+  pending_.reserve(room);
+  pendingSlot_.reserve(room);
 }
 
 bool CIndexer::Compact() {
@@ -114,9 +104,8 @@ bool CIndexer::Compact() {
   std::vector<int32_t> words;
   std::vector<DirectoryEntry> entries;
   std::vector<int32_t> cursor;  // per dense slot: where its next posting goes
-  std::unique_ptr<Posting[]> postings(new (std::nothrow) Posting[pending_.size() + 1]);
-  if (!postings) return false;
-  try {
+  std::unique_ptr<Posting[]> postings(new Posting[pending_.size() + 1]);
+  {
     // (word id, dense slot) packed into one key, word id high, so that a
     // plain integer sort orders the words ascending.
     std::vector<uint64_t> byWord;
@@ -138,8 +127,6 @@ bool CIndexer::Compact() {
       cursor[slot] = sum;
       sum += count;
     }
-  } catch (const std::bad_alloc&) {
-    return false;
   }
   for (size_t i = 0; i < pending_.size(); ++i) {
     postings[static_cast<size_t>(cursor[static_cast<size_t>(pendingSlot_[i])]++)] = pending_[i];
@@ -207,7 +194,7 @@ const Posting* CIndexer::PostingsOf(int32_t wordId, int32_t* count) const {
   return postings_.get() + entries_[k].offset;
 }
 
-bool CIndexer::Write(std::FILE* file) const {
+bool CIndexer::Write(std::FILE* file, uint64_t nonce) const {
   if (!finalised_) return false;
   bool ok = WriteExactly(file, &slotCount_, sizeof slotCount_);
   std::vector<DirectoryEntry> chunk;
@@ -227,53 +214,63 @@ bool CIndexer::Write(std::FILE* file) const {
   }
   ok = ok && WriteExactly(file, &total_, sizeof total_);
   ok = ok && WriteExactly(file, postings_.get(), static_cast<size_t>(total_) * sizeof(Posting));
+  ok = ok && WriteExactly(file, &nonce, sizeof nonce);
   return ok;
 }
 
-bool CIndexer::Load(std::FILE* file, int64_t fileSize) {
-  if (!finalised_) return false;
+Status CIndexer::Load(std::FILE* file, int64_t fileSize, uint64_t nonce) {
+  if (!finalised_) return Status::Error("the index is collecting");
   int32_t fileSlots = 0;
   int32_t fileTotal = 0;
   const int64_t directoryBytes = 8 * static_cast<int64_t>(slotCount_);
-  if (fileSize < 8 + directoryBytes) return false;
-  if (!ReadExactly(file, &fileSlots, sizeof fileSlots) || fileSlots != slotCount_) return false;
+  if (fileSize < 8 + directoryBytes) return Status::Error("shorter than its directory");
+  if (!ReadExactly(file, &fileSlots, sizeof fileSlots)) return Status::Error("unreadable");
+  if (fileSlots != slotCount_) return Status::Error("a foreign slot count");
   if (std::fseek(file, static_cast<long>(4 + directoryBytes), SEEK_SET) != 0 ||
-      !ReadExactly(file, &fileTotal, sizeof fileTotal) || fileTotal < 0 ||
-      fileSize != 8 + directoryBytes + 8 * static_cast<int64_t>(fileTotal) ||
-      std::fseek(file, 4, SEEK_SET) != 0) {
-    return false;
+      !ReadExactly(file, &fileTotal, sizeof fileTotal)) {
+    return Status::Error("unreadable");
   }
+  if (fileTotal < 0 || fileSize != 16 + directoryBytes + 8 * static_cast<int64_t>(fileTotal)) {
+    return Status::Error("its size does not match its total");
+  }
+  const long postingsAt = static_cast<long>(8 + directoryBytes);
+  uint64_t fileNonce = 0;
+  if (std::fseek(file, postingsAt + 8 * static_cast<long>(fileTotal), SEEK_SET) != 0 ||
+      !ReadExactly(file, &fileNonce, sizeof fileNonce)) {
+    return Status::Error("unreadable");
+  }
+  if (fileNonce != nonce) return Status::Error("a block of another run");
+  if (std::fseek(file, 4, SEEK_SET) != 0) return Status::Error("unreadable");
   std::vector<int32_t> words;
   std::vector<DirectoryEntry> entries;
-  std::unique_ptr<Posting[]> postings(new (std::nothrow) Posting[static_cast<size_t>(fileTotal) + 1]);
-  if (!postings) return false;
-  try {
+  std::unique_ptr<Posting[]> postings(new Posting[static_cast<size_t>(fileTotal) + 1]);
+  {
     std::vector<DirectoryEntry> chunk(kDirectoryChunk);
     int64_t sum = 0;
     for (int32_t w = 0; w < slotCount_;) {
       const size_t take = std::min(kDirectoryChunk, static_cast<size_t>(slotCount_ - w));
-      if (!ReadExactly(file, chunk.data(), take * sizeof(DirectoryEntry))) return false;
+      if (!ReadExactly(file, chunk.data(), take * sizeof(DirectoryEntry))) {
+        return Status::Error("unreadable");
+      }
       for (size_t k = 0; k < take; ++k, ++w) {
         const DirectoryEntry& e = chunk[k];
-        if (e.count < 0 || e.offset != sum) return false;
+        if (e.count < 0 || e.offset != sum) return Status::Error("a damaged directory");
         sum += e.count;
-        if (sum > fileTotal) return false;
+        if (sum > fileTotal) return Status::Error("a damaged directory");
         if (e.count > 0) {
           words.push_back(w);
           entries.push_back(e);
         }
       }
     }
-    if (sum != fileTotal) return false;
-  } catch (const std::bad_alloc&) {
-    return false;
+    if (sum != fileTotal) return Status::Error("a damaged directory");
   }
-  if (std::fseek(file, static_cast<long>(8 + directoryBytes), SEEK_SET) != 0 ||
+  if (std::fseek(file, postingsAt, SEEK_SET) != 0 ||
       !ReadExactly(file, postings.get(), static_cast<size_t>(fileTotal) * sizeof(Posting))) {
-    return false;
+    return Status::Error("unreadable");
   }
   Adopt(std::move(words), std::move(entries), std::move(postings), fileTotal);
-  return true;
+  return Status();
 }
 
 }  // namespace kelvo

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/Status.h"
 #include "engine/Posting.h"
 #include "engine/WordSlotMap.h"
 
@@ -45,21 +46,25 @@ class CIndexer {
   virtual ~CIndexer();
 
   // Appends one posting to the word's list. False (nothing stored) when the
-  // index is finalised, the word id lies outside 0..slotCount-1, or memory
-  // runs out.
+  // index is finalised or the word id lies outside 0..slotCount-1; when
+  // memory runs out, std::bad_alloc with nothing stored.
   bool AddPosting(int32_t wordId, int32_t position, int32_t nextWordId);
   // Turns the collected lists into directory and posting array. False when
-  // already finalised (or, leaving the index collecting, when memory runs out).
+  // already finalised; when memory runs out, std::bad_alloc with the index
+  // still collecting.
   bool Compact();
   // Fills a finalised index from an open block file of `fileSize` bytes:
-  // slotCount, directory, total, postings. A file whose slotCount differs
-  // from this index's, whose size is not 8 + 8*S + 8*N, or whose directory
-  // is not the running sum of non-negative counts adding up to N is refused:
-  // false, and the index keeps its empty directory. Does not close the file.
-  bool Load(std::FILE* file, int64_t fileSize);
+  // slotCount, directory, total, postings, run nonce. A file whose slotCount
+  // differs from this index's, whose size is not 16 + 8*S + 8*N, whose
+  // directory is not the running sum of non-negative counts adding up to N,
+  // or whose nonce is not `nonce` (a block of another run or another
+  // process) is refused: not ok, with the reason, and the index keeps its
+  // empty directory. Does not close the file.
+  Status Load(std::FILE* file, int64_t fileSize, uint64_t nonce);
   // Writes a finalised index in the block-file format (full directory of
-  // slotCount entries). False when the index is collecting or a write fails.
-  bool Write(std::FILE* file) const;
+  // slotCount entries), ending with `nonce`. False when the index is
+  // collecting or a write fails.
+  bool Write(std::FILE* file, uint64_t nonce) const;
 
   bool finalised() const { return finalised_; }
   int32_t slotCount() const { return slotCount_; }
@@ -85,13 +90,13 @@ class CIndexer {
 
   // Index of wordId in words_, or of the first greater word.
   size_t LowerBound(int32_t wordId) const;
-  // Gives wordId the next dense slot and returns it, or kFree (nothing
-  // changed) when memory runs out.
+  // Gives wordId the next dense slot and returns it (std::bad_alloc, nothing
+  // changed, when memory runs out).
   int32_t NewSlot(int32_t wordId);
   // Makes room for at least one more pending posting in both pending lists
-  // (geometric growth, bounded by expected_ until that many are held). False
-  // when memory runs out.
-  bool Reserve();
+  // (geometric growth, bounded by expected_ until that many are held);
+  // std::bad_alloc, nothing changed, when memory runs out.
+  void Reserve();
   // Gives back the shared slot table's entries.
   void ReleaseSlots();
   // Sets ascending_ from the finalised postings.

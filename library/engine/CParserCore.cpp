@@ -4,12 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <new>
+#include <memory>
 
 #include "engine/CIndexerControl.h"
 #include "engine/ClusterAssignment.h"
 #include "engine/FeatureSelection.h"
 #include "engine/SelectClusters.h"
+#include "lexicon/BinaryFile.h"
 
 namespace kelvo {
 
@@ -70,6 +71,11 @@ void CParserCore::EndBatch() {
   streamCapacity_ = kStreamCapacity;
 }
 
+bool CParserCore::Fail(const char* text) {
+  std::snprintf(message_, sizeof message_, "%s", text);
+  return false;
+}
+
 bool CParserCore::Init() {
   // A batch belongs to the lexicon that segmented it.
   EndBatch();
@@ -80,33 +86,25 @@ bool CParserCore::Init() {
   tokenCount_ = 0;
   message_[0] = '\0';
 
-  trie_ = new (std::nothrow) CPDAT;
-  if (trie_ == nullptr || !trie_->Load("Dict.pdat")) {
-    std::snprintf(message_, sizeof message_, "Dict.pdat init failed!");
-    ReleaseLexicon();
-    return false;
+  // Loaded into locals and kept only when all three load, so an engine
+  // unwound by an allocation failure holds no lexicon either.
+  std::unique_ptr<CPDAT> trie(new CPDAT);
+  if (!trie->Load("Dict.pdat")) return Fail("Dict.pdat init failed!");
+  std::unique_ptr<CWordList> words(new CWordList);
+  if (!words->Load(OpenRegularFile("Dict.wordlist", nullptr))) {
+    return Fail("Dict.wordlist init failed!");
   }
-  wordList_ = new (std::nothrow) CWordList;
-  std::FILE* file = wordList_ == nullptr ? nullptr : std::fopen("Dict.wordlist", "rb");
-  if (file == nullptr || !wordList_->Load(file)) {
-    std::snprintf(message_, sizeof message_, "Dict.wordlist init failed!");
-    ReleaseLexicon();
-    return false;
-  }
-  stopTable_ = new (std::nothrow) CUnigram;
-  file = stopTable_ == nullptr ? nullptr : std::fopen("stop.ung", "rb");
-  if (file == nullptr || !stopTable_->Load(file)) {
-    std::snprintf(message_, sizeof message_, "stop.ung init failed!");
-    ReleaseLexicon();
-    return false;
-  }
+  std::unique_ptr<CUnigram> classes(new CUnigram);
+  if (!classes->Load(OpenRegularFile("stop.ung", nullptr))) return Fail("stop.ung init failed!");
   idBuffer_ = static_cast<int32_t*>(std::calloc(idCapacity_, sizeof(int32_t)));
   textBuffer_ = static_cast<char*>(std::calloc(textCapacity_, 1));
   if (idBuffer_ == nullptr || textBuffer_ == nullptr) {
-    std::snprintf(message_, sizeof message_, "memory malloc failed when initialising!");
     ReleaseLexicon();
-    return false;
+    return Fail("memory malloc failed when initialising!");
   }
+  trie_ = trie.release();
+  wordList_ = words.release();
+  stopTable_ = classes.release();
   return true;
 }
 
@@ -137,17 +135,19 @@ void CParserCore::Exit() {
 
 bool CParserCore::Build() {
   message_[0] = '\0';
-  if (!initialised()) {
-    std::snprintf(message_, sizeof message_, "engine not initialised!");
-    return false;
-  }
-  if (index_ == nullptr || stream_ == nullptr) {
-    std::snprintf(message_, sizeof message_, "no content being added!");
-    return false;
-  }
-
+  lostBatch_ = false;
+  if (!initialised()) return Fail("engine not initialised!");
+  if (index_ == nullptr || stream_ == nullptr) return Fail("no content being added!");
+  // The batch ends with the build, also when an allocation failure unwinds
+  // it with the index half merged. Declared first, so it runs after the
+  // candidates that read the index are gone.
+  const BatchEnd end(*this);
   // Finish the index; from here on it is only read.
-  index_->MergeBlocks();
+  const Status merged = index_->MergeBlocks();
+  if (!merged.ok()) {
+    lostBatch_ = true;
+    return Fail(merged.error().c_str());
+  }
   const CIndexer* finished = index_->current();
   if (index_->current() != nullptr) index_->current()->Compact();
 
@@ -184,7 +184,6 @@ bool CParserCore::Build() {
 
   // The candidates read the index in place: release them before it.
   selection.candidates().clear();
-  EndBatch();
   return true;
 }
 

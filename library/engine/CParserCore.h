@@ -43,11 +43,20 @@ class CParserCore {
   bool Init();
   // Adds one text to the batch under a signature (empty: tokens without a
   // document record). False with message() set when the signature is null,
-  // memory runs out, or the engine has no lexicon.
+  // memory runs out, or the engine has no lexicon. When an allocation
+  // failure unwinds it after the text's tokens joined the stream, the text
+  // stays in the batch as a refused record (empty signature), which no
+  // cluster lists, so the other documents stay as they were.
   bool AddDocument(const char* text, const char* signature);
   // Turns the batch into clusters, merges them into clusters() and ends the
-  // batch. False ("no content being added!") when there is no batch.
+  // batch. False ("no content being added!") when there is no batch. The
+  // batch ends also when an allocation failure unwinds the build; clusters()
+  // then holds what was merged into it before. When a block of the batch's
+  // index cannot be read back, the batch ends unbuilt: false, lostBatch(),
+  // and message() names the block; clusters() is unchanged.
   bool Build();
+  // Whether the last Build failed with a batch to build (see Build).
+  bool lostBatch() const { return lostBatch_; }
   // Drops the batch and every cluster; keeps lexicon, limits and switches.
   void Reset();
   // Reset, then releases the lexicon and working buffers.
@@ -89,6 +98,20 @@ class CParserCore {
   void EndBatch();
   // Drops the table's documents that no cluster names any more.
   void CompactDocuments();
+  // Writes `text` to message() and returns false: every engine failure.
+  bool Fail(const char* text);
+
+  // Ends the engine's batch when it goes out of scope.
+  class BatchEnd {
+   public:
+    explicit BatchEnd(CParserCore& engine) : engine_(engine) {}
+    ~BatchEnd() { engine_.EndBatch(); }
+    BatchEnd(const BatchEnd&) = delete;
+    BatchEnd& operator=(const BatchEnd&) = delete;
+
+   private:
+    CParserCore& engine_;
+  };
 
   std::vector<ClusterRecord> clusters_;  // all builds since construction or Reset
   char message_[kMessageSize];           // last error text, NUL-terminated
@@ -96,6 +119,7 @@ class CParserCore {
   int32_t maxClus_;                      // clusters a build keeps
   int32_t maxDoc_;                       // members a build keeps per cluster
   bool trackDocuments_;                  // count documents twice at most, keep word ids
+  bool lostBatch_ = false;               // the last Build could not build its batch
   CPDAT* trie_;                          // owned, from Init to Exit
   CUnigram* stopTable_;                  // owned word classes, from Init to Exit
   uint32_t idCapacity_;                  // ids idBuffer_ holds

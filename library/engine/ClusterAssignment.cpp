@@ -106,7 +106,9 @@ void ClusterAssignment::FindMembers(const PhraseCandidate& candidate, ClusterRec
       searchStart = found;
       place = -1;
     }
-    const size_t id = static_cast<size_t>(documents[static_cast<size_t>(current)].document);
+    const int32_t number = documents[static_cast<size_t>(current)].document;
+    if (number < 0) continue;  // a text refused midway
+    const size_t id = static_cast<size_t>(number);
     if (input_.trackDocuments && ++useCount_[id] > 2) continue;
     if (place < 0) {
       if (entryCluster_[id] == serial) {

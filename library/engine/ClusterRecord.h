@@ -27,7 +27,8 @@ struct ClusterRecord {
 
 // One signed document of the current batch.
 struct DocumentRecord {
-  int32_t document = -1;      // its signature's number in the batch (never empty)
+  int32_t document = -1;      // its signature's number in the batch; -1 only
+                              // for a text refused midway
   int32_t lastPosition = -1;  // stream position of its last token
 };
 

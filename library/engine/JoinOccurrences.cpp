@@ -39,8 +39,7 @@ bool JoinOccurrences(const PhraseCandidate& parent, const Posting* postings, int
   grown->occurrences = nullptr;
   grown->occurrenceCount = 0;
   if (frequency <= 0) return true;  // room for nothing: no occurrence
-  std::unique_ptr<Posting[]> list(new (std::nothrow) Posting[static_cast<size_t>(frequency)]);
-  if (!list) return false;
+  std::unique_ptr<Posting[]> list(new Posting[static_cast<size_t>(frequency)]);
 
   const Posting* a = parent.occurrences;
   const int32_t aCount = parent.occurrenceCount;

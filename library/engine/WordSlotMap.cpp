@@ -1,20 +1,14 @@
 #include "engine/WordSlotMap.h"
 
-#include <new>
+#include <vector>
 
 namespace kelvo {
 
 bool WordSlotMap::Resize(int32_t size) {
   if (size < 0) size = 0;
   if (static_cast<size_t>(size) == slots_.size()) return true;
-  try {
-    std::vector<int32_t> fresh(static_cast<size_t>(size), kFree);
-    slots_.swap(fresh);
-  } catch (const std::bad_alloc&) {
-    slots_.clear();
-    slots_.shrink_to_fit();
-    return false;
-  }
+  std::vector<int32_t> fresh(static_cast<size_t>(size), kFree);
+  slots_.swap(fresh);
   return true;
 }
 

@@ -21,7 +21,7 @@ class WordSlotMap {
 
   // Makes the table cover word ids 0 to size - 1, all free. Costs nothing
   // when it already has that size (its entries are then free already).
-  // False when memory runs out; the table is then empty.
+  // True; std::bad_alloc, the table unchanged, when memory runs out.
   bool Resize(int32_t size);
   // Frees the table's memory.
   void Release();

@@ -1,13 +1,17 @@
-// The ten exports of the library, a thin layer over the two engines.
+// The ten exports of the library, a thin layer over the two engines. Each
+// export that does work runs it inside the one guard of ExportGuard.h.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "KelvoCluster.h"
 #include "interface/CondenseText.h"
+#include "interface/ExportGuard.h"
 #include "interface/GlobalState.h"
 #include "interface/LogMessage.h"
 #include "interface/ResultReport.h"
+#include "lexicon/BinaryFile.h"
 
 using kelvo::Globals;
 using kelvo::LibraryReady;
@@ -36,19 +40,23 @@ bool AddToMainEngine(const char* text, const char* signature) {
 extern "C" {
 
 bool CLUS_Init(void) {
-  kelvo::GlobalState& g = Globals();
-  g.szLastErrMsg[0] = '\0';
-  if (!g.mainEngine.Init()) {
-    LogMessage(g.mainEngine.message());
-    return false;
-  }
-  if (!g.scratchEngine.Init()) {
-    LogMessage(g.scratchEngine.message());
-    return false;
-  }
-  g.mainEngine.setTrackDocuments(true);
-  LogMessage("KelvoCluster init success!");
-  return true;
+  return kelvo::Guarded(
+      [] {
+        kelvo::GlobalState& g = Globals();
+        g.szLastErrMsg[0] = '\0';
+        if (!g.mainEngine.Init()) {
+          LogMessage(g.mainEngine.message());
+          return false;
+        }
+        if (!g.scratchEngine.Init()) {
+          LogMessage(g.scratchEngine.message());
+          return false;
+        }
+        g.mainEngine.setTrackDocuments(true);
+        LogMessage("KelvoCluster init success!");
+        return true;
+      },
+      [] { ReportFailure("memory malloc failed when initialising!"); });
 }
 
 bool CLUS_SetParameter(int nMaxClus, int nMaxDoc) {
@@ -71,86 +79,103 @@ bool CLUS_SetParameter(int nMaxClus, int nMaxDoc) {
 
 bool CLUS_AddFile(const char* sFileName, const char* sSignature) {
   if (sFileName == nullptr) return false;
-  if (!RequireReady()) return false;
-  std::FILE* file = std::fopen(sFileName, "rb");
-  if (file == nullptr) {
-    ReportFailure("file %s open failed!", sFileName);
-    return false;
-  }
-  // A directory opens for reading here, and on ext4 its end even lies at
-  // LONG_MAX; but no byte can be read from it.
-  if (std::fgetc(file) == EOF && std::ferror(file)) {
-    std::fclose(file);
-    ReportFailure("file %s open failed!", sFileName);
-    return false;
-  }
-  long length = -1;
-  if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
-  if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-    // Not a seekable regular file (a directory, a pipe): it cannot be read whole.
-    std::fclose(file);
-    ReportFailure("file %s open failed!", sFileName);
-    return false;
-  }
-  char* buffer = static_cast<char*>(std::calloc(static_cast<size_t>(length) + 1, 1));
-  if (buffer == nullptr) {
-    std::fclose(file);
-    ReportFailure("memory malloc failed when reading %s!", sFileName);
-    return false;
-  }
-  const size_t read = std::fread(buffer, 1, static_cast<size_t>(length), file);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) {
-    std::free(buffer);
-    ReportFailure("file %s open failed!", sFileName);
-    return false;
-  }
-  buffer[read] = '\0';
-  const bool added = CLUS_AddContent(buffer, sSignature);
-  std::free(buffer);
-  return added;
+  return kelvo::Guarded(
+      [&] {
+        if (!RequireReady()) return false;
+        // A pipe, a device or a folder is refused without waiting on it, and
+        // no more is read than a text may hold, whatever the file's size.
+        int64_t length = 0;
+        std::FILE* file = kelvo::OpenRegularFile(sFileName, &length);
+        if (file == nullptr) {
+          ReportFailure("file %s open failed!", sFileName);
+          return false;
+        }
+        const kelvo::FileCloser closer(file);
+        if (length > static_cast<int64_t>(kelvo::kCondenseUpTo)) {
+          ReportFailure("the content of %s is too huge!",
+                        sSignature != nullptr ? sSignature : "(null)");
+          return false;
+        }
+        std::string buffer(static_cast<size_t>(length), '\0');
+        const size_t read = std::fread(&buffer[0], 1, buffer.size(), file);
+        if (std::ferror(file) != 0) {
+          ReportFailure("file %s open failed!", sFileName);
+          return false;
+        }
+        buffer.resize(read);
+        // Cut at the first NUL, as the text is handed on.
+        return CLUS_AddContent(buffer.c_str(), sSignature);
+      },
+      [&] { ReportFailure("memory malloc failed when reading %s!", sFileName); });
 }
 
 bool CLUS_AddContent(const char* sText, const char* sSignature) {
-  kelvo::GlobalState& g = Globals();
-  if (sText == nullptr) {
-    ReportFailure("sText is null!");
-    return false;
-  }
-  if (!RequireReady()) return false;
-  const size_t length = std::strlen(sText);
-  if (length < kelvo::kCondenseFrom) return AddToMainEngine(sText, sSignature);
-  if (length > kelvo::kCondenseUpTo) {
-    ReportFailure("the content of %s is too huge!", sSignature != nullptr ? sSignature : "(null)");
-    return false;
-  }
-  const std::string condensed = kelvo::CondenseText(g.scratchEngine, sText);
-  return AddToMainEngine(condensed.c_str(), sSignature);
+  return kelvo::Guarded(
+      [&] {
+        kelvo::GlobalState& g = Globals();
+        if (sText == nullptr) {
+          ReportFailure("sText is null!");
+          return false;
+        }
+        if (!RequireReady()) return false;
+        const size_t length = std::strlen(sText);
+        if (length < kelvo::kCondenseFrom) return AddToMainEngine(sText, sSignature);
+        if (length > kelvo::kCondenseUpTo) {
+          ReportFailure("the content of %s is too huge!",
+                        sSignature != nullptr ? sSignature : "(null)");
+          return false;
+        }
+        const std::string condensed = kelvo::CondenseText(g.scratchEngine, sText);
+        return AddToMainEngine(condensed.c_str(), sSignature);
+      },
+      [] { ReportFailure("memory malloc failed when adding content!"); });
 }
 
 bool CLUS_GetLatestResult(const char* sResultFile) {
-  kelvo::GlobalState& g = Globals();
-  if (!RequireReady()) return false;
-  // Built first, even when the file name turns out to be unusable; without
-  // new documents the build fails and the kept clusters are written again.
-  g.mainEngine.Build();
-  return kelvo::WriteResultFile(sResultFile, g.mainEngine, g.scratchEngine, g.nMaxClus,
-                                g.nMaxDoc);
+  return kelvo::Guarded(
+      [&] {
+        kelvo::GlobalState& g = Globals();
+        if (!RequireReady()) return false;
+        // Built first, even when the file name turns out to be unusable;
+        // without new documents the build fails and the kept clusters are
+        // written again.
+        // A batch that could not be built (a block of its index lost) fails
+        // the call, and no result file is written.
+        if (!g.mainEngine.Build() && g.mainEngine.lostBatch()) {
+          ReportFailure("%s", g.mainEngine.message());
+          return false;
+        }
+        return kelvo::WriteResultFile(sResultFile, g.mainEngine, g.scratchEngine, g.nMaxClus,
+                                      g.nMaxDoc);
+      },
+      [&] {
+        ReportFailure("memory malloc failed when writing %s!",
+                      sResultFile != nullptr ? sResultFile : "(null)");
+      });
 }
 
 void CLUS_CleanData(void) {
-  if (!LibraryReady()) return;
-  Globals().mainEngine.Reset();
-  LogMessage("KelvoCluster data reset!");
+  kelvo::Guarded(
+      [] {
+        if (!LibraryReady()) return false;
+        Globals().mainEngine.Reset();
+        LogMessage("KelvoCluster data reset!");
+        return true;
+      },
+      [] { ReportFailure("memory malloc failed when resetting data!"); });
 }
 
 void CLUS_Exit(void) {
-  kelvo::GlobalState& g = Globals();
-  const bool held = g.mainEngine.initialised() || g.scratchEngine.initialised();
-  g.mainEngine.Exit();
-  g.scratchEngine.Exit();
-  if (held) LogMessage("KelvoCluster exit!");
+  kelvo::Guarded(
+      [] {
+        kelvo::GlobalState& g = Globals();
+        const bool held = g.mainEngine.initialised() || g.scratchEngine.initialised();
+        g.mainEngine.Exit();
+        g.scratchEngine.Exit();
+        if (held) LogMessage("KelvoCluster exit!");
+        return true;
+      },
+      [] { ReportFailure("memory malloc failed when releasing data!"); });
 }
 
 const char* CLUS_GetLastErrMsg(void) { return Globals().szLastErrMsg; }

@@ -1,5 +1,6 @@
 #include "interface/LogMessage.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -34,17 +35,12 @@ void LogMessage(const char* text) {
   std::fclose(log);
 }
 
-void ReportFailure(const char* format, const char* arg) {
+void ReportFailure(const char* format, ...) {
   char* buffer = Globals().szLastErrMsg;
-  // The formats are the library's own fixed texts with at most one %s.
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-#endif
-  std::snprintf(buffer, GlobalState::kMessageSize, format, arg != nullptr ? arg : "");
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+  std::va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, GlobalState::kMessageSize, format, args);
+  va_end(args);
   LogMessage(buffer);
 }
 

@@ -11,8 +11,11 @@ namespace kelvo {
 void LogMessage(const char* text);
 
 // Formats an interface failure into the last-error text (cut to fit its
-// buffer) and logs it. `format` holds at most one %s, replaced by `arg`.
-void ReportFailure(const char* format, const char* arg = nullptr);
+// buffer) and logs it. The formats are the library's own texts.
+#if defined(__GNUC__)
+__attribute__((format(printf, 1, 2)))
+#endif
+void ReportFailure(const char* format, ...);
 
 }  // namespace kelvo
 

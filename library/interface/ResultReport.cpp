@@ -8,6 +8,7 @@
 
 #include "engine/MemberOrder.h"
 #include "interface/LogMessage.h"
+#include "interface/ReplacingFile.h"
 #include "interface/XmlEscape.h"
 
 #if defined(_WIN32)
@@ -130,7 +131,10 @@ bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch
     ReportFailure("result filename if empty!");
     return false;
   }
-  std::FILE* file = std::fopen(path, "wb");
+  // Written beside the path and renamed over it once complete, so the
+  // previous result stays until the new one is whole.
+  ReplacingFile result(path);
+  std::FILE* file = result.file();
   if (file == nullptr) {
     ReportFailure("result file %s open failed!", path);
     return false;
@@ -156,6 +160,12 @@ bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch
     }
     const ClusterLabel label =
         LabelCluster(cluster, engine.documentTable(), engine.wordList(), scratch);
+    if (scratch.lostBatch()) {
+      // The label would be made of part of the cluster's documents.
+      out.clear();
+      ReportFailure("%s", scratch.message());
+      return false;
+    }
     const int32_t shown = static_cast<int32_t>(
         std::min<size_t>(label.documents.size(), static_cast<size_t>(maxDocuments)));
     AppendInt(out, "\n<clus id=\"%d\">", i);
@@ -173,7 +183,7 @@ bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch
   }
   out += "\n</KelvoCluster-Result>\n";
   ok = WritePiece(file) && ok;
-  ok = (std::fclose(file) == 0) && ok;
+  ok = result.Commit() && ok;
   if (!ok) {
     ReportFailure("result file %s write failed!", path);
     return false;

@@ -32,9 +32,12 @@ ClusterLabel MakeLabel(const ClusterRecord& cluster, const DocumentTable& table,
 ClusterLabel LabelCluster(const ClusterRecord& cluster, const DocumentTable& table,
                           const CWordList* words, CParserCore& scratch);
 
-// Writes the result file of `engine`'s clusters (after its build) to `path`.
-// Returns false, with the last-error text set and logged, when the path is
-// empty, cannot be opened, or the file cannot be written completely.
+// Writes the result file of `engine`'s clusters (after its build) to `path`,
+// under a temporary name first (ReplacingFile), so that a failed or
+// interrupted write leaves the previous file in place. Returns false, with
+// the last-error text set and logged, when the path is empty, cannot be
+// opened, a label's build loses its batch, or the file cannot be written
+// completely.
 bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch,
                      int32_t maxClusters, int32_t maxDocuments);
 

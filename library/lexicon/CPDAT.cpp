@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <new>
+#include <memory>
 
 #include "lexicon/BinaryFile.h"
 #include "lexicon/CharacterCode.h"
@@ -105,54 +105,48 @@ int32_t CPDAT::LongestPrefix(const char* text, int32_t* wordId) const {
   return bestLength;
 }
 
-bool CPDAT::Load(const char* path) {
-  if (path == nullptr) return false;
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return false;
+Status CPDAT::Load(const char* path) {
+  if (path == nullptr) return Status::Error("no file name");
+  int64_t size = 0;
+  Status opened;
+  std::FILE* file = OpenRegularFile(path, &size, &opened);
+  if (file == nullptr) return opened;
+  const FileCloser closer(file);
 
-  bool ok = false;
-  int32_t* map = nullptr;
-  Cell* cells = nullptr;
+  if (size < kHeaderBytes) return Status::Error("shorter than the trie's header");
+  std::unique_ptr<int32_t[]> map(new int32_t[kCodeCount]);
   int32_t header[2] = {0, 0};  // maxIndex, wordCount
-  int64_t cellCount = 0;
-  do {
-    const int64_t size = RemainingBytes(file);
-    if (size < kHeaderBytes) break;
-    map = new (std::nothrow) int32_t[kCodeCount];
-    if (map == nullptr) break;
-    if (!ReadExactly(file, map, 4 * kCodeCount) || !ReadExactly(file, header, 8)) break;
-    if (header[0] < 0) break;
-    cellCount = static_cast<int64_t>(header[0]) + 1;
-    if (size != kHeaderBytes + 12 * cellCount) break;
-    cells = new (std::nothrow) Cell[static_cast<size_t>(cellCount)];
-    if (cells == nullptr) break;
-    if (!ReadExactly(file, cells, 12 * cellCount)) break;
-    ok = true;
-  } while (false);
-  std::fclose(file);
+  if (!ReadExactly(file, map.get(), 4 * kCodeCount) || !ReadExactly(file, header, 8)) {
+    return Status::Error("cannot read the trie's header");
+  }
+  if (header[0] < 0) return Status::Error("negative maxIndex");
+  const int64_t cellCount = static_cast<int64_t>(header[0]) + 1;
+  if (size != kHeaderBytes + 12 * cellCount) {
+    return Status::Error("file size does not match its maxIndex");
+  }
+  std::unique_ptr<Cell[]> cells(new Cell[static_cast<size_t>(cellCount)]);
+  if (!ReadExactly(file, cells.get(), 12 * cellCount)) return Status::Error("cannot read the cells");
 
   // Safety of walks: no character index below -1, and every word end that a
   // walk can reach (a cell with a parent) names a word id within 0..maxIndex,
   // the bound callers size their per-word tables by.
-  for (int32_t c = 0; ok && c < kCodeCount; ++c) ok = map[c] >= -1;
-  for (int64_t i = 0; ok && i < cellCount; ++i) {
-    const Cell& cell = cells[i];
-    if (cell.check != -1 && cell.base < 0) ok = cell.value >= 0 && cell.value <= header[0];
+  for (int32_t c = 0; c < kCodeCount; ++c) {
+    if (map[c] < -1) return Status::Error("character index below -1");
   }
-  if (!ok) {
-    delete[] map;
-    delete[] cells;
-    return false;
+  for (int64_t i = 0; i < cellCount; ++i) {
+    const Cell& cell = cells[i];
+    if (cell.check != -1 && cell.base < 0 && (cell.value < 0 || cell.value > header[0])) {
+      return Status::Error("word id outside 0..maxIndex");
+    }
   }
   delete[] cells_;
-  cells_ = cells;
+  cells_ = cells.release();
   capacity_ = header[0] + 1;
   maxIndex_ = header[0];
   wordCount_ = header[1];
-  std::memcpy(charMap_, map, 4 * kCodeCount);
-  delete[] map;
+  std::memcpy(charMap_, map.get(), 4 * kCodeCount);
   IndexRoot();
-  return true;
+  return Status();
 }
 
 bool CPDAT::Save(const char* path) const {

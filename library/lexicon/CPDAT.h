@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "base/Status.h"
+
 namespace kelvo {
 
 // One element of the double array. A free cell has all three fields -1.
@@ -46,12 +48,13 @@ class CPDAT {
   virtual int32_t Lookup(const char* text, int32_t length) const;
   // Word id of the NUL-terminated text, or -1.
   virtual int32_t Lookup(const char* text) const;
-  // Replaces the trie by the file's. False, with the object unchanged, when
-  // the file cannot be opened or is not a well-formed trie file: shorter or
-  // longer than its maxIndex gives, maxIndex negative, a character index
-  // below -1, or a word end (negative base in a cell with a parent) whose
-  // word id lies outside 0..maxIndex.
-  virtual bool Load(const char* path);
+  // Replaces the trie by the file's. Not ok, with the reason and the object
+  // unchanged, when the file cannot be opened, is not a regular file (it is
+  // opened without waiting, so a pipe is refused, never read), or is not a
+  // well-formed trie file: shorter or longer than its maxIndex gives,
+  // maxIndex negative, a character index below -1, or a word end (negative
+  // base in a cell with a parent) whose word id lies outside 0..maxIndex.
+  virtual Status Load(const char* path);
   // Writes the trie file. False when the file cannot be opened or written.
   // A trie without cells is written with one free cell 0.
   virtual bool Save(const char* path) const;

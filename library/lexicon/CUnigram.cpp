@@ -1,6 +1,6 @@
 #include "lexicon/CUnigram.h"
 
-#include <new>
+#include <memory>
 
 #include "lexicon/BinaryFile.h"
 
@@ -14,41 +14,32 @@ CUnigram::~CUnigram() {
   delete[] stopBits_;
 }
 
-bool CUnigram::Load(std::FILE* file) {
-  if (file == nullptr) return false;
-  bool ok = false;
+Status CUnigram::Load(std::FILE* file) {
+  if (file == nullptr) return Status::Error("no file");
+  const FileCloser closer(file);
   int32_t header[3] = {0, 0, 0};  // reserved, N, reserved
-  int32_t* classes = nullptr;
-  uint64_t* stopBits = nullptr;
-  do {
-    const int64_t size = RemainingBytes(file);
-    if (size < 12 || !ReadExactly(file, header, 12)) break;
-    const int64_t count = header[1];
-    if (count < 0 || size != 12 + 4 * (count + 1)) break;
-    classes = new (std::nothrow) int32_t[static_cast<size_t>(count) + 1];
-    if (classes == nullptr || !ReadExactly(file, classes, 4 * (count + 1))) break;
-    const size_t bitWords = static_cast<size_t>(count) / 64 + 1;
-    stopBits = new (std::nothrow) uint64_t[bitWords]();
-    if (stopBits == nullptr) break;
-    for (int64_t id = 0; id < count; ++id) {
-      if (classes[id] == 1) stopBits[static_cast<size_t>(id) >> 6] |= uint64_t{1} << (id & 63);
-    }
-    ok = true;
-  } while (false);
-  std::fclose(file);
-  if (!ok) {
-    delete[] classes;
-    delete[] stopBits;
-    return false;
+  const int64_t size = RemainingBytes(file);
+  if (size < 12 || !ReadExactly(file, header, 12)) return Status::Error("shorter than its header");
+  const int64_t count = header[1];
+  if (count < 0) return Status::Error("negative word count");
+  if (size != 12 + 4 * (count + 1)) return Status::Error("file size does not match its count");
+  std::unique_ptr<int32_t[]> classes(new int32_t[static_cast<size_t>(count) + 1]);
+  if (!ReadExactly(file, classes.get(), 4 * (count + 1))) {
+    return Status::Error("cannot read the classes");
+  }
+  const size_t bitWords = static_cast<size_t>(count) / 64 + 1;
+  std::unique_ptr<uint64_t[]> stopBits(new uint64_t[bitWords]());
+  for (int64_t id = 0; id < count; ++id) {
+    if (classes[id] == 1) stopBits[static_cast<size_t>(id) >> 6] |= uint64_t{1} << (id & 63);
   }
   delete[] classes_;
   delete[] stopBits_;
   reserved1_ = header[0];
   wordCount_ = header[1];
   reserved2_ = header[2];
-  classes_ = classes;
-  stopBits_ = stopBits;
-  return true;
+  classes_ = classes.release();
+  stopBits_ = stopBits.release();
+  return Status();
 }
 
 }  // namespace kelvo

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/Status.h"
+
 namespace kelvo {
 
 class CUnigram {
@@ -18,10 +20,10 @@ class CUnigram {
   CUnigram& operator=(const CUnigram&) = delete;
   virtual ~CUnigram();
 
-  // Reads the table from an open binary file and closes it. False, with the
-  // object unchanged, when the file is shorter than its count says or the
-  // count is negative.
-  bool Load(std::FILE* file);
+  // Reads the table from an open binary file and closes it. Not ok, with the
+  // reason and the object unchanged, when the file's size is not the one its
+  // count gives or the count is negative.
+  Status Load(std::FILE* file);
   // The class of a word id; 0 when the id is negative or not below wordCount().
   int32_t GetClass(int32_t id) const {
     return (id >= 0 && id < wordCount_) ? classes_[id] : 0;

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/Status.h"
+
 namespace kelvo {
 
 class CWordList {
@@ -19,10 +21,11 @@ class CWordList {
   CWordList& operator=(const CWordList&) = delete;
   virtual ~CWordList();
 
-  // Reads the list from an open binary file and closes it. False, with the
-  // object unchanged, when the file is short or damaged (negative count,
-  // an offset outside the pool, a text without its NUL inside the pool).
-  bool Load(std::FILE* file);
+  // Reads the list from an open binary file and closes it. Not ok, with the
+  // reason and the object unchanged, when the file is short or damaged
+  // (negative count, an offset outside the pool, a text without its NUL
+  // inside the pool).
+  Status Load(std::FILE* file);
   // The NUL-terminated text of a word id, or nullptr when the id is negative
   // or not below wordCount().
   const char* GetWord(int32_t id) const {

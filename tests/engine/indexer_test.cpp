@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 
 #if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <sys/stat.h>
+
+#include <csignal>
 #endif
 
 #include <cstdint>
@@ -113,9 +118,12 @@ TEST(CIndexerControlTest, OnePostingOverTheLimitSavesMergesInOrderAndDeletes) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Save block block.idx0\n");
   EXPECT_EQ(control.blockCount(), 1);
 
-  // The saved block: slotCount, full directory, total, postings.
+  // The saved block: slotCount, full directory, total, postings, nonce.
   const std::string file = ReadFile("block.idx0");
-  ASSERT_EQ(file.size(), 8u + 8u * kSlots + 8u * kLimit);
+  ASSERT_EQ(file.size(), 16u + 8u * kSlots + 8u * kLimit);
+  uint64_t nonce = 0;
+  std::memcpy(&nonce, file.data() + file.size() - 8, 8);
+  EXPECT_EQ(nonce, control.nonce());
   EXPECT_EQ(Int32At(file, 0), kSlots);
   EXPECT_EQ(Int32At(file, 4 + 8 * kSlots), kLimit);
   EXPECT_EQ(Int32At(file, 4 + 8 * 1), kLimit / 3 + 1);      // count of word 1
@@ -163,63 +171,132 @@ TEST(CIndexerControlTest, FullBlockIsSavedEvenByARefusedPosting) {
   EXPECT_EQ(control.current()->total(), kLimit);
 }
 
-// Something planted at the name of block 0 before it is saved; false when
-// this system cannot make it.
-struct Planted {
+// What keeps block 0 from being written: something planted at its name, a
+// limit of the process (file size: a full disk; descriptors: a full table),
+// or the folder gone. `make` sets it up (false when this system cannot);
+// `undo` lifts the limits again before the merge. Without its folder the
+// last block cannot be written either, and stays in memory too.
+struct Obstacle {
   const char* name;
   bool (*make)();
+  void (*undo)();
+  bool folderStays = true;
 };
 
-class PlantedBlockTest : public testing::TestWithParam<Planted> {};
+#if !defined(_WIN32)
+rlimit g_saved;
+std::vector<int> g_fillers;  // descriptors that fill the table
+bool Limit(int resource, rlim_t value) {
+  if (::getrlimit(resource, &g_saved) != 0) return false;
+  rlimit lowered = g_saved;
+  lowered.rlim_cur = value;
+  return ::setrlimit(resource, &lowered) == 0;
+}
+void Restore(int resource) { ::setrlimit(resource, &g_saved); }
+#endif
 
-TEST_P(PlantedBlockTest, IsNotWrittenThroughAndItsBlockIsMissing) {
+class BlockWriteFailureTest : public testing::TestWithParam<Obstacle> {};
+
+TEST_P(BlockWriteFailureTest, KeepsTheBlockInMemoryAndLosesNothing) {
   TempWorkdir dir;
   WriteFile("victim", "keep me");
-  if (!GetParam().make()) GTEST_SKIP() << "cannot plant a " << GetParam().name << " here";
   CIndexerControl control(kSlots);
   testing::internal::CaptureStdout();
+  if (!GetParam().make()) {
+    testing::internal::GetCapturedStdout();
+    GTEST_SKIP() << "cannot plant a " << GetParam().name << " here";
+  }
   Fill(control, kLimit + 1);
+  GetParam().undo();
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "Error Write block.idx0\nSave block block.idx0\n");
-  EXPECT_EQ(ReadFile("victim"), "keep me");
 
   testing::internal::CaptureStdout();
-  control.MergeBlocks();
+  const kelvo::Status merged = control.MergeBlocks();
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Save block block.idx1\nError Open block.idx0\n");
-  EXPECT_EQ(ReadFile("victim"), "keep me");
-  EXPECT_FALSE(FileExists("block.idx0"));  // the planted name itself is removed
+            GetParam().folderStays ? "Save block block.idx1\n"
+                                   : "Error Write block.idx1\nSave block block.idx1\n");
+  EXPECT_TRUE(merged.ok()) << merged.error();
+  if (GetParam().folderStays) {
+    EXPECT_EQ(ReadFile("victim"), "keep me");
+  }
   EXPECT_FALSE(FileExists("block.idx1"));
-  EXPECT_EQ(control.current()->total(), 1);  // only the second block's posting
+  // Every posting, each word's in position order.
+  EXPECT_EQ(control.current()->total(), kLimit + 1);
+  for (int32_t w = 1; w <= 3; ++w) {
+    const auto list = PostingsOf(*control.current(), w);
+    EXPECT_EQ(list.size(), static_cast<size_t>((kLimit + 1 - (w - 1) + 2) / 3));
+    for (size_t k = 1; k < list.size(); ++k) ASSERT_LT(list[k - 1].first, list[k].first);
+  }
 }
 
+void Nothing() {}
+
 INSTANTIATE_TEST_SUITE_P(
-    Names, PlantedBlockTest,
+    Names, BlockWriteFailureTest,
     testing::Values(
-        Planted{"SymbolicLink",
-                [] {
-                  std::error_code error;
-                  std::filesystem::create_symlink("victim", "block.idx0", error);
-                  return !error;
-                }},
-        Planted{"HardLink",
-                [] {
-                  std::error_code error;
-                  std::filesystem::create_hard_link("victim", "block.idx0", error);
-                  return !error;
-                }},
-        Planted{"Directory",
-                [] {
-                  std::error_code error;
-                  return std::filesystem::create_directory("block.idx0", error) && !error;
-                }}
+        Obstacle{"SymbolicLink",
+                 [] {
+                   std::error_code error;
+                   std::filesystem::create_symlink("victim", "block.idx0", error);
+                   return !error;
+                 },
+                 Nothing},
+        Obstacle{"HardLink",
+                 [] {
+                   std::error_code error;
+                   std::filesystem::create_hard_link("victim", "block.idx0", error);
+                   return !error;
+                 },
+                 Nothing},
+        Obstacle{"Directory",
+                 [] {
+                   std::error_code error;
+                   return std::filesystem::create_directory("block.idx0", error) && !error;
+                 },
+                 Nothing}
 #if !defined(_WIN32)
         ,
         // A pipe without a reader: opening it must neither block nor succeed.
-        Planted{"Pipe", [] { return ::mkfifo("block.idx0", 0600) == 0; }}
+        Obstacle{"Pipe", [] { return ::mkfifo("block.idx0", 0600) == 0; }, Nothing},
+        // Writes beyond 64 KiB fail as on a full disk (EFBIG, not a signal).
+        Obstacle{"FullDisk",
+                 [] { return ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR && Limit(RLIMIT_FSIZE, 65536); },
+                 [] {
+                   Restore(RLIMIT_FSIZE);
+                   ::signal(SIGXFSZ, SIG_DFL);
+                 }},
+        // No descriptor left for the block file.
+        Obstacle{"DescriptorTableFull",
+                 [] {
+                   int highest = -1;
+                   for (int fd = 0; fd < 4096; ++fd) {
+                     if (::fcntl(fd, F_GETFD) != -1) highest = fd;
+                   }
+                   if (!Limit(RLIMIT_NOFILE, static_cast<rlim_t>(highest + 1))) return false;
+                   // and the gaps below the highest one filled
+                   for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) g_fillers.push_back(fd);
+                   return true;
+                 },
+                 [] {
+                   for (int fd : g_fillers) ::close(fd);
+                   g_fillers.clear();
+                   Restore(RLIMIT_NOFILE);
+                 }},
+        // The working directory removed under the run.
+        Obstacle{"FolderRemoved",
+                 [] {
+                   std::error_code error;
+                   const std::string here = std::filesystem::current_path().string();
+                   std::filesystem::rename(here, here + ".gone", error);
+                   if (error) return false;
+                   std::filesystem::remove_all(here + ".gone", error);
+                   return !error;
+                 },
+                 Nothing, false}
 #endif
         ),
-    [](const testing::TestParamInfo<Planted>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Obstacle>& info) { return info.param.name; });
 
 // Damage done to block.idx0 before the merge.
 struct Damage {
@@ -229,7 +306,9 @@ struct Damage {
 
 class DamagedBlockTest : public testing::TestWithParam<Damage> {};
 
-TEST_P(DamagedBlockTest, CountsAsUnopenedAndIsDeleted) {
+// A block that cannot be read back as written fails the merge, naming it;
+// nothing of the batch is passed on as if it were whole.
+TEST_P(DamagedBlockTest, FailsTheMergeNamingTheBlockAndIsDeleted) {
   TempWorkdir dir;
   CIndexerControl control(kSlots);
   testing::internal::CaptureStdout();
@@ -237,12 +316,15 @@ TEST_P(DamagedBlockTest, CountsAsUnopenedAndIsDeleted) {
   std::string file = ReadFile("block.idx0");
   GetParam().apply(file);
   WriteFile("block.idx0", file);
-  control.MergeBlocks();
+  const kelvo::Status merged = control.MergeBlocks();
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "Save block block.idx0\nSave block block.idx1\nError Open block.idx0\n");
+  EXPECT_FALSE(merged.ok());
+  EXPECT_NE(merged.error().find("block.idx0"), std::string::npos) << merged.error();
   EXPECT_FALSE(FileExists("block.idx0"));
-  EXPECT_EQ(control.current()->total(), 1);
-  EXPECT_EQ(PostingsOf(*control.current(), 1 + kLimit % 3).size(), 1u);
+  EXPECT_FALSE(FileExists("block.idx1"));
+  EXPECT_TRUE(control.current()->finalised());
+  EXPECT_EQ(control.current()->total(), 0);
 }
 
 void Put(std::string& file, size_t at, int32_t v) { std::memcpy(&file[at], &v, 4); }
@@ -259,8 +341,27 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"NegativeCount", [](std::string& f) { Put(f, 4 + 8 * 1, -1); }},
         Damage{"OffsetNotRunningSum", [](std::string& f) { Put(f, 4 + 8 * 2 + 4, 5); }},
         Damage{"CountsBeyondTotal",
-               [](std::string& f) { Put(f, 4 + 8 * 3, Int32At(f, 4 + 8 * 3) + 1); }}),
+               [](std::string& f) { Put(f, 4 + 8 * 3, Int32At(f, 4 + 8 * 3) + 1); }},
+        Damage{"AnotherRun", [](std::string& f) { f[f.size() - 1] ^= 1; }},
+        Damage{"WithoutNonce", [](std::string& f) { f.resize(f.size() - 8); }}),
     [](const testing::TestParamInfo<Damage>& info) { return info.param.name; });
+
+// Two controllers on one folder: the second one's block 0 takes the name of
+// the first one's. The first must not merge it as its own.
+TEST(CIndexerControlTest, AnotherControllersBlockOfTheSameNameIsNeverMerged) {
+  TempWorkdir dir;
+  CIndexerControl first(kSlots);
+  CIndexerControl second(kSlots);
+  EXPECT_NE(first.nonce(), second.nonce());
+  testing::internal::CaptureStdout();
+  Fill(first, kLimit + 1);
+  for (int32_t p = 0; p <= kLimit; ++p) second.AddPosting(4, p, 0);
+  const kelvo::Status merged = first.MergeBlocks();
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(merged.ok());
+  EXPECT_NE(merged.error().find("another run"), std::string::npos) << merged.error();
+  EXPECT_EQ(first.current()->Entry(4).count, 0);
+}
 
 TEST(CIndexerControlTest, LeftOverBlockFilesOfAResetAreOverwritten) {
   TempWorkdir dir;

@@ -3,17 +3,20 @@
 // Input: a mode byte, then the file. With an odd mode the index is made for
 // the slot count that the file's first field names (when it is 1..4096), so
 // the fuzzer gets past that check; with an even mode for (mode / 2) % 64 + 1
-// slots, a foreign count for most files.
+// slots, a foreign count for most files. With bit 7 of the mode set the file
+// is loaded with the nonce its last 8 bytes hold (so the fuzzer gets past
+// that check too), else with kBlockNonce.
 //
 // Properties: the file is accepted exactly when an independent reading finds
-// it well formed (slot count, exact length 8 + 8 S + 8 N, directory the
-// running sum of non-negative counts adding up to N); a refused file leaves
-// the index empty; an accepted one gives every word its directory entry and
-// postings and writes back byte for byte.
+// it well formed (slot count, exact length 16 + 8 S + 8 N, directory the
+// running sum of non-negative counts adding up to N, the nonce at the end);
+// a refused file leaves the index empty; an accepted one gives every word
+// its directory entry and postings and writes back byte for byte.
 #ifndef KELVO_TESTS_FUZZ_BLOCKLOADHARNESS_H_
 #define KELVO_TESTS_FUZZ_BLOCKLOADHARNESS_H_
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,13 +29,25 @@
 
 namespace kelvo_fuzz {
 
-// Whether `file` is a well-formed block file of `slotCount` slots.
-inline bool BlockFileWellFormed(const std::string& file, int32_t slotCount) {
+// The nonce of the seed block files (make_seeds.py).
+constexpr uint64_t kBlockNonce = 0x4B656C766F426C6BULL;
+
+// The last 8 bytes of `file` as a nonce (0 for a shorter file).
+inline uint64_t TrailingNonce(const std::string& file) {
+  uint64_t nonce = 0;
+  if (file.size() >= 8) std::memcpy(&nonce, file.data() + file.size() - 8, 8);
+  return nonce;
+}
+
+// Whether `file` is a well-formed block file of `slotCount` slots and the
+// run of `nonce`.
+inline bool BlockFileWellFormed(const std::string& file, int32_t slotCount, uint64_t nonce) {
   const int64_t s = slotCount;
   if (static_cast<int64_t>(file.size()) < 8 + 8 * s) return false;
   if (Int32At(file, 0) != slotCount) return false;
   const int64_t n = Int32At(file, static_cast<size_t>(4 + 8 * s));
-  if (n < 0 || static_cast<int64_t>(file.size()) != 8 + 8 * s + 8 * n) return false;
+  if (n < 0 || static_cast<int64_t>(file.size()) != 16 + 8 * s + 8 * n) return false;
+  if (TrailingNonce(file) != nonce) return false;
   int64_t sum = 0;
   for (int64_t w = 0; w < s; ++w) {
     const int64_t count = Int32At(file, static_cast<size_t>(4 + 8 * w));
@@ -44,7 +59,8 @@ inline bool BlockFileWellFormed(const std::string& file, int32_t slotCount) {
 }
 
 // Checks a loaded index against the file it came from, entry by entry.
-inline void CheckLoadedBlock(const kelvo::CIndexer& index, const std::string& file) {
+inline void CheckLoadedBlock(const kelvo::CIndexer& index, const std::string& file,
+                             uint64_t nonce) {
   const int32_t slots = index.slotCount();
   KELVO_FUZZ_CHECK(index.finalised());
   KELVO_FUZZ_CHECK(index.total() == Int32At(file, static_cast<size_t>(4 + 8 * int64_t{slots})));
@@ -80,7 +96,7 @@ inline void CheckLoadedBlock(const kelvo::CIndexer& index, const std::string& fi
   size_t writtenSize = 0;
   std::FILE* out = open_memstream(&written, &writtenSize);
   KELVO_FUZZ_CHECK(out != nullptr);
-  KELVO_FUZZ_CHECK(index.Write(out));
+  KELVO_FUZZ_CHECK(index.Write(out, nonce));
   std::fclose(out);
   KELVO_FUZZ_CHECK(std::string(written, writtenSize) == file);
   std::free(written);
@@ -106,13 +122,14 @@ inline void FuzzBlockLoad(const uint8_t* data, size_t size) {
     const int32_t named = Int32At(file, 0);
     slots = (named >= 1 && named <= 4096) ? named : 7;
   }
+  const uint64_t nonce = (mode & 0x80) != 0 ? TrailingNonce(file) : kBlockNonce;
   kelvo::CIndexer index(slots, kelvo::CIndexer::ForLoading{});
   std::FILE* stream = OpenMemory(file);
-  const bool loaded = index.Load(stream, static_cast<int64_t>(file.size()));
+  const bool loaded = index.Load(stream, static_cast<int64_t>(file.size()), nonce).ok();
   std::fclose(stream);
-  KELVO_FUZZ_CHECK(loaded == BlockFileWellFormed(file, slots));
+  KELVO_FUZZ_CHECK(loaded == BlockFileWellFormed(file, slots, nonce));
   if (loaded) {
-    CheckLoadedBlock(index, file);
+    CheckLoadedBlock(index, file, nonce);
   } else {
     CheckBlankBlock(index);
   }

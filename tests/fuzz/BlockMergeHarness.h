@@ -3,14 +3,20 @@
 // holds, so block.idx0 is saved; the input then replaces block.idx0, and
 // MergeBlocks saves block.idx1 (the one posting) and merges both.
 //
+// Input: a mode byte, then the replacement. With an odd mode its last 8
+// bytes are overwritten with the controller's nonce first, as a file of the
+// same run would end.
+//
 // Properties: a well-formed replacement (see BlockFileWellFormed) is merged
-// in front of the last block, word by word; any other file is left out as if
-// it could not be opened; both files are deleted; the merged index is
-// finalised and accepts no further posting.
+// in front of the last block, word by word; any other file (damaged, or of
+// another run) fails the merge with a reason naming block.idx0 and leaves an
+// empty finalised index; both files are deleted either way; the merged
+// index accepts no further posting.
 #ifndef KELVO_TESTS_FUZZ_BLOCKMERGEHARNESS_H_
 #define KELVO_TESTS_FUZZ_BLOCKMERGEHARNESS_H_
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -23,8 +29,14 @@ namespace kelvo_fuzz {
 // Runs in the working directory, where the block files go.
 inline void FuzzBlockMerge(const uint8_t* data, size_t size) {
   constexpr int32_t kSlots = 3;
-  const std::string file(reinterpret_cast<const char*>(data), size);
+  ByteReader in(data, size);
+  const uint8_t mode = in.U8();
+  std::string file = in.Rest();
   kelvo::CIndexerControl index(kSlots);
+  if ((mode & 1) != 0 && file.size() >= 8) {
+    const uint64_t nonce = index.nonce();
+    std::memcpy(&file[file.size() - 8], &nonce, 8);
+  }
   KELVO_FUZZ_CHECK(index.usable());
   for (int32_t p = 0; p <= index.blockLimit(); ++p)
     KELVO_FUZZ_CHECK(index.AddPosting(p % 2, p, -1));
@@ -34,7 +46,7 @@ inline void FuzzBlockMerge(const uint8_t* data, size_t size) {
   const int32_t lastWord = lastPosition % 2;
   WriteWholeFile(index.BlockName(0), file);
 
-  KELVO_FUZZ_CHECK(index.MergeBlocks());
+  const kelvo::Status status = index.MergeBlocks();
   std::error_code ec;
   KELVO_FUZZ_CHECK(!std::filesystem::exists(index.BlockName(0), ec));
   KELVO_FUZZ_CHECK(!std::filesystem::exists(index.BlockName(1), ec));
@@ -42,13 +54,19 @@ inline void FuzzBlockMerge(const uint8_t* data, size_t size) {
   KELVO_FUZZ_CHECK(merged.finalised());
   KELVO_FUZZ_CHECK(!index.AddPosting(0, lastPosition + 1, -1));
 
-  const bool taken = BlockFileWellFormed(file, kSlots);
-  const int32_t fileTotal = taken ? Int32At(file, 4 + 8 * kSlots) : 0;
+  const bool taken = BlockFileWellFormed(file, kSlots, index.nonce());
+  KELVO_FUZZ_CHECK(status.ok() == taken);
+  if (!taken) {
+    KELVO_FUZZ_CHECK(status.error().find(index.BlockName(0)) != std::string::npos);
+    KELVO_FUZZ_CHECK(merged.total() == 0);
+    return;
+  }
+  const int32_t fileTotal = Int32At(file, 4 + 8 * kSlots);
   KELVO_FUZZ_CHECK(merged.total() == fileTotal + 1);
   int32_t offset = 0;
   for (int32_t w = 0; w < kSlots; ++w) {
-    const int32_t fileCount = taken ? Int32At(file, 4 + 8 * static_cast<size_t>(w)) : 0;
-    const int32_t fileOffset = taken ? Int32At(file, 8 + 8 * static_cast<size_t>(w)) : 0;
+    const int32_t fileCount = Int32At(file, 4 + 8 * static_cast<size_t>(w));
+    const int32_t fileOffset = Int32At(file, 8 + 8 * static_cast<size_t>(w));
     const int32_t want = fileCount + (w == lastWord ? 1 : 0);
     const kelvo::DirectoryEntry e = merged.Entry(w);
     KELVO_FUZZ_CHECK(e.count == want && e.offset == offset);

@@ -105,7 +105,7 @@ inline void FuzzPdatBuild(const uint8_t* data, size_t size) {
   }
   KELVO_FUZZ_CHECK(trie.Save(savedPath.c_str()));
   kelvo::CPDAT loaded;
-  const bool accepted = loaded.Load(savedPath.c_str());
+  const bool accepted = loaded.Load(savedPath.c_str()).ok();
   KELVO_FUZZ_CHECK(accepted || !idsWithinMaxIndex);
   if (!accepted) return;
   KELVO_FUZZ_CHECK(loaded.GetMaxIndex() == trie.GetMaxIndex());

@@ -106,7 +106,7 @@ inline void FuzzPdatLoad(const uint8_t* data, size_t size) {
   // either replaces it (and the fixed one is loaded back afterwards) or
   // leaves it exactly as it was.
   static kelvo::CPDAT trie;
-  static const bool ready = trie.Load(fixedPath.c_str());
+  static const bool ready = trie.Load(fixedPath.c_str()).ok();
   KELVO_FUZZ_CHECK(ready);
 
   const std::string file = PdatFileFromInput(data, size);

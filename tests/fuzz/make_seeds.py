@@ -76,7 +76,12 @@ write("unigram_load", "negative-count", i32(0, -1, 0, 0))
 write("unigram_load", "huge-count", i32(0, 0x7FFFFFFF, 0, 1))
 
 
-def block(directory, postings):
+# The run nonce that ends every block file; block_load loads with this one
+# unless its mode byte has bit 7 set (see BlockLoadHarness.h).
+BLOCK_NONCE = struct.pack("<Q", 0x4B656C766F426C6B)
+
+
+def block(directory, postings, nonce=BLOCK_NONCE):
     s = len(directory)
     out = i32(s)
     for count, offset in directory:
@@ -84,7 +89,7 @@ def block(directory, postings):
     out += i32(len(postings))
     for position, following in postings:
         out += i32(position, following)
-    return out
+    return out + nonce
 
 
 good3 = block([(2, 0), (0, 2), (1, 2)], [(0, 5), (4, -1), (2, 0)])
@@ -95,12 +100,16 @@ write("block_load", "empty-directory", b"\x01" + block([(0, 0)], []))
 write("block_load", "offset-not-running-sum", b"\x01" + block([(1, 0), (1, 0)], [(0, 0), (1, 0)]))
 write("block_load", "truncated", b"\x01" + good3[:-5])
 write("block_load", "negative-total", b"\x01" + i32(1, 0, 0, -1))
+write("block_load", "another-run", b"\x01" + block([(1, 0)], [(3, 4)], struct.pack("<Q", 7)))
+write("block_load", "own-nonce", b"\x81" + block([(1, 0)], [(3, 4)], struct.pack("<Q", 7)))
 
-# block_merge: the replacement block.idx0 of a 3-word controller.
-write("block_merge", "three-words", good3)
+# block_merge: a mode byte (odd: the file's last 8 bytes become the
+# controller's nonce), then the replacement block.idx0 of a 3-word controller.
+write("block_merge", "three-words", b"\x01" + good3)
+write("block_merge", "another-run", b"\x00" + good3)
 write("block_merge", "empty", b"")
-write("block_merge", "truncated", good3[:20])
-write("block_merge", "one-word", block([(0, 0), (1, 0), (0, 1)], [(7, 7)]))
+write("block_merge", "truncated", b"\x01" + good3[:20])
+write("block_merge", "one-word", b"\x01" + block([(0, 0), (1, 0), (0, 1)], [(7, 7)]))
 
 
 # interface_calls: a sequence of calls (see InterfaceCallsHarness.h).

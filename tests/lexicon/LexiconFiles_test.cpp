@@ -23,10 +23,10 @@ using lexicon_test::kC;
 std::string Int(int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
 
 bool LoadWordList(kelvo::CWordList& list, const std::string& path) {
-  return list.Load(std::fopen(path.c_str(), "rb"));
+  return list.Load(std::fopen(path.c_str(), "rb")).ok();
 }
 bool LoadClasses(kelvo::CUnigram& table, const std::string& path) {
-  return table.Load(std::fopen(path.c_str(), "rb"));
+  return table.Load(std::fopen(path.c_str(), "rb")).ok();
 }
 
 class LexiconFilesTest : public ::testing::Test {
