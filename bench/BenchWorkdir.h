@@ -3,13 +3,16 @@
 #ifndef KELVO_BENCH_BENCHWORKDIR_H_
 #define KELVO_BENCH_BENCHWORKDIR_H_
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <memory>
 #include <string>
+
+#include "support/TempWorkdir.h"
 
 namespace kelvo_bench {
 
@@ -19,46 +22,26 @@ inline std::string LexiconDir() {
   return given != nullptr && *given != '\0' ? given : KELVO_LEXICON_DIR;
 }
 
-// A temporary directory made the working directory while it lives, holding
-// links to the lexicon files of `lexiconDir` when one is given; it is removed
-// with its files at the end.
+// The test support's temporary working directory, holding links to the
+// lexicon files of `lexiconDir` when one is given; ready() says whether it
+// was made, linked and entered (a benchmark then skips rather than throws).
 class BenchWorkdir {
  public:
   explicit BenchWorkdir(const std::string& lexiconDir = std::string()) {
-    char pattern[] = "/tmp/kelvo-bench-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return;
-    path_ = pattern;
-    char previous[4096];
-    if (::getcwd(previous, sizeof previous) != nullptr) previous_ = previous;
-    if (!lexiconDir.empty()) {
-      for (const char* name : {"Dict.pdat", "Dict.wordlist", "stop.ung"}) {
-        if (::symlink((lexiconDir + "/" + name).c_str(), (path_ + "/" + name).c_str()) != 0) return;
-      }
+    try {
+      workdir_ = std::make_unique<kelvo_test::TempWorkdir>();
+      if (!lexiconDir.empty()) kelvo_test::LinkLexicon(lexiconDir, workdir_->path());
+      ready_ = true;
+    } catch (const std::exception&) {
+      ready_ = false;
     }
-    ready_ = ::chdir(path_.c_str()) == 0;
-  }
-  ~BenchWorkdir() {
-    if (path_.empty()) return;
-    if (!previous_.empty() && ::chdir(previous_.c_str()) != 0) {
-      // Stay where we are; the directory is still removed below.
-    }
-    if (DIR* listing = ::opendir(path_.c_str())) {
-      while (const dirent* entry = ::readdir(listing)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") std::remove((path_ + "/" + name).c_str());
-      }
-      ::closedir(listing);
-    }
-    ::rmdir(path_.c_str());
   }
   BenchWorkdir(const BenchWorkdir&) = delete;
   BenchWorkdir& operator=(const BenchWorkdir&) = delete;
-  // Whether the directory was made (with its links) and entered.
   bool ready() const { return ready_; }
 
  private:
-  std::string path_;
-  std::string previous_;
+  std::unique_ptr<kelvo_test::TempWorkdir> workdir_;
   bool ready_ = false;
 };
 

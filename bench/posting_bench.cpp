@@ -72,16 +72,15 @@ std::vector<std::string> CorpusFiles() {
 // Segments the corpus and keeps what intake posts: ids of known words that
 // are not stop words, each with the id that follows it (-1 after a text).
 void FromCorpus(const kelvo::CPDAT& trie, const kelvo::CUnigram& classes, PostingSource& source) {
-  uint32_t idCapacity = 0, textCapacity = 0;
-  int32_t* ids = nullptr;
-  char* text = nullptr;
+  std::vector<int32_t> ids;
+  std::vector<char> text;
   for (const std::string& path : CorpusFiles()) {
     if (source.occurrences.size() >= kMaxPostings) break;
     std::ifstream in(path, std::ios::binary);
     std::ostringstream whole;
     whole << in.rdbuf();
     const std::string doc = whole.str();
-    const int32_t n = kelvo::SegmentText(trie, doc.c_str(), &ids, &idCapacity, &text, &textCapacity);
+    const int32_t n = kelvo::SegmentText(trie, doc.c_str(), &ids, &text);
     if (n < 0) break;
     for (int32_t i = 0; i < n; ++i) {
       if (ids[i] >= 0 && classes.GetClass(ids[i]) != 1) {
@@ -89,8 +88,6 @@ void FromCorpus(const kelvo::CPDAT& trie, const kelvo::CUnigram& classes, Postin
       }
     }
   }
-  std::free(ids);
-  std::free(text);
   if (!source.occurrences.empty()) source.origin = "sogou_news postings";
 }
 
@@ -118,7 +115,7 @@ const PostingSource& Source() {
     kelvo::CPDAT trie;
     kelvo::CUnigram classes;
     if (!trie.Load((LexiconDir() + "/Dict.pdat").c_str())) return s;
-    s.slotCount = trie.GetMaxIndex() + 1;
+    s.slotCount = trie.maxIndex() + 1;
     std::FILE* file = std::fopen((LexiconDir() + "/stop.ung").c_str(), "rb");
     if (file != nullptr && classes.Load(file)) FromCorpus(trie, classes, s);
     if (s.occurrences.empty()) Generated(s);

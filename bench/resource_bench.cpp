@@ -153,14 +153,13 @@ int SixtyMillionTokens() {
   DocumentMaker maker(words);
   const int64_t target = 60000000;
   const kelvo::CPDAT& trie = *kelvo::Globals().mainEngine.trie();
-  int32_t* ids = nullptr;
-  char* cut = nullptr;
-  uint32_t idCapacity = 0, cutCapacity = 0;
+  std::vector<int32_t> ids;
+  std::vector<char> cut;
   long documents = 0, firstBatchDocuments = 0;
   int64_t tokens = 0;
   while (tokens < target) {
     const std::string& text = maker.Next();
-    tokens += kelvo::SegmentText(trie, text.c_str(), &ids, &idCapacity, &cut, &cutCapacity);
+    tokens += kelvo::SegmentText(trie, text.c_str(), &ids, &cut);
     const int32_t before = kelvo::Globals().mainEngine.tokenCount();
     ++documents;
     if (!CLUS_AddContent(text.c_str(), std::to_string(documents).c_str()))
@@ -174,8 +173,6 @@ int SixtyMillionTokens() {
         return Fail("the automatic build made no cluster");
     }
   }
-  std::free(ids);
-  std::free(cut);
   if (firstBatchDocuments == 0) return Fail("the automatic build did not run");
   kelvo_fuzz::ResultFile result;
   const long clusters = ResultClusters(&result);

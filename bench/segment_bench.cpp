@@ -93,22 +93,19 @@ void BM_SegmentText(benchmark::State& state) {
     state.SkipWithError("no default lexicon (build the default_lexicon target)");
     return;
   }
-  uint32_t idCapacity = 1000, textCapacity = 4000;
-  auto* ids = static_cast<int32_t*>(std::calloc(idCapacity, sizeof(int32_t)));
-  auto* text = static_cast<char*>(std::calloc(textCapacity, 1));
+  std::vector<int32_t> ids(1000);
+  std::vector<char> text(4000);
   int64_t tokens = 0;
   for (auto _ : state) {
     for (const std::string& doc : c.documents) {
-      tokens += kelvo::SegmentText(c.trie, doc.c_str(), &ids, &idCapacity, &text, &textCapacity);
+      tokens += kelvo::SegmentText(c.trie, doc.c_str(), &ids, &text);
     }
-    benchmark::DoNotOptimize(ids);
+    benchmark::DoNotOptimize(ids.data());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(c.bytes));
   state.counters["tokens/s"] = benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsRate);
   state.SetLabel(c.origin + ", " + std::to_string(c.bytes >> 20) + " MB");
-  std::free(ids);
-  std::free(text);
 }
 BENCHMARK(BM_SegmentText)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/RadixSort.h"
+#include "lexicon/BinaryFile.h"
 
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
 #error "block files are read and written as little-endian memory images"
@@ -15,14 +16,6 @@ namespace {
 
 // Directory entries go through this many at a time between file and memory.
 constexpr size_t kDirectoryChunk = 4096;
-
-bool ReadExactly(std::FILE* file, void* into, size_t bytes) {
-  return bytes == 0 || std::fread(into, 1, bytes, file) == bytes;
-}
-
-bool WriteExactly(std::FILE* file, const void* from, size_t bytes) {
-  return bytes == 0 || std::fwrite(from, 1, bytes, file) == bytes;
-}
 
 }  // namespace
 

@@ -43,7 +43,7 @@ class CIndexer {
   CIndexer(int32_t slotCount, ForLoading);
   CIndexer(const CIndexer&) = delete;
   CIndexer& operator=(const CIndexer&) = delete;
-  virtual ~CIndexer();
+  ~CIndexer();
 
   // Appends one posting to the word's list. False (nothing stored) when the
   // index is finalised or the word id lies outside 0..slotCount-1; when

@@ -10,12 +10,12 @@
 
 namespace kelvo {
 
-CIndexerControl::CIndexerControl(const CPDAT& trie, WordSlotMap* slots)
-    : CIndexerControl(trie.GetMaxIndex() + 1, slots) {}
+CIndexerControl::CIndexerControl(const CPDAT& trie, WordSlotMap* slots, int32_t blockLimit)
+    : CIndexerControl(trie.maxIndex() + 1, slots, blockLimit) {}
 
-CIndexerControl::CIndexerControl(int32_t slotCount, WordSlotMap* slots)
+CIndexerControl::CIndexerControl(int32_t slotCount, WordSlotMap* slots, int32_t blockLimit)
     : slotCount_(slotCount < 0 ? 0 : slotCount),
-      blockLimit_(kBlockLimit),
+      blockLimit_(blockLimit),
       blockCount_(0),
       nonce_(NewBlockNonce()),
       slots_(slots) {

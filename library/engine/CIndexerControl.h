@@ -21,6 +21,7 @@
 
 #include "base/Status.h"
 #include "engine/CIndexer.h"
+#include "engine/EngineLimits.h"
 #include "engine/WordSlotMap.h"
 #include "lexicon/CPDAT.h"
 
@@ -28,19 +29,20 @@ namespace kelvo {
 
 class CIndexerControl {
  public:
-  static constexpr int32_t kBlockLimit = 800000;
-
-  // An index over the trie's word ids (slotCount = GetMaxIndex() + 1).
+  // An index over the trie's word ids (slotCount = maxIndex() + 1).
   // `slots` is an optional table, reused from batch to batch, that collecting
-  // blocks borrow; without one the controller keeps its own.
-  explicit CIndexerControl(const CPDAT& trie, WordSlotMap* slots = nullptr);
+  // blocks borrow; without one the controller keeps its own. A block is
+  // saved when it holds `blockLimit` postings.
+  explicit CIndexerControl(const CPDAT& trie, WordSlotMap* slots = nullptr,
+                           int32_t blockLimit = kDefaultBlockLimit);
   // The same over word ids 0..slotCount-1.
-  explicit CIndexerControl(int32_t slotCount, WordSlotMap* slots = nullptr);
+  explicit CIndexerControl(int32_t slotCount, WordSlotMap* slots = nullptr,
+                           int32_t blockLimit = kDefaultBlockLimit);
   CIndexerControl(const CIndexerControl&) = delete;
   CIndexerControl& operator=(const CIndexerControl&) = delete;
   // Destroys the current block and the blocks kept in memory; deletes no
   // block file.
-  virtual ~CIndexerControl();
+  ~CIndexerControl();
 
   // Records one occurrence. A full collecting block is saved first, so the
   // posting that finds it full goes into the new block. False (nothing

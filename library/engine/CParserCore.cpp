@@ -3,72 +3,54 @@
 #include "engine/CParserCore.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "engine/CIndexerControl.h"
 #include "engine/ClusterAssignment.h"
 #include "engine/FeatureSelection.h"
 #include "engine/SelectClusters.h"
 #include "lexicon/BinaryFile.h"
+#include "lexicon/LexiconFiles.h"
 
 namespace kelvo {
 
 namespace {
 
-constexpr uint32_t kIdCapacity = 1000;
-constexpr uint32_t kTextCapacity = 4000;
-constexpr int32_t kStreamCapacity = 10000;
+// The working buffers' sizes at Init; segmentation grows them.
+constexpr size_t kIdCapacity = 1000;
+constexpr size_t kTextCapacity = 4000;
 
 }  // namespace
 
-CParserCore::CParserCore()
+CParserCore::CParserCore(int32_t blockLimit)
     : message_{},
-      wordList_(nullptr),
-      maxClus_(2000),
-      maxDoc_(2000),
+      maxClus_(kDefaultListLimit),
+      maxDoc_(kDefaultListLimit),
       trackDocuments_(false),
-      trie_(nullptr),
-      stopTable_(nullptr),
-      idCapacity_(kIdCapacity),
-      idBuffer_(nullptr),
-      textCapacity_(kTextCapacity),
-      textBuffer_(nullptr),
-      index_(nullptr),
-      streamCapacity_(kStreamCapacity),
-      stream_(nullptr),
-      tokenCount_(0) {}
+      tokenCount_(0),
+      blockLimit_(blockLimit) {}
 
-CParserCore::~CParserCore() {
-  // Exit is the proper release; an engine destroyed without it still frees
-  // everything it holds, once.
-  Exit();
-}
+// The index borrows slotMap_, which is destroyed before it: the index goes
+// first.
+CParserCore::~CParserCore() { index_.reset(); }
 
 void CParserCore::ReleaseLexicon() {
-  delete trie_;
-  trie_ = nullptr;
-  delete wordList_;
-  wordList_ = nullptr;
-  delete stopTable_;
-  stopTable_ = nullptr;
-  std::free(idBuffer_);
-  idBuffer_ = nullptr;
-  std::free(textBuffer_);
-  textBuffer_ = nullptr;
+  trie_.reset();
+  wordList_.reset();
+  stopTable_.reset();
+  idBuffer_ = {};
+  textBuffer_ = {};
   slotMap_.Release();
   contextCounter_.Release();
 }
 
 void CParserCore::EndBatch() {
-  delete index_;
-  index_ = nullptr;
-  std::free(stream_);
-  stream_ = nullptr;
+  index_.reset();
+  stream_ = {};
   documents_.clear();
   signatures_.Clear();
   tokenCount_ = 0;
-  streamCapacity_ = kStreamCapacity;
 }
 
 bool CParserCore::Fail(const char* text) {
@@ -80,31 +62,28 @@ bool CParserCore::Init() {
   // A batch belongs to the lexicon that segmented it.
   EndBatch();
   ReleaseLexicon();
-  idCapacity_ = kIdCapacity;
-  textCapacity_ = kTextCapacity;
-  streamCapacity_ = kStreamCapacity;
-  tokenCount_ = 0;
   message_[0] = '\0';
 
   // Loaded into locals and kept only when all three load, so an engine
   // unwound by an allocation failure holds no lexicon either.
-  std::unique_ptr<CPDAT> trie(new CPDAT);
-  if (!trie->Load("Dict.pdat")) return Fail("Dict.pdat init failed!");
-  std::unique_ptr<CWordList> words(new CWordList);
-  if (!words->Load(OpenRegularFile("Dict.wordlist", nullptr))) {
+  // The messages name the files: "Dict.pdat init failed!" and so on.
+  auto trie = std::make_unique<CPDAT>();
+  if (!trie->Load(kTrieFileName)) return Fail("Dict.pdat init failed!");
+  auto words = std::make_unique<CWordList>();
+  if (!words->Load(OpenRegularFile(kWordListFileName, nullptr))) {
     return Fail("Dict.wordlist init failed!");
   }
-  std::unique_ptr<CUnigram> classes(new CUnigram);
-  if (!classes->Load(OpenRegularFile("stop.ung", nullptr))) return Fail("stop.ung init failed!");
-  idBuffer_ = static_cast<int32_t*>(std::calloc(idCapacity_, sizeof(int32_t)));
-  textBuffer_ = static_cast<char*>(std::calloc(textCapacity_, 1));
-  if (idBuffer_ == nullptr || textBuffer_ == nullptr) {
-    ReleaseLexicon();
-    return Fail("memory malloc failed when initialising!");
+  auto classes = std::make_unique<CUnigram>();
+  if (!classes->Load(OpenRegularFile(kClassFileName, nullptr))) {
+    return Fail("stop.ung init failed!");
   }
-  trie_ = trie.release();
-  wordList_ = words.release();
-  stopTable_ = classes.release();
+  std::vector<int32_t> ids(kIdCapacity);
+  std::vector<char> text(kTextCapacity);
+  trie_ = std::move(trie);
+  wordList_ = std::move(words);
+  stopTable_ = std::move(classes);
+  idBuffer_ = std::move(ids);
+  textBuffer_ = std::move(text);
   return true;
 }
 
@@ -137,7 +116,7 @@ bool CParserCore::Build() {
   message_[0] = '\0';
   lostBatch_ = false;
   if (!initialised()) return Fail("engine not initialised!");
-  if (index_ == nullptr || stream_ == nullptr) return Fail("no content being added!");
+  if (index_ == nullptr || stream_.empty()) return Fail("no content being added!");
   // The batch ends with the build, also when an allocation failure unwinds
   // it with the index half merged. Declared first, so it runs after the
   // candidates that read the index are gone.
@@ -153,22 +132,22 @@ bool CParserCore::Build() {
 
   contextCounter_.Resize(index_->slotCount());
   FeatureContext context;
-  context.stream = stream_;
+  context.stream = stream_.data();
   context.tokenCount = tokenCount_;
-  context.streamCapacity = streamCapacity_;
-  context.classes = stopTable_;
-  context.words = wordList_;
+  context.streamCapacity = streamCapacity();
+  context.classes = stopTable_.get();
+  context.words = wordList_.get();
   context.counter = &contextCounter_;
   FeatureSelection selection(context);
   if (finished != nullptr) selection.Run(*finished);
 
   AssignmentInput input;
-  input.stream = stream_;
+  input.stream = stream_.data();
   input.tokenCount = tokenCount_;
   input.documents = &documents_;
   input.signatures = &signatures_;
   input.table = &table_;
-  input.words = wordList_;
+  input.words = wordList_.get();
   input.trackDocuments = trackDocuments_;
   input.maxClus = maxClus_;
   {

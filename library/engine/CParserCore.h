@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "engine/ClusterRecord.h"
 #include "engine/ContextCounter.h"
 #include "engine/DocumentTable.h"
+#include "engine/EngineLimits.h"
 #include "engine/WordSlotMap.h"
 #include "lexicon/CPDAT.h"
 #include "lexicon/CUnigram.h"
@@ -28,12 +30,12 @@ class CIndexerControl;
 
 class CParserCore {
  public:
-  static constexpr int kMessageSize = 10000;
-
-  CParserCore();
+  // An engine without a lexicon whose index saves a block file every
+  // `blockLimit` postings (tests pass a small one).
+  explicit CParserCore(int32_t blockLimit = kDefaultBlockLimit);
   CParserCore(const CParserCore&) = delete;
   CParserCore& operator=(const CParserCore&) = delete;
-  virtual ~CParserCore();
+  ~CParserCore();
 
   // Loads "Dict.pdat", "Dict.wordlist" and "stop.ung" from the working
   // directory. On failure writes "<file> init failed!" to message() and holds
@@ -69,9 +71,9 @@ class CParserCore {
   // The documents the clusters' members refer to.
   DocumentTable& documentTable() { return table_; }
   const DocumentTable& documentTable() const { return table_; }
-  const CWordList* wordList() const { return wordList_; }
-  const CUnigram* stopTable() const { return stopTable_; }
-  const CPDAT* trie() const { return trie_; }
+  const CWordList* wordList() const { return wordList_.get(); }
+  const CUnigram* stopTable() const { return stopTable_.get(); }
+  const CPDAT* trie() const { return trie_.get(); }
   bool initialised() const { return trie_ != nullptr; }
 
   int32_t maxClus() const { return maxClus_; }
@@ -83,13 +85,17 @@ class CParserCore {
 
   // Batch state, for tests and the build.
   int32_t tokenCount() const { return tokenCount_; }
-  int32_t streamCapacity() const { return streamCapacity_; }
-  const int32_t* stream() const { return stream_; }
+  // Word ids the stream holds; kFirstStreamCapacity while there is none.
+  int32_t streamCapacity() const {
+    return stream_.empty() ? kFirstStreamCapacity : static_cast<int32_t>(stream_.size());
+  }
+  // The batch's tokens, nullptr while there is no batch.
+  const int32_t* stream() const { return stream_.empty() ? nullptr : stream_.data(); }
   const std::vector<DocumentRecord>& documents() const { return documents_; }
   std::string_view SignatureOf(const DocumentRecord& record) const {
     return signatures_.Signature(record.document);
   }
-  const CIndexerControl* index() const { return index_; }
+  const CIndexerControl* index() const { return index_.get(); }
 
  private:
   // Releases trie, word list, class table and the working buffers.
@@ -115,21 +121,19 @@ class CParserCore {
 
   std::vector<ClusterRecord> clusters_;  // all builds since construction or Reset
   char message_[kMessageSize];           // last error text, NUL-terminated
-  CWordList* wordList_;                  // owned, from Init to Exit
+  std::unique_ptr<CWordList> wordList_;  // from Init to Exit
   int32_t maxClus_;                      // clusters a build keeps
   int32_t maxDoc_;                       // members a build keeps per cluster
   bool trackDocuments_;                  // count documents twice at most, keep word ids
   bool lostBatch_ = false;               // the last Build could not build its batch
-  CPDAT* trie_;                          // owned, from Init to Exit
-  CUnigram* stopTable_;                  // owned word classes, from Init to Exit
-  uint32_t idCapacity_;                  // ids idBuffer_ holds
-  int32_t* idBuffer_;                    // malloc'd; the text being added, as ids
-  uint32_t textCapacity_;                // bytes textBuffer_ holds
-  char* textBuffer_;                     // malloc'd; segmentation's working text
-  CIndexerControl* index_;               // owned; the batch's index, or none
-  int32_t streamCapacity_;               // ids stream_ holds
-  int32_t* stream_;                      // malloc'd; the batch's tokens, or none
+  std::unique_ptr<CPDAT> trie_;          // from Init to Exit
+  std::unique_ptr<CUnigram> stopTable_;  // word classes, from Init to Exit
+  std::vector<int32_t> idBuffer_;        // the text being added, as ids; from Init to Exit
+  std::vector<char> textBuffer_;         // segmentation's working text; from Init to Exit
+  std::unique_ptr<CIndexerControl> index_;  // the batch's index, or none
+  std::vector<int32_t> stream_;          // the batch's tokens (its size the capacity), or none
   int32_t tokenCount_;                   // ids in stream_
+  int32_t blockLimit_;                   // postings an index block holds
   std::vector<DocumentRecord> documents_;  // the batch's signed texts, in order
   BatchSignatures signatures_;             // their signatures, numbered at intake
   DocumentTable table_;                    // the clusters' member documents

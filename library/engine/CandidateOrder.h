@@ -25,9 +25,15 @@ inline bool ComesBefore(const RankedIndex& x, const RankedIndex& y) {
 }
 
 // Sorts a list given in ascending index order into the candidate order. The
-// comparison need not be a strict weak ordering (the tolerance is not
-// transitive), so a stable merge sort is used, which stays inside the list
-// and is deterministic for any comparison.
+// tolerance is not transitive, so ComesBefore is no strict weak ordering and
+// no standard sort may be given it; this is a merge sort of our own that
+// is deterministic for any comparison and gives the same order with every
+// standard library. Each half of the list (the first one the longer by at
+// most one) is sorted bottom-up: runs of 7 by insertion, then passes that
+// merge neighbouring runs, a run's element staying ahead unless the later
+// one comes before it; the halves are then merged, from the front when they
+// are equally long, else from the back. Stable where ComesBefore is a
+// strict weak ordering.
 void SortByCandidateOrder(std::vector<RankedIndex>& list);
 
 }  // namespace kelvo

@@ -23,6 +23,7 @@
 #include "engine/BatchSignatures.h"
 #include "engine/ClusterRecord.h"
 #include "engine/DocumentTable.h"
+#include "engine/EngineLimits.h"
 #include "engine/PhraseCandidate.h"
 #include "lexicon/CWordList.h"
 
@@ -37,7 +38,7 @@ struct AssignmentInput {
   DocumentTable* table = nullptr;                      // where members are kept
   const CWordList* words = nullptr;                    // word texts for the names
   bool trackDocuments = false;
-  int32_t maxClus = 2000;
+  int32_t maxClus = kDefaultListLimit;
 };
 
 class ClusterAssignment {

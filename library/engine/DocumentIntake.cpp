@@ -2,7 +2,10 @@
 // stream, posts every indexable token with the id that follows it, and
 // records where a signed text ends.
 #include <algorithm>
-#include <cstdlib>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "engine/CIndexerControl.h"
 #include "engine/CParserCore.h"
@@ -12,7 +15,6 @@ namespace kelvo {
 
 namespace {
 
-constexpr int32_t kStreamCapacity = 10000;
 constexpr int32_t kStreamGrowth = 50000;
 constexpr int32_t kAutomaticBuild = 50000000;  // tokens in a batch that trigger a build
 
@@ -25,38 +27,27 @@ bool CParserCore::AddDocument(const char* text, const char* signature) {
   if (text == nullptr) text = "";
 
   if (index_ == nullptr) {
-    index_ = new CIndexerControl(*trie_, &slotMap_);
-    if (!index_->usable()) {
-      delete index_;
-      index_ = nullptr;
-    }
+    auto index = std::make_unique<CIndexerControl>(*trie_, &slotMap_, blockLimit_);
+    if (!index->usable()) return Fail("memory malloc failed when adding content!");
+    index_ = std::move(index);
   }
-  if (stream_ == nullptr) {
-    streamCapacity_ = kStreamCapacity;
+  if (stream_.empty()) {
     tokenCount_ = 0;
-    stream_ = static_cast<int32_t*>(std::calloc(static_cast<size_t>(kStreamCapacity),
-                                                sizeof(int32_t)));
-  }
-  if (index_ == nullptr || stream_ == nullptr) {
-    return Fail("memory malloc failed when adding content!");
+    stream_.resize(static_cast<size_t>(kFirstStreamCapacity));
   }
 
-  const int32_t n =
-      SegmentText(*trie_, text, &idBuffer_, &idCapacity_, &textBuffer_, &textCapacity_);
+  const int32_t n = SegmentText(*trie_, text, &idBuffer_, &textBuffer_);
   // The ids need one slot more, for the text boundary after the last one.
-  if (n < 0 || static_cast<uint32_t>(n) >= idCapacity_) {
+  if (n < 0 || static_cast<size_t>(n) >= idBuffer_.size()) {
     return Fail("memory realloc failed when adding content!");
   }
 
-  if (static_cast<int64_t>(tokenCount_) + n >= streamCapacity_) {
-    const int64_t capacity = static_cast<int64_t>(streamCapacity_) + n + kStreamGrowth;
-    int32_t* grown = capacity > INT32_MAX
-                         ? nullptr
-                         : static_cast<int32_t*>(std::realloc(
-                               stream_, static_cast<size_t>(capacity) * sizeof(int32_t)));
-    if (grown == nullptr) return Fail("memory realloc failed when adding content!");
-    stream_ = grown;
-    streamCapacity_ = static_cast<int32_t>(capacity);
+  if (static_cast<int64_t>(tokenCount_) + n >= static_cast<int64_t>(stream_.size())) {
+    const int64_t capacity = static_cast<int64_t>(stream_.size()) + n + kStreamGrowth;
+    if (capacity > INT32_MAX) return Fail("memory realloc failed when adding content!");
+    // Exactly the capacity asked for, as the stream has grown always.
+    stream_.reserve(static_cast<size_t>(capacity));
+    stream_.resize(static_cast<size_t>(capacity));
   }
 
   // The record is made (and room for it) first, so that only postings can
@@ -67,9 +58,9 @@ bool CParserCore::AddDocument(const char* text, const char* signature) {
     documents_.reserve(std::max<size_t>(64, 2 * documents_.capacity()));
   }
   // The token after a text's last one is a text boundary.
-  idBuffer_[n] = -1;
+  idBuffer_[static_cast<size_t>(n)] = -1;
   const int32_t first = tokenCount_;
-  std::copy(idBuffer_, idBuffer_ + n, stream_ + first);
+  std::copy(idBuffer_.begin(), idBuffer_.begin() + n, stream_.begin() + first);
   tokenCount_ += n;
   try {
     for (int32_t i = 0; i < n; ++i) {

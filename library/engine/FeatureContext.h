@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/ContextCounter.h"
+#include "engine/EngineLimits.h"
 #include "lexicon/CUnigram.h"
 #include "lexicon/CWordList.h"
 
@@ -15,14 +16,15 @@ namespace kelvo {
 struct FeatureContext {
   const int32_t* stream = nullptr;  // the batch's token ids
   int32_t tokenCount = 0;           // ids in stream
-  int32_t streamCapacity = 0;       // above 10000: the batch outgrew its first stream
-  const CUnigram* classes = nullptr;  // word classes; absent: every word class 0
+  int32_t streamCapacity = 0;       // above kFirstStreamCapacity: the batch outgrew its first stream
+  const CUnigram* classes = nullptr;  // word classes; absent: every word ordinary
   const CWordList* words = nullptr;   // word texts; absent: every text empty
   int32_t threshold = 0;              // T, the minimum occurrence count
   ContextCounter* counter = nullptr;  // scratch, clear between uses
 
+  // The word's class (WordClass), kOrdinaryWord without a class table.
   int32_t ClassOf(int32_t wordId) const {
-    return classes == nullptr ? 0 : classes->GetClass(wordId);
+    return classes == nullptr ? kOrdinaryWord : classes->GetClass(wordId);
   }
   // The token at a stream position; -1 before the stream (and past its end).
   int32_t TokenAt(int64_t position) const {

@@ -9,6 +9,13 @@
 
 namespace kelvo {
 
+namespace {
+
+// The average taken for an index without postings: T is then 80000.
+constexpr int64_t kAverageOfEmptyIndex = 800000;
+
+}  // namespace
+
 int32_t ChooseThreshold(const CIndexer& index) {
   int64_t sum = 0;
   int64_t words = 0;
@@ -21,7 +28,7 @@ int32_t ChooseThreshold(const CIndexer& index) {
       }
     }
   }
-  const int64_t average = words == 0 ? 800000 : sum / words;
+  const int64_t average = words == 0 ? kAverageOfEmptyIndex : sum / words;
   const int64_t threshold = average / 10;
   return threshold < 2 ? 2 : static_cast<int32_t>(threshold);
 }
@@ -45,7 +52,7 @@ void FeatureSelection::MakeOneWordCandidates(const CIndexer& index) {
     const int32_t count = entries[k].count;
     if (count < context_.threshold) continue;
     const int32_t wordClass = context_.ClassOf(w);
-    if (wordClass == 1 || wordClass == 2) continue;
+    if (wordClass == kStopWord || wordClass == kNeverStartsFeature) continue;
     PhraseCandidate candidate;
     candidate.words[0] = w;
     candidate.wordCount = 1;

@@ -18,19 +18,19 @@ void ScoreCandidate(PhraseCandidate& candidate, const FeatureContext& context) {
   const int64_t least = std::min(candidate.leftContexts, candidate.rightContexts);
   // Counted in 64 bits so that no batch size can overflow the product.
   float weight = static_cast<float>(50 * least + n);
-  if (context.streamCapacity > 10000 && n == 1) {
+  if (context.streamCapacity > kFirstStreamCapacity && n == 1) {
     weight = 0;
   } else if (candidate.rightContexts < 2) {
     weight = 0;
   } else if (n == 1 && TextLength(context, candidate.words[0]) <= 2) {
     weight = 0;
-  } else if (context.ClassOf(candidate.words[n - 1]) == 3) {
+  } else if (context.ClassOf(candidate.words[n - 1]) == kWeightlessEnd) {
     weight = 0;
   } else if (n == 1 && TextLength(context, candidate.words[0]) <= 6) {
     weight = static_cast<float>(least);
   }
   for (int32_t k = 0; k < n; ++k) {
-    if (context.ClassOf(candidate.words[k]) == 4) {
+    if (context.ClassOf(candidate.words[k]) == kHeavyWord) {
       weight *= 30.0f;
       break;
     }

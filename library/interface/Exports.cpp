@@ -71,9 +71,9 @@ bool CLUS_SetParameter(int nMaxClus, int nMaxDoc) {
   }
   g.nMaxClus = nMaxClus;
   g.nMaxDoc = nMaxDoc;
-  // The engine's own limits only ever grow beyond their initial 2000.
-  if (nMaxClus > 2000) g.mainEngine.setMaxClus(nMaxClus);
-  if (nMaxDoc > 2000) g.mainEngine.setMaxDoc(nMaxDoc);
+  // The engine's own limits only ever grow beyond their initial value.
+  if (nMaxClus > kelvo::kDefaultListLimit) g.mainEngine.setMaxClus(nMaxClus);
+  if (nMaxDoc > kelvo::kDefaultListLimit) g.mainEngine.setMaxDoc(nMaxDoc);
   return true;
 }
 

@@ -8,16 +8,15 @@
 #include <cstdint>
 
 #include "engine/CParserCore.h"
+#include "engine/EngineLimits.h"
 
 namespace kelvo {
 
 struct GlobalState {
-  static constexpr int kMessageSize = 10000;
-
   CParserCore mainEngine;     // every added document; its clusters are the result
   CParserCore scratchEngine;  // reset before each use
-  int32_t nMaxClus = 2000;    // most clusters a result lists
-  int32_t nMaxDoc = 2000;     // most documents a result lists per cluster
+  int32_t nMaxClus = kDefaultListLimit;  // most clusters a result lists
+  int32_t nMaxDoc = kDefaultListLimit;   // most documents a result lists per cluster
   char szLastErrMsg[kMessageSize] = {};  // most recent interface failure
 };
 

@@ -39,7 +39,7 @@ void ReportFailure(const char* format, ...) {
   char* buffer = Globals().szLastErrMsg;
   std::va_list args;
   va_start(args, format);
-  std::vsnprintf(buffer, GlobalState::kMessageSize, format, args);
+  std::vsnprintf(buffer, kMessageSize, format, args);
   va_end(args);
   LogMessage(buffer);
 }

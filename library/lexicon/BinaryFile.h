@@ -1,8 +1,9 @@
-// Helpers of the lexicon loaders: opening of an input file without waiting
-// on it, and whole-file reads of int32 little-endian data from an open
-// binary file, with the number of bytes left known first so that no count in
-// a damaged file makes a loader allocate or read beyond the file. The
-// library's other readers of outside files (CLUS_AddFile) open them here too.
+// Helpers of the lexicon loaders and the engine's block files: opening of an
+// input file without waiting on it, and whole-file reads of int32
+// little-endian data from an open binary file, with the number of bytes left
+// known first so that no count in a damaged file makes a loader allocate or
+// read beyond the file. The library's other readers of outside files
+// (CLUS_AddFile) open them here too.
 #ifndef KELVO_LEXICON_BINARYFILE_H_
 #define KELVO_LEXICON_BINARYFILE_H_
 

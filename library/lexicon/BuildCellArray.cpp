@@ -4,12 +4,6 @@
 
 namespace kelvo {
 
-namespace {
-
-constexpr Cell kFreeCell = {-1, -1, -1};
-
-}  // namespace
-
 BuildCellArray::BuildCellArray(int32_t capacity)
     : cells_(capacity, kFreeCell), next_(capacity) {
   for (int32_t i = 0; i < capacity; ++i) next_[i] = i;

@@ -7,23 +7,38 @@
 //
 // File "Dict.pdat": charMap (65536 int32), maxIndex, wordCount, then cells
 // 0..maxIndex (base, check, value), all int32 little-endian; exactly
-// 262152 + 12 * (maxIndex + 1) bytes.
+// kTrieHeaderBytes (262152) + kCellBytes (12) * (maxIndex + 1) bytes.
 #ifndef KELVO_LEXICON_CPDAT_H_
 #define KELVO_LEXICON_CPDAT_H_
 
 #include <cstdint>
+#include <vector>
 
 #include "base/Status.h"
 
 namespace kelvo {
 
+// Character codes 0..65535: a one-byte character is its byte, a two-byte
+// character first * 256 + second.
+constexpr int32_t kCodeCount = 65536;
+
 // One element of the double array. A free cell has all three fields -1.
 struct Cell {
   int32_t base;   // offset of the children; negative when the prefix is a word,
                   // -(own index) for a leaf (a word no longer word continues)
-  int32_t check;  // parent cell; -2 under the virtual root; -1 when free
+  int32_t check;  // parent cell; kRootCheck under the virtual root; -1 when free
   int32_t value;  // word id when base is negative, else -1
 };
+
+constexpr Cell kFreeCell = {-1, -1, -1};
+// The check of a cell under the virtual root (a word's first character).
+constexpr int32_t kRootCheck = -2;
+
+// Layout of the trie file: the header (charMap, maxIndex, wordCount), then
+// kCellBytes per cell.
+constexpr int64_t kTrieHeaderBytes = 4 * int64_t{kCodeCount} + 8;
+constexpr int64_t kCellBytes = 12;
+static_assert(sizeof(Cell) == kCellBytes, "cells are read and written as they lie in memory");
 
 // The first step of a walk from the virtual root over one character code:
 // the child cell and its base, or cell -1 when no word starts with the code.
@@ -39,63 +54,62 @@ class CPDAT {
   CPDAT(const CPDAT&) = delete;
   CPDAT& operator=(const CPDAT&) = delete;
 
-  // Largest cell index in use; word ids are at most this value.
-  virtual int32_t GetMaxIndex() const;
   // Byte length of the longest word at the start of text (0 if none); the
   // word's id, or -1, goes to *wordId when wordId is given.
-  virtual int32_t LongestPrefix(const char* text, int32_t* wordId = nullptr) const;
+  int32_t LongestPrefix(const char* text, int32_t* wordId = nullptr) const;
   // Word id of exactly text[0..length), or -1.
-  virtual int32_t Lookup(const char* text, int32_t length) const;
+  int32_t Lookup(const char* text, int32_t length) const;
   // Word id of the NUL-terminated text, or -1.
-  virtual int32_t Lookup(const char* text) const;
+  int32_t Lookup(const char* text) const;
   // Replaces the trie by the file's. Not ok, with the reason and the object
   // unchanged, when the file cannot be opened, is not a regular file (it is
   // opened without waiting, so a pipe is refused, never read), or is not a
   // well-formed trie file: shorter or longer than its maxIndex gives,
   // maxIndex negative, a character index below -1, or a word end (negative
   // base in a cell with a parent) whose word id lies outside 0..maxIndex.
-  virtual Status Load(const char* path);
+  Status Load(const char* path);
   // Writes the trie file. False when the file cannot be opened or written.
   // A trie without cells is written with one free cell 0.
-  virtual bool Save(const char* path) const;
+  bool Save(const char* path) const;
   // Builds the trie from a word-list text (first token of each line), leaving
   // out words that `exclusion` knows; returns the number of words inserted,
   // 0 when the file cannot be opened (or memory runs out, leaving the trie
   // empty). Prints progress lines on stdout. A build from a list without
   // words leaves one free cell 0, so cells 0..maxIndex always exist.
-  virtual int32_t BuildFromWordList(const char* path, const CPDAT* exclusion = nullptr);
-  virtual ~CPDAT();
+  int32_t BuildFromWordList(const char* path, const CPDAT* exclusion = nullptr);
 
   // Read-only views for segmentation. Once built or loaded, cells 0..maxIndex
   // exist (capacity() > maxIndex()); a new trie has no cells and maps every
   // character code to -1, so no walk reads a cell. Walk with TrieWalk.h.
-  const Cell* cells() const { return cells_; }
+  const Cell* cells() const { return cells_.data(); }
   // Character code (0..65535) to character index, -1 for an unknown code.
-  const int32_t* charMap() const { return charMap_; }
+  const int32_t* charMap() const { return charMap_.data(); }
+  // Largest cell index in use; word ids are at most this value.
   int32_t maxIndex() const { return maxIndex_; }
   // Words inserted by the build (stored in the file; lookups ignore it).
   int32_t wordCount() const { return wordCount_; }
   // Cells allocated; 0 for a new trie.
-  int32_t capacity() const { return capacity_; }
+  int32_t capacity() const { return static_cast<int32_t>(cells_.size()); }
   // Character code (0..65535) to the walk's first step, kept in step with
   // the cells by every load and build: one read instead of charMap and cell.
-  const RootStep* rootSteps() const { return rootSteps_; }
+  const RootStep* rootSteps() const { return rootSteps_.data(); }
 
  private:
-  friend class CPDATBuilder;  // the build (CPDATBuilder.cpp) fills the fields
+  friend class CPDATBuilder;  // the build (CPDATBuilder.cpp) hands its result over with Adopt
 
+  // Takes a whole trie: cells (at least maxIndex + 1), the character map
+  // (kCodeCount entries), maxIndex and the word count; recomputes the root
+  // steps.
+  void Adopt(std::vector<Cell> cells, std::vector<int32_t> charMap, int32_t maxIndex,
+             int32_t wordCount);
   // Recomputes rootSteps_ from charMap_ and the cells.
   void IndexRoot();
 
-  Cell* cells_;         // the double array, capacity_ cells, owned
-  int32_t capacity_;
-  int32_t maxIndex_;    // largest cell index in use; lookups read no cell above it
-  int32_t wordCount_;
-  int32_t* charMap_;    // 65536 entries, owned
-  RootStep* rootSteps_;  // 65536 entries, owned
-  int32_t* frequency_;  // 65536 entries, build only: occurrences of each code; owned
-  int32_t minCode_;     // build only: smallest code seen (0x10000 in a new trie)
-  int32_t maxCode_;     // build only: largest code seen (0 in a new trie)
+  std::vector<Cell> cells_;  // the double array; its size is the capacity
+  int32_t maxIndex_ = 0;     // largest cell index in use; lookups read no cell above it
+  int32_t wordCount_ = 0;
+  std::vector<int32_t> charMap_;     // kCodeCount entries
+  std::vector<RootStep> rootSteps_;  // kCodeCount entries
 };
 
 }  // namespace kelvo

@@ -1,19 +1,17 @@
 #include "lexicon/CPDATBuilder.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
 
+#include "lexicon/BinaryFile.h"
 #include "lexicon/CharacterCode.h"
 
 namespace kelvo {
 
 namespace {
 
-constexpr int32_t kCodeCount = 65536;
-constexpr Cell kFreeCell = {-1, -1, -1};
 // fgets piece size: at most 3071 characters and the terminator.
 constexpr int kPieceBytes = 3072;
 
@@ -27,42 +25,36 @@ int32_t CPDAT::BuildFromWordList(const char* path, const CPDAT* exclusion) {
   return CPDATBuilder::Build(*this, path, exclusion);
 }
 
+CPDATBuilder::CPDATBuilder() : charMap_(kCodeCount, -1), frequency_(kCodeCount, 0) {}
+
 int32_t CPDATBuilder::Build(CPDAT& trie, const char* path, const CPDAT* exclusion) {
   if (path == nullptr) return 0;
   std::FILE* file = std::fopen(path, "r");
   if (file == nullptr) return 0;
   try {
-    CPDATBuilder builder(trie);
-    builder.ReadWords(file, exclusion);
-    std::fclose(file);
-    file = nullptr;
+    CPDATBuilder builder;
+    {
+      const FileCloser closer(file);
+      builder.ReadWords(file, exclusion);
+    }
 
-    // A fresh array of wordCount * 1.5 free cells.
-    delete[] trie.cells_;
-    trie.cells_ = nullptr;
-    trie.capacity_ = 0;
-    trie.maxIndex_ = 0;
-    BuildCellArray array(static_cast<int32_t>(trie.wordCount_ * 1.5));
+    // The old cells go before the new ones are placed.
+    trie.cells_ = {};
+    BuildCellArray array(static_cast<int32_t>(builder.wordCount_ * 1.5));
     builder.NumberCharacters();
     builder.PlaceNodes(array);
 
-    // Hand the cells over; an empty build keeps one free cell 0 so that
-    // cells 0..maxIndex always exist.
+    // An empty build keeps one free cell 0 so that cells 0..maxIndex always
+    // exist.
     std::vector<Cell>& cells = array.cells();
     if (cells.empty()) cells.push_back(kFreeCell);
-    trie.cells_ = new Cell[cells.size()];
-    std::memcpy(trie.cells_, cells.data(), cells.size() * sizeof(Cell));
-    trie.capacity_ = static_cast<int32_t>(cells.size());
-    trie.maxIndex_ = builder.maxIndex_;
-    trie.IndexRoot();
+    trie.Adopt(std::move(cells), std::move(builder.charMap_), builder.maxIndex_,
+               builder.wordCount_);
   } catch (const std::bad_alloc&) {
-    if (file != nullptr) std::fclose(file);
-    delete[] trie.cells_;
-    trie.cells_ = nullptr;
-    trie.capacity_ = 0;
+    trie.cells_ = {};
+    std::fill(trie.charMap_.begin(), trie.charMap_.end(), -1);
     trie.maxIndex_ = 0;
     trie.wordCount_ = 0;
-    std::fill(trie.charMap_, trie.charMap_ + kCodeCount, -1);
     trie.IndexRoot();
     return 0;
   }
@@ -70,9 +62,6 @@ int32_t CPDATBuilder::Build(CPDAT& trie, const char* path, const CPDAT* exclusio
 }
 
 void CPDATBuilder::ReadWords(std::FILE* file, const CPDAT* exclusion) {
-  if (trie_.frequency_ == nullptr) trie_.frequency_ = new int32_t[kCodeCount];
-  std::fill(trie_.frequency_, trie_.frequency_ + kCodeCount, 0);
-  trie_.wordCount_ = 0;
   std::vector<char> piece(kPieceBytes);
   while (std::fgets(piece.data(), kPieceBytes, file) != nullptr) {
     char* token = piece.data();
@@ -90,27 +79,26 @@ void CPDATBuilder::ReadWords(std::FILE* file, const CPDAT* exclusion) {
       size_t size;
       const uint32_t code = ReadCharacter(bytes, pos, length, &size);
       node = tree_.Child(node, code);
-      ++trie_.frequency_[code];
-      trie_.minCode_ = std::min(trie_.minCode_, static_cast<int32_t>(code));
-      trie_.maxCode_ = std::max(trie_.maxCode_, static_cast<int32_t>(code));
+      ++frequency_[code];
+      minCode_ = std::min(minCode_, static_cast<int32_t>(code));
+      maxCode_ = std::max(maxCode_, static_cast<int32_t>(code));
       pos += size;
     }
-    tree_.node(node).wordId = trie_.wordCount_;
-    ++trie_.wordCount_;
-    progress_.Print("%d\t%s Completed!\n", trie_.wordCount_, token);
+    tree_.node(node).wordId = wordCount_;
+    ++wordCount_;
+    progress_.Print("%d\t%s Completed!\n", wordCount_, token);
   }
 }
 
 void CPDATBuilder::NumberCharacters() {
-  std::fill(trie_.charMap_, trie_.charMap_ + kCodeCount, -1);
   std::vector<int32_t> codes;
-  for (int32_t c = trie_.minCode_; c <= trie_.maxCode_; ++c) {
-    if (trie_.frequency_[c] > 0) codes.push_back(c);
+  for (int32_t c = minCode_; c <= maxCode_; ++c) {
+    if (frequency_[c] > 0) codes.push_back(c);
   }
-  const int32_t* frequency = trie_.frequency_;
+  const int32_t* frequency = frequency_.data();
   std::stable_sort(codes.begin(), codes.end(),
                    [frequency](int32_t a, int32_t b) { return frequency[a] > frequency[b]; });
-  for (size_t i = 0; i < codes.size(); ++i) trie_.charMap_[codes[i]] = static_cast<int32_t>(i);
+  for (size_t i = 0; i < codes.size(); ++i) charMap_[codes[i]] = static_cast<int32_t>(i);
 }
 
 void CPDATBuilder::PlaceCell(BuildCellArray& array, const BuildWordTree::Node& node, int32_t t,
@@ -141,8 +129,8 @@ void CPDATBuilder::PlaceNodes(BuildCellArray& array) {
   // First characters, in the root's insertion order, under the root's check.
   for (int32_t c = tree_.node(0).firstChild; c >= 0; c = tree_.node(c).nextSibling) {
     BuildWordTree::Node& child = tree_.node(c);
-    child.cell = trie_.charMap_[child.code];
-    PlaceCell(array, child, child.cell, -2);
+    child.cell = charMap_[child.code];
+    PlaceCell(array, child, child.cell, kRootCheck);
     if (child.childCount > 0) push(c, nextPosition);
     ++nextPosition;
   }
@@ -169,7 +157,7 @@ void CPDATBuilder::PlaceNodes(BuildCellArray& array) {
     indices.clear();
     for (int32_t c = node.firstChild; c >= 0; c = tree_.node(c).nextSibling) {
       children.push_back(c);
-      indices.push_back(trie_.charMap_[tree_.node(c).code]);
+      indices.push_back(charMap_[tree_.node(c).code]);
     }
     const int32_t b = array.FindChildrenOffset(indices, s, endsWord);
     Cell& parent = array.At(s);

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "lexicon/BuildCellArray.h"
 #include "lexicon/BuildProgress.h"
@@ -37,7 +38,7 @@ class CPDATBuilder {
   static int32_t Build(CPDAT& trie, const char* path, const CPDAT* exclusion);
 
  private:
-  explicit CPDATBuilder(CPDAT& trie) : trie_(trie) {}
+  CPDATBuilder();
 
   // Reads and inserts the words of the open file.
   void ReadWords(std::FILE* file, const CPDAT* exclusion);
@@ -49,10 +50,14 @@ class CPDATBuilder {
   // without children becomes a leaf.
   void PlaceCell(BuildCellArray& array, const BuildWordTree::Node& node, int32_t t, int32_t check);
 
-  CPDAT& trie_;
   BuildWordTree tree_;
   BuildProgress progress_;
-  int32_t maxIndex_ = 0;
+  std::vector<int32_t> charMap_;    // the new trie's character map, kCodeCount entries
+  std::vector<int32_t> frequency_;  // occurrences of each code, kCodeCount entries
+  int32_t minCode_ = kCodeCount;    // smallest code seen
+  int32_t maxCode_ = 0;             // largest code seen
+  int32_t wordCount_ = 0;           // words inserted
+  int32_t maxIndex_ = 0;            // largest cell index in use
 };
 
 }  // namespace kelvo

@@ -2,25 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
+#include <utility>
 
 #include "lexicon/BinaryFile.h"
 
 namespace kelvo {
-
-CWordList::CWordList()
-    : reserved_(0),
-      wordCount_(0),
-      offsets_(nullptr),
-      textPool_(nullptr),
-      poolSize_(0),
-      lengths_(nullptr) {}
-
-CWordList::~CWordList() {
-  delete[] offsets_;
-  delete[] textPool_;
-  delete[] lengths_;
-}
 
 Status CWordList::Load(std::FILE* file) {
   if (file == nullptr) return Status::Error("no file");
@@ -31,17 +17,18 @@ Status CWordList::Load(std::FILE* file) {
   const int64_t count = header[1];
   if (count < 0) return Status::Error("negative word count");
   if (12 + 4 * count > size) return Status::Error("shorter than its offsets");
-  std::unique_ptr<int32_t[]> offsets(new int32_t[static_cast<size_t>(count) + 1]);
+  std::vector<int32_t> offsets(static_cast<size_t>(count) + 1);
   int32_t poolSize = 0;
-  if (!ReadExactly(file, offsets.get(), 4 * (count + 1)) || !ReadExactly(file, &poolSize, 4)) {
+  if (!ReadExactly(file, offsets.data(), 4 * (count + 1)) || !ReadExactly(file, &poolSize, 4)) {
     return Status::Error("cannot read the offsets");
   }
   if (poolSize < 0) return Status::Error("negative pool size");
   if (size != 12 + 4 * count + 4 + static_cast<int64_t>(poolSize)) {
     return Status::Error("file size does not match its counts");
   }
-  std::unique_ptr<char[]> pool(new char[static_cast<size_t>(poolSize) + 1]);
-  if (!ReadExactly(file, pool.get(), poolSize)) return Status::Error("cannot read the text pool");
+  std::vector<char> pool(static_cast<size_t>(poolSize) + 1);
+  if (!ReadExactly(file, pool.data(), poolSize)) return Status::Error("cannot read the text pool");
+
   // Every text must start inside the pool and end with a NUL inside it:
   // its offset may not lie beyond the pool's last NUL.
   int64_t lastNul = -1;
@@ -56,25 +43,21 @@ Status CWordList::Load(std::FILE* file) {
       return Status::Error("a word's offset lies outside the pool's texts");
     }
   }
-  std::unique_ptr<uint8_t[]> lengths(new uint8_t[static_cast<size_t>(count) + 1]);
   // At most kLongWord bytes are scanned per word, so a pool of long texts
   // shared by many ids still loads in linear time.
+  std::vector<uint8_t> lengths(static_cast<size_t>(count) + 1);
   for (int64_t i = 0; i < count; ++i) {
-    const char* text = pool.get() + offsets[i];
+    const char* text = pool.data() + offsets[i];
     const size_t room = std::min<size_t>(kLongWord, static_cast<size_t>(lastNul - offsets[i] + 1));
     const void* nul = std::memchr(text, '\0', room);
     lengths[i] = nul == nullptr ? kLongWord
                                 : static_cast<uint8_t>(static_cast<const char*>(nul) - text);
   }
-  delete[] offsets_;
-  delete[] textPool_;
-  delete[] lengths_;
-  reserved_ = header[0];
+
   wordCount_ = header[1];
-  offsets_ = offsets.release();
-  textPool_ = pool.release();
-  poolSize_ = poolSize;
-  lengths_ = lengths.release();
+  offsets_ = std::move(offsets);
+  textPool_ = std::move(pool);
+  lengths_ = std::move(lengths);
   return Status();
 }
 

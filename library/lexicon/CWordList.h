@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "base/Status.h"
 
@@ -16,10 +17,9 @@ namespace kelvo {
 
 class CWordList {
  public:
-  CWordList();
+  CWordList() = default;
   CWordList(const CWordList&) = delete;
   CWordList& operator=(const CWordList&) = delete;
-  virtual ~CWordList();
 
   // Reads the list from an open binary file and closes it. Not ok, with the
   // reason and the object unchanged, when the file is short or damaged
@@ -29,7 +29,7 @@ class CWordList {
   // The NUL-terminated text of a word id, or nullptr when the id is negative
   // or not below wordCount().
   const char* GetWord(int32_t id) const {
-    return (id >= 0 && id < wordCount_) ? textPool_ + offsets_[id] : nullptr;
+    return (id >= 0 && id < wordCount_) ? textPool_.data() + offsets_[id] : nullptr;
   }
   // The byte length of GetWord(id) without its NUL, or 0 when there is no
   // such word. Read from a table kept beside the texts, so short words cost
@@ -37,7 +37,7 @@ class CWordList {
   size_t GetLength(int32_t id) const {
     if (id < 0 || id >= wordCount_) return 0;
     const uint8_t kept = lengths_[id];
-    return kept < kLongWord ? kept : std::strlen(textPool_ + offsets_[id]);
+    return kept < kLongWord ? kept : std::strlen(textPool_.data() + offsets_[id]);
   }
   int32_t wordCount() const { return wordCount_; }
 
@@ -45,12 +45,10 @@ class CWordList {
   // Lengths from this value on are not kept in lengths_ but measured.
   static constexpr uint8_t kLongWord = 255;
 
-  int32_t reserved_;
-  int32_t wordCount_;
-  int32_t* offsets_;
-  char* textPool_;
-  int32_t poolSize_;
-  uint8_t* lengths_;  // per word id: its text's length, or kLongWord when longer
+  int32_t wordCount_ = 0;
+  std::vector<int32_t> offsets_;  // wordCount_ + 1 entries, each within the pool
+  std::vector<char> textPool_;    // the texts, NUL-terminated
+  std::vector<uint8_t> lengths_;  // per word id: its text's length, or kLongWord when longer
 };
 
 }  // namespace kelvo

@@ -1,5 +1,6 @@
-// Writers of the word-list and class-table files, the counterparts of
-// CWordList::Load and CUnigram::Load, used by the lexicon builder.
+// The lexicon's three file names, and the writers of the word-list and
+// class-table files, the counterparts of CWordList::Load and CUnigram::Load,
+// used by the lexicon builder.
 #ifndef KELVO_LEXICON_LEXICONFILES_H_
 #define KELVO_LEXICON_LEXICONFILES_H_
 
@@ -8,6 +9,12 @@
 #include <vector>
 
 namespace kelvo {
+
+// The names of the lexicon files in the engine's working directory (the
+// trie, CPDAT; the word texts, CWordList; the word classes, CUnigram).
+constexpr char kTrieFileName[] = "Dict.pdat";
+constexpr char kWordListFileName[] = "Dict.wordlist";
+constexpr char kClassFileName[] = "stop.ung";
 
 // Writes "Dict.wordlist" format: word i of `words` is the text of id i.
 bool WriteWordListFile(const char* path, const std::vector<std::string>& words);

@@ -30,16 +30,12 @@ size_t UnknownPieceLength(const unsigned char* text, size_t p, size_t length) {
   return q - p;
 }
 
-// Grows a buffer of `element` bytes per entry to `need` entries when its
-// capacity is below that (or it is absent); false when realloc fails.
-bool Reserve(void** buffer, uint32_t* capacity, uint32_t need, size_t element) {
-  if (*buffer != nullptr && *capacity >= need) return true;
-  const uint32_t entries = *capacity >= need ? *capacity : need;
-  void* grown = std::realloc(*buffer, static_cast<size_t>(entries) * element);
-  if (grown == nullptr) return false;
-  *buffer = grown;
-  *capacity = entries;
-  return true;
+// Grows a buffer to `need` entries when it is shorter.
+template <typename T>
+void Reserve(std::vector<T>& buffer, size_t need) {
+  if (buffer.size() >= need) return;
+  buffer.reserve(need);
+  buffer.resize(need);
 }
 
 // Forward maximum matching of the `length` bytes at s (s[length] is NUL):
@@ -125,29 +121,18 @@ template <bool kWithIds>
 
 }  // namespace
 
-int32_t SegmentText(const CPDAT& trie, const char* text,
-                    int32_t** idBuffer, uint32_t* idCapacity,
-                    char** textBuffer, uint32_t* textCapacity) {
-  if (text == nullptr || textBuffer == nullptr || textCapacity == nullptr) return -1;
+int32_t SegmentText(const CPDAT& trie, const char* text, std::vector<int32_t>* ids,
+                    std::vector<char>* tokens) {
+  if (text == nullptr || tokens == nullptr) return -1;
   const size_t length = std::strlen(text);
   // 2 * L + 1 bytes and L + 2 ids must be representable.
   if (length > 0x7FFFFFFDu) return -1;
-  const bool withIds = idBuffer != nullptr && idCapacity != nullptr;
-  void* bytes = *textBuffer;
-  const bool textOk = Reserve(&bytes, textCapacity, static_cast<uint32_t>(2 * length + 1), 1);
-  *textBuffer = static_cast<char*>(bytes);
-  if (!textOk) return -1;
-  if (withIds) {
-    void* ids = *idBuffer;
-    const bool idsOk =
-        Reserve(&ids, idCapacity, static_cast<uint32_t>(length + 2), sizeof(int32_t));
-    *idBuffer = static_cast<int32_t*>(ids);
-    if (!idsOk) return -1;
-  }
+  Reserve(*tokens, 2 * length + 1);
+  if (ids != nullptr) Reserve(*ids, length + 2);
 
   const auto* s = reinterpret_cast<const unsigned char*>(text);
-  return withIds ? Segment<true>(trie, s, length, *textBuffer, *idBuffer)
-                 : Segment<false>(trie, s, length, *textBuffer, nullptr);
+  return ids != nullptr ? Segment<true>(trie, s, length, tokens->data(), ids->data())
+                        : Segment<false>(trie, s, length, tokens->data(), nullptr);
 }
 
 }  // namespace kelvo

@@ -3,6 +3,7 @@
 #define KELVO_LEXICON_SEGMENTTEXT_H_
 
 #include <cstdint>
+#include <vector>
 
 #include "lexicon/CPDAT.h"
 
@@ -12,18 +13,16 @@ namespace kelvo {
 // each position, else a held character (a walk could start but no word
 // ends), else an unknown piece (a run of Latin bytes outside the delimiter
 // set " \t-_,.:/~#%^*()\r\n", or one character). Writes one id per token to
-// *idBuffer (-1 for a token the dictionary does not know) when idBuffer is
-// given, and every token followed by a tab, then a NUL, to *textBuffer.
-// Before anything else a buffer whose capacity is below 2 * L + 1 bytes
-// (L + 2 ids) for a text of L bytes is reallocated to exactly that size; an
-// absent buffer (*buffer null) is allocated. Buffers never shrink. They are
-// grown with std::realloc, so they must come from malloc/calloc/realloc and
-// be released with std::free.
-// Returns the number of ids written (0 when idBuffer is null), or -1 when a
-// buffer could not grow or textBuffer is null (then nothing is written).
-int32_t SegmentText(const CPDAT& trie, const char* text,
-                    int32_t** idBuffer, uint32_t* idCapacity,
-                    char** textBuffer, uint32_t* textCapacity);
+// *ids (-1 for a token the dictionary does not know) when ids is given, and
+// every token followed by a tab, then a NUL, to *tokens. Before anything
+// else a buffer whose size is below 2 * L + 1 bytes (L + 2 ids) for a text of
+// L bytes is resized to exactly that size; buffers never shrink, so a caller
+// that keeps them allocates nothing once they are large enough.
+// Returns the number of ids written (0 without ids), or -1 when text or
+// tokens is null or the text is too long for int32 counts (then nothing is
+// written).
+int32_t SegmentText(const CPDAT& trie, const char* text, std::vector<int32_t>* ids,
+                    std::vector<char>* tokens);
 
 }  // namespace kelvo
 

@@ -11,9 +11,6 @@
 
 namespace kelvo {
 
-// The expected check of a walk's first step (the virtual root).
-constexpr int32_t kRootCheck = -2;
-
 // abs(base) as an unsigned offset; INT32_MIN gives 2^31 without overflow.
 inline uint32_t ChildOffset(int32_t base) {
   return base < 0 ? 0u - static_cast<uint32_t>(base) : static_cast<uint32_t>(base);

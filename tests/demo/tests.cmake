@@ -17,11 +17,9 @@ endif()
 
 file(GLOB demo_test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*_test.cpp")
 add_executable(demo_tests ${demo_test_sources}
-  "${CMAKE_CURRENT_LIST_DIR}/support/RecordingBackend.cpp"
-  "${CMAKE_CURRENT_LIST_DIR}/support/TempFolder.cpp")
+  "${CMAKE_CURRENT_LIST_DIR}/support/RecordingBackend.cpp")
 target_include_directories(demo_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}")
-target_link_libraries(demo_tests PRIVATE kelvo_demo_logic GTest::gtest_main)
-target_compile_definitions(demo_tests PRIVATE KELVO_LEXICON_DIR="${KELVO_LEXICON_DIR}")
+target_link_libraries(demo_tests PRIVATE kelvo_demo_logic kelvo_test_files GTest::gtest_main)
 if(TARGET default_lexicon)
   add_dependencies(demo_tests default_lexicon)
 endif()

@@ -265,6 +265,37 @@ TEST(CandidateOrderTest, HeavierFirstNearlyEqualByGreaterIndex) {
   EXPECT_EQ(order, (std::vector<int32_t>{6, 2, 4, 3, 1, 0, 5}));
 }
 
+// Weights on a grid finer than the tolerance make chains of "equal" pairs
+// whose ends are not equal: the case the sort must handle deterministically.
+TEST(CandidateOrderTest, ChainsWithinTheToleranceKeepTheEarlierOrder) {
+  std::mt19937 random(19);
+  for (size_t n : {0, 1, 2, 7, 8, 13, 14, 15, 29, 64, 100, 1001}) {
+    for (int round = 0; round < 20; ++round) {
+      std::uniform_int_distribution<int> step(0, 12);
+      std::vector<kelvo::RankedIndex> list;
+      for (size_t i = 0; i < n; ++i) {
+        list.push_back({static_cast<int32_t>(i), 1.0f + 2e-6f * static_cast<float>(step(random))});
+      }
+      std::vector<kelvo::RankedIndex> sorted = list;
+      kelvo::SortByCandidateOrder(sorted);
+      std::vector<int32_t> got;
+      for (const auto& r : sorted) got.push_back(r.index);
+      std::vector<int32_t> all = got;
+      std::sort(all.begin(), all.end());
+      for (size_t i = 0; i < n; ++i) ASSERT_EQ(all[i], static_cast<int32_t>(i)) << "not a permutation";
+#ifdef __GLIBCXX__
+      // The order this toolchain's stable_sort gave before: result files
+      // stay as they were.
+      std::vector<kelvo::RankedIndex> before = list;
+      std::stable_sort(before.begin(), before.end(), kelvo::ComesBefore);
+      std::vector<int32_t> expected;
+      for (const auto& r : before) expected.push_back(r.index);
+      ASSERT_EQ(got, expected) << "n " << n << " round " << round;
+#endif
+    }
+  }
+}
+
 TEST(MemberOrderTest, HitsThenNumericSignaturesByValue) {
   struct Row {
     std::vector<std::pair<std::string, int32_t>> input;  // in signature order

@@ -31,7 +31,7 @@ using kelvo::Posting;
 using kelvo::WordSlotMap;
 
 constexpr int32_t kSlots = 6;
-constexpr int32_t kLimit = CIndexerControl::kBlockLimit;
+constexpr int32_t kLimit = kelvo::kDefaultBlockLimit;
 
 // The postings of one word as (position, next) pairs.
 std::vector<std::pair<int32_t, int32_t>> PostingsOf(const CIndexer& index, int32_t word) {

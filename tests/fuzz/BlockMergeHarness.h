@@ -44,7 +44,7 @@ inline void FuzzBlockMerge(const uint8_t* data, size_t size) {
   // The one posting of the block saved at merge time.
   const int32_t lastPosition = index.blockLimit();
   const int32_t lastWord = lastPosition % 2;
-  WriteWholeFile(index.BlockName(0), file);
+  kelvo_test::WriteFile(index.BlockName(0), file);
 
   const kelvo::Status status = index.MergeBlocks();
   std::error_code ec;

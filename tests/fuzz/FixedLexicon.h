@@ -11,6 +11,8 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "lexicon/CPDAT.h"
+#include "lexicon/LexiconFiles.h"
+#include "support/TempWorkdir.h"
 
 namespace kelvo_fuzz {
 
@@ -59,7 +61,7 @@ inline const kelvo::CPDAT& FixedTrie() {
     std::string list;
     for (const std::string& w : FixedWords()) list += w + "\n";
     const std::string path = ScratchPath("fixed-words.txt");
-    WriteWholeFile(path, list);
+    kelvo_test::WriteFile(path, list);
     auto built = std::make_unique<kelvo::CPDAT>();
     if (built->BuildFromWordList(path.c_str()) != static_cast<int32_t>(FixedWords().size()))
       CheckFailed("the fixed trie does not build", __FILE__, __LINE__);
@@ -68,16 +70,12 @@ inline const kelvo::CPDAT& FixedTrie() {
   return *trie;
 }
 
-// The path of a file of the default lexicon.
-inline std::string DefaultLexiconFile(const char* name) {
-  return std::string(KELVO_LEXICON_DIR) + "/" + name;
-}
-
 // The default lexicon's trie, or nullptr when the build has not made it.
 inline const kelvo::CPDAT* DefaultTrie() {
   static const std::unique_ptr<kelvo::CPDAT> trie = [] {
     auto loaded = std::make_unique<kelvo::CPDAT>();
-    if (!loaded->Load(DefaultLexiconFile("Dict.pdat").c_str())) loaded.reset();
+    const std::string path = kelvo_test::DefaultLexiconDir() + "/" + kelvo::kTrieFileName;
+    if (!loaded->Load(path.c_str())) loaded.reset();
     return loaded;
   }();
   return trie.get();

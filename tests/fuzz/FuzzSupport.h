@@ -1,22 +1,19 @@
 // Helpers shared by the fuzz targets and by the tests that replay their
 // inputs: a check that stops the process loudly, a reader that takes typed
-// values from the front of a fuzz input, whole-file helpers and a private
-// scratch directory for the files a target writes.
+// values from the front of a fuzz input and a private scratch directory for
+// the files a target writes. Files and directories are the test support's
+// (support/TempWorkdir.h).
 #ifndef KELVO_TESTS_FUZZ_FUZZSUPPORT_H_
 #define KELVO_TESTS_FUZZ_FUZZSUPPORT_H_
-
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
+
+#include "support/TempWorkdir.h"
 
 namespace kelvo_fuzz {
 
@@ -71,36 +68,11 @@ class ByteReader {
 // The bytes before the first NUL: what a C string made of `bytes` holds.
 inline std::string CutAtNul(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
 
-inline std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteWholeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) CheckFailed(("cannot write " + path).c_str(), __FILE__, __LINE__);
-}
-
 // A directory of this process's own under the system's temporary directory,
 // made on first use and removed when the process exits normally.
 inline const std::string& ScratchDir() {
-  static const std::string dir = [] {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kelvo-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) CheckFailed("mkdtemp", __FILE__, __LINE__);
-    return pattern;
-  }();
-  static const bool cleanup = [] {
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(dir, ec);
-    });
-    return true;
-  }();
-  (void)cleanup;
-  return dir;
+  static const kelvo_test::TempWorkdir dir(kelvo_test::TempWorkdir::kStayOutside);
+  return dir.path();
 }
 
 // A path inside ScratchDir().

@@ -35,22 +35,18 @@
 namespace kelvo_fuzz {
 
 inline bool DefaultLexiconPresent() {
-  std::error_code ec;
-  for (const char* name : {"Dict.pdat", "Dict.wordlist", "stop.ung"}) {
-    if (!std::filesystem::is_regular_file(DefaultLexiconFile(name), ec)) return false;
-  }
-  return true;
+  return kelvo_test::LexiconPresent(kelvo_test::DefaultLexiconDir());
 }
 
 // Writes the lexicon triple of FixedWords() into `dir`, with a few stop
 // words and words of the other classes.
 inline void WriteFixedLexicon(const std::string& dir) {
-  KELVO_FUZZ_CHECK(FixedTrie().Save((dir + "/Dict.pdat").c_str()));
-  WriteWholeFile(dir + "/Dict.wordlist", FixedWordListFile());
+  KELVO_FUZZ_CHECK(FixedTrie().Save((dir + "/" + kelvo::kTrieFileName).c_str()));
+  kelvo_test::WriteFile(dir + "/" + kelvo::kWordListFileName, FixedWordListFile());
   const size_t n = FixedWords().size();
   std::vector<int32_t> table = {0, static_cast<int32_t>(n), 0};
   for (size_t i = 0; i <= n; ++i) table.push_back(i == n ? 0 : static_cast<int32_t>(i % 6));
-  WriteWholeFile(dir + "/stop.ung",
+  kelvo_test::WriteFile(dir + "/" + kelvo::kClassFileName,
                  std::string(reinterpret_cast<const char*>(table.data()), 4 * table.size()));
 }
 
@@ -60,38 +56,39 @@ class InterfaceSession {
  public:
   // The default lexicon (linked) when `useDefault`, else the fixed one.
   explicit InterfaceSession(bool useDefault) {
-    previous_ = std::filesystem::current_path().string();
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kelvo-fuzz-calls-XXXXXX").string();
-    KELVO_FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr);
-    dir_ = pattern;
     if (useDefault) {
-      for (const char* name : {"Dict.pdat", "Dict.wordlist", "stop.ung"})
-        std::filesystem::create_symlink(DefaultLexiconFile(name), dir_ + "/" + name);
+      workdir_.LinkDefaultLexicon();
     } else {
-      WriteFixedLexicon(dir_);
+      WriteFixedLexicon(workdir_.path());
     }
-    std::filesystem::current_path(dir_);
   }
-  ~InterfaceSession() {
-    CLUS_Exit();
-    std::error_code ec;
-    std::filesystem::current_path(previous_, ec);
-    std::filesystem::remove_all(dir_, ec);
-  }
+  ~InterfaceSession() { CLUS_Exit(); }  // before the directory goes
   InterfaceSession(const InterfaceSession&) = delete;
   InterfaceSession& operator=(const InterfaceSession&) = delete;
 
  private:
-  std::string dir_;
-  std::string previous_;
+  kelvo_test::TempWorkdir workdir_;
+};
+
+// The operations an input is read as.
+enum class Operation : uint8_t {
+  kInit,             // CLUS_Init
+  kSetParameter,     // CLUS_SetParameter with any integers
+  kAddShortContent,  // CLUS_AddContent with a short text of the input's bytes
+  kAddLongContent,   // CLUS_AddContent with a long text of a repeated piece
+  kAddFile,          // CLUS_AddFile
+  kGetResult,        // CLUS_GetLatestResult
+  kCleanData,        // CLUS_CleanData
+  kExit,             // CLUS_Exit
+  kCaseChange,       // strlwr or strupr
+  kSmallLimits,      // CLUS_SetParameter with limits 1 to 4
 };
 
 namespace calls_detail {
 
 // The message of the log's one entry, without its 22-byte time prefix.
 inline std::string LogText() {
-  const std::string log = ReadWholeFile("KelvoCluster.log");
+  const std::string log = kelvo_test::ReadFile("KelvoCluster.log");
   return log.size() >= 22 ? log.substr(22) : std::string();
 }
 
@@ -99,13 +96,13 @@ inline std::string LastError() {
   const char* text = CLUS_GetLastErrMsg();
   KELVO_FUZZ_CHECK(text != nullptr);
   const size_t n = std::strlen(text);
-  KELVO_FUZZ_CHECK(n < kelvo::GlobalState::kMessageSize);
+  KELVO_FUZZ_CHECK(n < kelvo::kMessageSize);
   return std::string(text, n);
 }
 
 // An interface failure: its text (cut to 9999 bytes) in both channels.
 inline void ExpectReported(const std::string& message) {
-  const std::string cut = message.substr(0, kelvo::GlobalState::kMessageSize - 1);
+  const std::string cut = message.substr(0, kelvo::kMessageSize - 1);
   KELVO_FUZZ_CHECK(LastError() == cut);
   KELVO_FUZZ_CHECK(LogText() == cut);
 }
@@ -181,13 +178,21 @@ inline void FuzzInterfaceCalls(const uint8_t* data, size_t size) {
   };
 
   for (int op = 0; op < 48 && !in.empty(); ++op) {
-    // Bytes 0 to 9 name the ten calls below; the other six repeat the cheap
-    // ones, so that the costly CLUS_Init and CLUS_Exit come less often.
-    static constexpr uint8_t kCalls[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 2, 2, 3, 4, 5, 9};
-    const uint8_t code = kCalls[in.U8() % 16];
-    if (code != 5 && code != 8) unchanged = false;
+    // A byte modulo 16 picks the call: 0 to 9 the ten operations in their
+    // order, the other six repeat the cheap ones, so that the costly
+    // CLUS_Init and CLUS_Exit come less often. The saved inputs rely on
+    // this table: keep it.
+    static constexpr Operation kCalls[16] = {
+        Operation::kInit,         Operation::kSetParameter, Operation::kAddShortContent,
+        Operation::kAddLongContent, Operation::kAddFile,    Operation::kGetResult,
+        Operation::kCleanData,    Operation::kExit,         Operation::kCaseChange,
+        Operation::kSmallLimits,  Operation::kAddShortContent, Operation::kAddShortContent,
+        Operation::kAddLongContent, Operation::kAddFile,    Operation::kGetResult,
+        Operation::kSmallLimits};
+    const Operation code = kCalls[in.U8() % 16];
+    if (code != Operation::kGetResult && code != Operation::kCaseChange) unchanged = false;
     switch (code) {
-      case 0: {  // CLUS_Init; it reloads the lexicon, so only a few times
+      case Operation::kInit: {  // CLUS_Init; it reloads the lexicon, so only a few times
         if (++inits > 2) break;
         KELVO_FUZZ_CHECK(CLUS_Init());
         KELVO_FUZZ_CHECK(LastError().empty());
@@ -195,7 +200,7 @@ inline void FuzzInterfaceCalls(const uint8_t* data, size_t size) {
         ready = true;
         break;
       }
-      case 1: {  // CLUS_SetParameter with any integers
+      case Operation::kSetParameter: {  // CLUS_SetParameter with any integers
         const int32_t clus = in.I32(), doc = in.I32();
         const bool ok = CLUS_SetParameter(clus, doc);
         KELVO_FUZZ_CHECK(ok == (clus > 0 && doc > 0));
@@ -217,11 +222,11 @@ inline void FuzzInterfaceCalls(const uint8_t* data, size_t size) {
         KELVO_FUZZ_CHECK(g.scratchEngine.maxClus() == 2000 && g.scratchEngine.maxDoc() == 2000);
         break;
       }
-      case 2:
-      case 3: {  // CLUS_AddContent: a short text, or a long repeated one
+      case Operation::kAddShortContent:
+      case Operation::kAddLongContent: {  // CLUS_AddContent: a short text, or a long repeated one
         std::string text;
         bool absentText = false;
-        if (code == 2) {
+        if (code == Operation::kAddShortContent) {
           const uint8_t n = in.U8();
           absentText = n == 255;
           text = CutAtNul(in.Bytes(n));
@@ -258,25 +263,25 @@ inline void FuzzInterfaceCalls(const uint8_t* data, size_t size) {
         added(ok, sig);
         break;
       }
-      case 4: {  // CLUS_AddFile: a file of any bytes, a missing one, no name, a folder
+      case Operation::kAddFile: {  // CLUS_AddFile: a file of any bytes, a missing one, no name, a folder
         const uint8_t kind = in.U8() % 5;
         std::string content;
         const char* name = nullptr;
         switch (kind) {
-          case 0: content = in.Bytes(in.U8()); WriteWholeFile("doc.txt", content); name = "doc.txt"; break;
+          case 0: content = in.Bytes(in.U8()); kelvo_test::WriteFile("doc.txt", content); name = "doc.txt"; break;
           case 1: name = "missing.txt"; break;
           case 2: name = nullptr; break;
           case 3: name = "."; break;
-          default: WriteWholeFile("empty.txt", ""); name = "empty.txt"; break;
+          default: kelvo_test::WriteFile("empty.txt", ""); name = "empty.txt"; break;
         }
         const Signature sig = ReadSignature(in);
         const std::string errorBefore = LastError();
-        const std::string logBefore = ReadWholeFile("KelvoCluster.log");
+        const std::string logBefore = kelvo_test::ReadFile("KelvoCluster.log");
         const bool ok = CLUS_AddFile(name, sig.get());
         if (name == nullptr) {
           KELVO_FUZZ_CHECK(!ok);
           KELVO_FUZZ_CHECK(LastError() == errorBefore);
-          KELVO_FUZZ_CHECK(ReadWholeFile("KelvoCluster.log") == logBefore);
+          KELVO_FUZZ_CHECK(kelvo_test::ReadFile("KelvoCluster.log") == logBefore);
         } else if (!ready) {
           KELVO_FUZZ_CHECK(!ok);
         } else if (kind == 1 || kind == 3) {
@@ -288,7 +293,7 @@ inline void FuzzInterfaceCalls(const uint8_t* data, size_t size) {
         added(ok, sig);
         break;
       }
-      case 5: {  // CLUS_GetLatestResult to a good, empty, absent or unusable name
+      case Operation::kGetResult: {  // CLUS_GetLatestResult to a good, empty, absent or unusable name
         if (++results > 6) break;
         const uint8_t kind = in.U8() % 5;
         const char* names[] = {"r.xml", "", nullptr, "no/such/dir/r.xml", "."};
@@ -304,7 +309,7 @@ inline void FuzzInterfaceCalls(const uint8_t* data, size_t size) {
           ExpectReported(std::string("result file ") + name + " open failed!");
         } else {
           KELVO_FUZZ_CHECK(ok);
-          const std::string bytes = ReadWholeFile("r.xml");
+          const std::string bytes = kelvo_test::ReadFile("r.xml");
           ResultFile result;
           std::string error;
           if (!ParseResultFile(bytes, &result, &error)) {
@@ -322,17 +327,17 @@ inline void FuzzInterfaceCalls(const uint8_t* data, size_t size) {
         }
         break;
       }
-      case 6:  // CLUS_CleanData
+      case Operation::kCleanData:
         CLUS_CleanData();
         if (ready) KELVO_FUZZ_CHECK(LogText() == "KelvoCluster data reset!");
         signatures.clear();
         break;
-      case 7:  // CLUS_Exit: everything is released, clusters too
+      case Operation::kExit:  // everything is released, clusters too
         CLUS_Exit();
         ready = false;
         signatures.clear();
         break;
-      case 8: {  // strlwr / strupr on any bytes change ASCII letters only
+      case Operation::kCaseChange: {  // strlwr / strupr on any bytes change ASCII letters only
         std::string text = CutAtNul(in.Bytes(in.U8() % 64));
         std::string copy = text;
         const bool lower = (in.U8() & 1) != 0;
@@ -347,7 +352,7 @@ inline void FuzzInterfaceCalls(const uint8_t* data, size_t size) {
         LastError();
         break;
       }
-      default:  // CLUS_SetParameter with small values, so limits bite
+      case Operation::kSmallLimits:  // CLUS_SetParameter with small values, so limits bite
         unchanged = false;
         {
           const int32_t clus = in.U8() % 4 + 1, doc = in.U8() % 4 + 1;

@@ -76,7 +76,7 @@ inline void FuzzPdatBuild(const uint8_t* data, size_t size) {
   const std::string file = in.Rest();
   const std::string listPath = ScratchPath("build-words.txt");
   const std::string savedPath = ScratchPath("build.pdat");
-  WriteWholeFile(listPath, file);
+  kelvo_test::WriteFile(listPath, file);
   const kelvo::CPDAT* exclusion = withExclusion ? &FixedTrie() : nullptr;
 
   std::map<std::string, int32_t> words;  // word -> id of its last listing
@@ -94,8 +94,8 @@ inline void FuzzPdatBuild(const uint8_t* data, size_t size) {
   KELVO_FUZZ_CHECK(trie.BuildFromWordList(listPath.c_str(), exclusion) == inserted);
   bool idsWithinMaxIndex = true;
   for (const auto& [word, id] : words) {
-    if (id > trie.GetMaxIndex()) idsWithinMaxIndex = false;
-    KELVO_FUZZ_CHECK(repeats || id <= trie.GetMaxIndex());
+    if (id > trie.maxIndex()) idsWithinMaxIndex = false;
+    KELVO_FUZZ_CHECK(repeats || id <= trie.maxIndex());
     if (UnrepresentableWord(trie, word, words)) continue;
     KELVO_FUZZ_CHECK(trie.Lookup(word.c_str()) == id);
     int32_t prefixId = -2;
@@ -108,7 +108,7 @@ inline void FuzzPdatBuild(const uint8_t* data, size_t size) {
   const bool accepted = loaded.Load(savedPath.c_str()).ok();
   KELVO_FUZZ_CHECK(accepted || !idsWithinMaxIndex);
   if (!accepted) return;
-  KELVO_FUZZ_CHECK(loaded.GetMaxIndex() == trie.GetMaxIndex());
+  KELVO_FUZZ_CHECK(loaded.maxIndex() == trie.maxIndex());
   std::string text;
   for (const auto& [word, id] : words) {
     KELVO_FUZZ_CHECK(loaded.Lookup(word.c_str()) == trie.Lookup(word.c_str()));

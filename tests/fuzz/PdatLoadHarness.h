@@ -37,7 +37,7 @@ inline const std::vector<std::string>& TrieProbes() {
 
 // What a caller can observe of a trie through the probes.
 inline std::vector<int32_t> TrieFingerprint(const kelvo::CPDAT& trie) {
-  std::vector<int32_t> seen = {trie.GetMaxIndex()};
+  std::vector<int32_t> seen = {trie.maxIndex()};
   for (const std::string& p : TrieProbes()) {
     int32_t id = -2;
     seen.push_back(trie.Lookup(p.c_str()));
@@ -52,12 +52,12 @@ inline void ProbeTrie(const kelvo::CPDAT& trie, const std::string& text) {
   const std::string t = CutAtNul(text);
   for (size_t n = 0; n <= t.size(); ++n) {
     const int32_t id = trie.Lookup(t.data(), static_cast<int32_t>(n));
-    KELVO_FUZZ_CHECK(id >= -1 && id <= trie.GetMaxIndex());
+    KELVO_FUZZ_CHECK(id >= -1 && id <= trie.maxIndex());
   }
   int32_t id = -2;
   const int32_t length = trie.LongestPrefix(t.c_str(), &id);
   KELVO_FUZZ_CHECK(length >= 0 && static_cast<size_t>(length) <= t.size());
-  KELVO_FUZZ_CHECK(id >= -1 && id <= trie.GetMaxIndex());
+  KELVO_FUZZ_CHECK(id >= -1 && id <= trie.maxIndex());
   KELVO_FUZZ_CHECK((length == 0) == (id == -1));
   CheckSegmentation(trie, t, BufferStart::kTiny);
 }
@@ -110,7 +110,7 @@ inline void FuzzPdatLoad(const uint8_t* data, size_t size) {
   KELVO_FUZZ_CHECK(ready);
 
   const std::string file = PdatFileFromInput(data, size);
-  WriteWholeFile(inputPath, file);
+  kelvo_test::WriteFile(inputPath, file);
   if (!trie.Load(inputPath.c_str())) {
     KELVO_FUZZ_CHECK(TrieFingerprint(trie) == fixedSeen);
     return;
@@ -118,11 +118,11 @@ inline void FuzzPdatLoad(const uint8_t* data, size_t size) {
   struct Restore {
     ~Restore() { KELVO_FUZZ_CHECK(trie.Load(fixedPath.c_str())); }
   } restore;
-  const int32_t maxIndex = trie.GetMaxIndex();
+  const int32_t maxIndex = trie.maxIndex();
   KELVO_FUZZ_CHECK(maxIndex >= 0);
   KELVO_FUZZ_CHECK(file.size() == 262152 + 12 * (static_cast<size_t>(maxIndex) + 1));
   KELVO_FUZZ_CHECK(trie.Save(savedPath.c_str()));
-  KELVO_FUZZ_CHECK(ReadWholeFile(savedPath) == file);
+  KELVO_FUZZ_CHECK(kelvo_test::ReadFile(savedPath) == file);
 
   for (const std::string& p : TrieProbes()) ProbeTrie(trie, p);
   ProbeTrie(trie, TextFromMapEntries(data, size));

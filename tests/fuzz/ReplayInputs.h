@@ -36,7 +36,7 @@ size_t ReplaySavedInputs(const std::string& target, Entry entry) {
   const std::vector<std::string> files = SavedInputs(target);
   for (const std::string& file : files) {
     std::fprintf(stderr, "replaying %s\n", file.c_str());
-    const std::string bytes = ReadWholeFile(file);
+    const std::string bytes = kelvo_test::ReadFile(file);
     entry(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   }
   return files.size();

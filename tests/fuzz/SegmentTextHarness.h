@@ -80,27 +80,21 @@ inline void CheckSegmentation(const kelvo::CPDAT& trie, const std::string& text,
                               BufferStart start) {
   KELVO_FUZZ_CHECK(text.find('\0') == std::string::npos);
   const size_t length = text.size();
-  uint32_t idCapacity = 0;
-  uint32_t textCapacity = 0;
+  size_t idCapacity = 0;
+  size_t textCapacity = 0;
   switch (start) {
     case BufferStart::kEngine: idCapacity = 1000; textCapacity = 4000; break;
     case BufferStart::kTiny: idCapacity = 1; textCapacity = 1; break;
     case BufferStart::kLarge:
-      idCapacity = static_cast<uint32_t>(length + 40);
-      textCapacity = static_cast<uint32_t>(2 * length + 40);
+      idCapacity = length + 40;
+      textCapacity = 2 * length + 40;
       break;
     case BufferStart::kNoIds: idCapacity = 0; textCapacity = 4000; break;
   }
   const bool withIds = start != BufferStart::kNoIds;
   constexpr int32_t kUntouched = 0x5A5A5A5A;
-  int32_t* ids = nullptr;
-  if (withIds) {
-    ids = static_cast<int32_t*>(std::malloc(idCapacity * sizeof(int32_t)));
-    KELVO_FUZZ_CHECK(ids != nullptr);
-    for (uint32_t i = 0; i < idCapacity; ++i) ids[i] = kUntouched;
-  }
-  char* out = static_cast<char*>(std::malloc(textCapacity));
-  KELVO_FUZZ_CHECK(out != nullptr);
+  std::vector<int32_t> ids(idCapacity, kUntouched);
+  std::vector<char> out(textCapacity);
 
   const std::vector<ReferenceToken> expected = ReferenceSegment(trie, text);
   std::string expectedText;
@@ -109,37 +103,34 @@ inline void CheckSegmentation(const kelvo::CPDAT& trie, const std::string& text,
   // Twice with the same buffers: the second call must reuse them unchanged.
   bool grown = false;
   for (int round = 0; round < 2; ++round) {
-    const uint32_t idBefore = idCapacity;
-    const uint32_t textBefore = textCapacity;
-    const int32_t n = kelvo::SegmentText(trie, text.c_str(), withIds ? &ids : nullptr,
-                                         withIds ? &idCapacity : nullptr, &out, &textCapacity);
-    const uint32_t needText = static_cast<uint32_t>(2 * length + 1);
-    const uint32_t needIds = static_cast<uint32_t>(length + 2);
-    KELVO_FUZZ_CHECK(textCapacity == (textBefore < needText ? needText : textBefore));
-    KELVO_FUZZ_CHECK(std::strlen(out) == expectedText.size());
-    KELVO_FUZZ_CHECK(expectedText == out);
+    const size_t idBefore = ids.size();
+    const size_t textBefore = out.size();
+    const int32_t n = kelvo::SegmentText(trie, text.c_str(), withIds ? &ids : nullptr, &out);
+    const size_t needText = 2 * length + 1;
+    const size_t needIds = length + 2;
+    KELVO_FUZZ_CHECK(out.size() == (textBefore < needText ? needText : textBefore));
+    KELVO_FUZZ_CHECK(std::strlen(out.data()) == expectedText.size());
+    KELVO_FUZZ_CHECK(expectedText == out.data());
     if (!withIds) {
       KELVO_FUZZ_CHECK(n == 0);
-      KELVO_FUZZ_CHECK(ids == nullptr && idCapacity == 0);
+      KELVO_FUZZ_CHECK(ids.empty());
       continue;
     }
-    KELVO_FUZZ_CHECK(idCapacity == (idBefore < needIds ? needIds : idBefore));
+    KELVO_FUZZ_CHECK(ids.size() == (idBefore < needIds ? needIds : idBefore));
     KELVO_FUZZ_CHECK(n == static_cast<int32_t>(expected.size()));
     KELVO_FUZZ_CHECK(static_cast<size_t>(n) <= length);
     for (int32_t i = 0; i < n; ++i) {
       KELVO_FUZZ_CHECK(ids[i] == expected[static_cast<size_t>(i)].id);
-      KELVO_FUZZ_CHECK(ids[i] >= -1 && ids[i] <= trie.GetMaxIndex());
+      KELVO_FUZZ_CHECK(ids[i] >= -1 && ids[i] <= trie.maxIndex());
     }
     // Entries after the written ones keep their contents when the buffer
     // was large enough from the start.
     if (!grown && idBefore >= needIds) {
-      for (uint32_t i = static_cast<uint32_t>(n); i < idCapacity; ++i)
+      for (size_t i = static_cast<size_t>(n); i < ids.size(); ++i)
         KELVO_FUZZ_CHECK(ids[i] == kUntouched);
     }
     grown = grown || idBefore < needIds;
   }
-  std::free(ids);
-  std::free(out);
 }
 
 // The fuzz entry: the first byte picks how the buffers start, the rest, cut

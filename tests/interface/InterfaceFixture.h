@@ -27,11 +27,11 @@ class InterfaceTest : public ::testing::Test {
   }
   static void ResetGlobals() {
     kelvo::GlobalState& g = kelvo::Globals();
-    g.nMaxClus = 2000;
-    g.nMaxDoc = 2000;
+    g.nMaxClus = kelvo::kDefaultListLimit;
+    g.nMaxDoc = kelvo::kDefaultListLimit;
     g.szLastErrMsg[0] = '\0';
-    g.mainEngine.setMaxClus(2000);
-    g.mainEngine.setMaxDoc(2000);
+    g.mainEngine.setMaxClus(kelvo::kDefaultListLimit);
+    g.mainEngine.setMaxDoc(kelvo::kDefaultListLimit);
   }
   // The message of the single log entry, without its 22-byte time prefix.
   static std::string LogText() {

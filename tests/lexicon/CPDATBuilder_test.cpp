@@ -41,7 +41,7 @@ class BuilderTest : public ::testing::Test {
 
     EXPECT_EQ(fastCount, naiveCount);
     EXPECT_EQ(trie_.wordCount(), naive.wordCount);
-    EXPECT_EQ(trie_.GetMaxIndex(), naive.maxIndex);
+    EXPECT_EQ(trie_.maxIndex(), naive.maxIndex);
     EXPECT_EQ(fastText, naiveText);
     EXPECT_EQ(0, std::memcmp(trie_.charMap(), naive.charMap.data(), 65536 * sizeof(int32_t)));
     if (naiveCount > 0) {
@@ -127,7 +127,7 @@ TEST_F(BuilderTest, LineReading) {
 
 TEST_F(BuilderTest, EmptyListAndMissingFile) {
   EXPECT_EQ(ExpectSameBuild(" \n\n"), 0);
-  EXPECT_EQ(trie_.GetMaxIndex(), 0);
+  EXPECT_EQ(trie_.maxIndex(), 0);
   EXPECT_EQ(trie_.Lookup("a"), -1);
   ASSERT_NE(trie_.cells(), nullptr);  // one free cell 0
   EXPECT_EQ(trie_.cells()[0].check, -1);

@@ -73,11 +73,11 @@ TEST_F(TrieTest, SaveLoadRoundTrip) {
   ASSERT_EQ(BuildTrie(trie_, words), 6);
   ASSERT_TRUE(trie_.Save("Dict.pdat"));
   const std::string bytes = kelvo_test::ReadFile("Dict.pdat");
-  EXPECT_EQ(bytes.size(), 262152u + 12u * (trie_.GetMaxIndex() + 1));
+  EXPECT_EQ(bytes.size(), 262152u + 12u * (trie_.maxIndex() + 1));
 
   kelvo::CPDAT loaded;
   ASSERT_TRUE(loaded.Load("Dict.pdat"));
-  EXPECT_EQ(loaded.GetMaxIndex(), trie_.GetMaxIndex());
+  EXPECT_EQ(loaded.maxIndex(), trie_.maxIndex());
   EXPECT_EQ(loaded.wordCount(), 6);
   for (size_t i = 0; i < words.size(); ++i) EXPECT_EQ(loaded.Lookup(words[i].c_str()), (int)i);
   EXPECT_EQ(loaded.Lookup(kA.c_str()), -1);
@@ -108,7 +108,7 @@ TEST_F(TrieTest, LoadOfMissingFileFailsAndKeepsTrie) {
 }
 
 TEST_F(TrieTest, NewTrieKnowsNothingAndSavesALoadableFile) {
-  EXPECT_EQ(trie_.GetMaxIndex(), 0);
+  EXPECT_EQ(trie_.maxIndex(), 0);
   EXPECT_EQ(trie_.Lookup("a"), -1);
   EXPECT_EQ(trie_.LongestPrefix("a"), 0);
   ASSERT_TRUE(trie_.Save("empty.pdat"));
@@ -138,7 +138,7 @@ class DamagedTrieTest : public TrieTest {
   static size_t CellField(int32_t i, int field) { return 262152 + 12 * i + 4 * field; }
   int32_t CellOf(const std::string& word) const {
     int32_t id = -1;
-    for (int32_t i = 0; i <= trie_.GetMaxIndex(); ++i) {
+    for (int32_t i = 0; i <= trie_.maxIndex(); ++i) {
       if (trie_.cells()[i].base < 0 && trie_.cells()[i].check != -1 &&
           trie_.cells()[i].value == trie_.Lookup(word.c_str())) id = i;
     }
@@ -148,7 +148,7 @@ class DamagedTrieTest : public TrieTest {
 };
 
 TEST_F(DamagedTrieTest, RefusedFiles) {
-  const int32_t maxIndex = trie_.GetMaxIndex();
+  const int32_t maxIndex = trie_.maxIndex();
   const int32_t leaf = CellOf(kA + kB + kC);
   ASSERT_GE(leaf, 0);
   struct Damage {
@@ -185,7 +185,7 @@ TEST_F(DamagedTrieTest, RefusedFiles) {
   for (const Damage& d : cases) {
     kelvo_test::WriteFile("bad.pdat", d.bytes);
     EXPECT_FALSE(trie_.Load("bad.pdat")) << d.name;
-    EXPECT_EQ(trie_.GetMaxIndex(), maxIndex) << d.name;
+    EXPECT_EQ(trie_.maxIndex(), maxIndex) << d.name;
     EXPECT_EQ(trie_.Lookup((kA + kB + kC).c_str()), 1) << d.name;
   }
 }

@@ -78,7 +78,7 @@ TEST_F(DefaultLexiconTest, FilesShareOneNumbering) {
   EXPECT_LT(n, 100000);
   EXPECT_EQ(classes_->wordCount(), n);
   EXPECT_EQ(trie_->wordCount(), n);
-  EXPECT_GE(trie_->GetMaxIndex(), n - 1);
+  EXPECT_GE(trie_->maxIndex(), n - 1);
   int32_t mismatches = 0;
   for (int32_t id = 0; id < n; ++id) {
     if (trie_->Lookup(words_->GetWord(id)) != id) ++mismatches;

@@ -84,7 +84,7 @@ TEST_F(LexiconFilesTest, TinyLexiconIsConsistent) {
   ASSERT_TRUE(LoadClasses(table, "stop.ung"));
   for (int32_t id = 0; id < 4; ++id) {
     EXPECT_EQ(trie.Lookup(list.GetWord(id)), id);
-    EXPECT_LE(id, trie.GetMaxIndex());
+    EXPECT_LE(id, trie.maxIndex());
   }
   EXPECT_EQ(table.GetClass(trie.Lookup((kA + kB + kC).c_str())), 1);
   EXPECT_EQ(table.GetClass(trie.Lookup("xy")), 3);

@@ -92,16 +92,15 @@ inline std::ostream& operator<<(std::ostream& os, const Token& t) {
   return os << "\", " << t.id << "}";
 }
 
-// Segments text with malloc'd buffers of the engine's start sizes (1000
-// ids, 4000 bytes) and returns the tokens, split from the text buffer's
-// tab-separated output and paired with the ids.
+// Segments text with buffers of the engine's start sizes (1000 ids, 4000
+// bytes) and returns the tokens, split from the text buffer's tab-separated
+// output and paired with the ids.
 inline std::vector<Token> Segment(const kelvo::CPDAT& trie, const std::string& text) {
-  uint32_t idCapacity = 1000, textCapacity = 4000;
-  int32_t* ids = static_cast<int32_t*>(std::calloc(idCapacity, sizeof(int32_t)));
-  char* out = static_cast<char*>(std::calloc(textCapacity, 1));
-  const int32_t n = kelvo::SegmentText(trie, text.c_str(), &ids, &idCapacity, &out, &textCapacity);
+  std::vector<int32_t> ids(1000);
+  std::vector<char> out(4000);
+  const int32_t n = kelvo::SegmentText(trie, text.c_str(), &ids, &out);
   std::vector<Token> tokens;
-  const char* p = out;
+  const char* p = out.data();
   for (int32_t i = 0; i < n; ++i) {
     const char* tab = p;
     while (*tab != '\t') ++tab;
@@ -109,8 +108,6 @@ inline std::vector<Token> Segment(const kelvo::CPDAT& trie, const std::string& t
     p = tab + 1;
   }
   const bool clean = *p == '\0';
-  std::free(ids);
-  std::free(out);
   if (!clean) throw std::runtime_error("text buffer holds more tokens than ids");
   return tokens;
 }

@@ -93,52 +93,43 @@ TEST_F(SegmentTest, OneByteWords) {
 TEST_F(SegmentTest, EmptyTextWritesNulOnly) {
   kelvo::CPDAT trie;
   BuildTrie(trie, {kA + kB});
-  uint32_t idCapacity = 1000, textCapacity = 4000;
-  auto* ids = static_cast<int32_t*>(std::calloc(idCapacity, sizeof(int32_t)));
-  auto* text = static_cast<char*>(std::malloc(textCapacity));
-  std::memset(text, 'z', textCapacity);
-  EXPECT_EQ(kelvo::SegmentText(trie, "", &ids, &idCapacity, &text, &textCapacity), 0);
+  std::vector<int32_t> ids(1000);
+  std::vector<char> text(4000, 'z');
+  EXPECT_EQ(kelvo::SegmentText(trie, "", &ids, &text), 0);
   EXPECT_EQ(text[0], '\0');
   EXPECT_EQ(text[1], 'z');
-  EXPECT_EQ(idCapacity, 1000u);
-  EXPECT_EQ(textCapacity, 4000u);
-  std::free(ids);
-  std::free(text);
+  EXPECT_EQ(ids.size(), 1000u);
+  EXPECT_EQ(text.size(), 4000u);
 }
 
 TEST_F(SegmentTest, BuffersGrowToExactSizesAndNeverShrink) {
   kelvo::CPDAT trie;
   BuildTrie(trie, {kA + kB});
-  uint32_t idCapacity = 1, textCapacity = 1;
-  auto* ids = static_cast<int32_t*>(std::malloc(sizeof(int32_t)));
-  auto* text = static_cast<char*>(std::malloc(1));
+  std::vector<int32_t> ids(1);
+  std::vector<char> text(1);
   // Ten one-byte tokens: the worst case of L tokens for L bytes.
-  ASSERT_EQ(kelvo::SegmentText(trie, "a,b,c,d,e,", &ids, &idCapacity, &text, &textCapacity), 10);
-  EXPECT_EQ(idCapacity, 12u);
-  EXPECT_EQ(textCapacity, 21u);
-  EXPECT_STREQ(text, "a\t,\tb\t,\tc\t,\td\t,\te\t,\t");
+  ASSERT_EQ(kelvo::SegmentText(trie, "a,b,c,d,e,", &ids, &text), 10);
+  EXPECT_EQ(ids.size(), 12u);
+  EXPECT_EQ(text.size(), 21u);
+  EXPECT_STREQ(text.data(), "a\t,\tb\t,\tc\t,\td\t,\te\t,\t");
   EXPECT_EQ(ids[9], -1);
   // A shorter text keeps the larger buffers; ids beyond the count are kept.
   ids[1] = 77;
-  ASSERT_EQ(kelvo::SegmentText(trie, (kA + kB).c_str(), &ids, &idCapacity, &text, &textCapacity), 1);
+  ASSERT_EQ(kelvo::SegmentText(trie, (kA + kB).c_str(), &ids, &text), 1);
   EXPECT_EQ(ids[0], 0);
   EXPECT_EQ(ids[1], 77);
-  EXPECT_EQ(idCapacity, 12u);
-  EXPECT_EQ(textCapacity, 21u);
-  std::free(ids);
-  std::free(text);
+  EXPECT_EQ(ids.size(), 12u);
+  EXPECT_EQ(text.size(), 21u);
 }
 
 TEST_F(SegmentTest, WithoutIdBufferOnlyTextIsWritten) {
   kelvo::CPDAT trie;
   BuildTrie(trie, {kA + kB});
-  uint32_t textCapacity = 0;
-  char* text = nullptr;
-  EXPECT_EQ(kelvo::SegmentText(trie, ("x" + kA + kB).c_str(), nullptr, nullptr, &text, &textCapacity), 0);
-  EXPECT_EQ(textCapacity, 11u);
-  EXPECT_EQ(std::string(text), "x\t" + kA + kB + "\t");
-  std::free(text);
-  EXPECT_EQ(kelvo::SegmentText(trie, "x", nullptr, nullptr, nullptr, nullptr), -1);
+  std::vector<char> text;
+  EXPECT_EQ(kelvo::SegmentText(trie, ("x" + kA + kB).c_str(), nullptr, &text), 0);
+  EXPECT_EQ(text.size(), 11u);
+  EXPECT_EQ(std::string(text.data()), "x\t" + kA + kB + "\t");
+  EXPECT_EQ(kelvo::SegmentText(trie, "x", nullptr, nullptr), -1);
 }
 
 TEST_F(SegmentTest, EmptyTrieMakesEveryTokenUnknown) {

@@ -13,12 +13,20 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "lexicon/LexiconFiles.h"
+
 namespace fs = std::filesystem;
 
 namespace kelvo_test {
 
-TempWorkdir::TempWorkdir() {
-  previous_ = fs::current_path().string();
+namespace {
+
+constexpr const char* kLexiconFiles[] = {kelvo::kTrieFileName, kelvo::kWordListFileName,
+                                         kelvo::kClassFileName};
+
+}  // namespace
+
+TempWorkdir::TempWorkdir(Mode mode) {
   std::string pattern = (fs::temp_directory_path() / "kelvo-test-XXXXXX").string();
 #if defined(_WIN32)
   // No mkdtemp on Windows: _mktemp picks a free name and the folder is made.
@@ -28,24 +36,36 @@ TempWorkdir::TempWorkdir() {
 #endif
     throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
-  fs::current_path(path_);
+  if (mode == kEnter) {
+    previous_ = fs::current_path().string();
+    fs::current_path(path_);
+  }
 }
 
 TempWorkdir::~TempWorkdir() {
   std::error_code ec;
-  fs::current_path(previous_, ec);
+  if (!previous_.empty()) fs::current_path(previous_, ec);
   fs::remove_all(path_, ec);
 }
 
-void TempWorkdir::LinkDefaultLexicon() const {
-  for (const char* name : {"Dict.pdat", "Dict.wordlist", "stop.ung"}) {
+void TempWorkdir::LinkDefaultLexicon() const { LinkLexicon(DefaultLexiconDir(), path_); }
+
+void LinkLexicon(const std::string& fromDir, const std::string& intoDir) {
+  for (const char* name : kLexiconFiles) {
 #if defined(_WIN32)
-    // Symbolic links need a privilege on Windows (Wine has none): copies.
-    fs::copy_file(fs::path(DefaultLexiconDir()) / name, fs::path(path_) / name);
+    fs::copy_file(fs::path(fromDir) / name, fs::path(intoDir) / name);
 #else
-    fs::create_symlink(fs::path(DefaultLexiconDir()) / name, fs::path(path_) / name);
+    fs::create_symlink(fs::absolute(fs::path(fromDir) / name), fs::path(intoDir) / name);
 #endif
   }
+}
+
+bool LexiconPresent(const std::string& dir) {
+  std::error_code ec;
+  for (const char* name : kLexiconFiles) {
+    if (!fs::is_regular_file(fs::path(dir) / name, ec)) return false;
+  }
+  return true;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -58,6 +78,8 @@ std::string ReadFile(const std::string& path) {
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 bool FileExists(const std::string& path) {

@@ -22,9 +22,9 @@ void WriteTinyLexicon(const std::vector<TinyWord>& words, const std::string& dir
   kelvo::CPDAT trie;
   if (trie.BuildFromWordList(listPath.c_str()) != static_cast<int32_t>(words.size()))
     throw std::runtime_error("tiny lexicon: build failed");
-  if (!trie.Save((dir + "/Dict.pdat").c_str()) ||
-      !kelvo::WriteWordListFile((dir + "/Dict.wordlist").c_str(), texts) ||
-      !kelvo::WriteClassFile((dir + "/stop.ung").c_str(), classes))
+  if (!trie.Save((dir + "/" + kelvo::kTrieFileName).c_str()) ||
+      !kelvo::WriteWordListFile((dir + "/" + kelvo::kWordListFileName).c_str(), texts) ||
+      !kelvo::WriteClassFile((dir + "/" + kelvo::kClassFileName).c_str(), classes))
     throw std::runtime_error("tiny lexicon: write failed");
 }
 

@@ -12,7 +12,7 @@ namespace kelvo_test {
 
 struct TinyWord {
   std::string text;   // GB2312 bytes
-  int32_t wordClass;  // 0 ordinary, 1 stop, 2, 3, 4
+  int32_t wordClass;  // a kelvo::WordClass (lexicon/CUnigram.h)
 };
 
 // Builds the three files in `dir` (the working directory by default). Word i

@@ -101,15 +101,15 @@ bool LexiconWriter::Write(const std::vector<std::string>& words,
              std::to_string(words.size());
     return false;
   }
-  result->maxIndex = trie.GetMaxIndex();
+  result->maxIndex = trie.maxIndex();
   result->unreachable = 0;
   for (size_t i = 0; i < words.size(); ++i) {
     if (trie.Lookup(words[i].c_str()) != static_cast<int32_t>(i)) ++result->unreachable;
   }
 
-  const std::string pdat = directory_ + "/Dict.pdat";
-  const std::string wordlist = directory_ + "/Dict.wordlist";
-  const std::string classFile = directory_ + "/stop.ung";
+  const std::string pdat = directory_ + "/" + kelvo::kTrieFileName;
+  const std::string wordlist = directory_ + "/" + kelvo::kWordListFileName;
+  const std::string classFile = directory_ + "/" + kelvo::kClassFileName;
   if (!trie.Save(pdat.c_str())) {
     *error = "cannot write " + pdat;
     return false;

@@ -1,38 +1,32 @@
-// A private temporary folder for a test, removed with its contents at the
-// end; optionally the working directory while it exists.
+// The demo tests' names for the test support (support/TempWorkdir.h): a
+// private temporary folder, not entered unless asked, the whole-file helpers
+// and the default lexicon's links.
 #ifndef KELVO_TESTS_DEMO_SUPPORT_TEMPFOLDER_H_
 #define KELVO_TESTS_DEMO_SUPPORT_TEMPFOLDER_H_
 
 #include <string>
 
+#include "support/TempWorkdir.h"
+
 namespace demo_test {
 
-class TempFolder {
+class TempFolder : public kelvo_test::TempWorkdir {
  public:
   // Makes the folder; with `enter`, changes into it (and back at the end).
-  explicit TempFolder(bool enter = false);
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& path() const { return path_; }
-  // path() + "/" + name.
-  std::string Join(const std::string& name) const;
-
- private:
-  std::string path_;
-  std::string previous_;  // working directory to go back to, if entered
+  explicit TempFolder(bool enter = false) : TempWorkdir(enter ? kEnter : kStayOutside) {}
 };
 
-// Whole-file helpers.
-void WriteBytes(const std::string& path, const std::string& bytes);
-std::string ReadBytes(const std::string& path);
-bool Exists(const std::string& path);
-
-// Symbolic links in `folder` to the default lexicon files of the build.
-void LinkDefaultLexicon(const std::string& folder);
-// True when the build's default lexicon exists.
-bool DefaultLexiconExists();
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+  kelvo_test::WriteFile(path, bytes);
+}
+inline std::string ReadBytes(const std::string& path) { return kelvo_test::ReadFile(path); }
+inline bool Exists(const std::string& path) { return kelvo_test::FileExists(path); }
+inline void LinkDefaultLexicon(const std::string& folder) {
+  kelvo_test::LinkLexicon(kelvo_test::DefaultLexiconDir(), folder);
+}
+inline bool DefaultLexiconExists() {
+  return kelvo_test::LexiconPresent(kelvo_test::DefaultLexiconDir());
+}
 
 }  // namespace demo_test
 
