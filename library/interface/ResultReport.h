@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/CParserCore.h"
+#include "interface/ScratchWorkers.h"
 
 namespace kelvo {
 
@@ -38,8 +39,11 @@ ClusterLabel LabelCluster(const ClusterRecord& cluster, const DocumentTable& tab
 // the last-error text set and logged, when the path is empty, cannot be
 // opened, a label's build loses its batch, or the file cannot be written
 // completely.
+// Labels are made by `workers` (with `scratch` on the calling thread) when
+// there are any; the file is the same either way.
 bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch,
-                     int32_t maxClusters, int32_t maxDocuments);
+                     int32_t maxClusters, int32_t maxDocuments,
+                     ScratchWorkers* workers = nullptr);
 
 }  // namespace kelvo
 

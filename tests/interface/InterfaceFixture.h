@@ -33,6 +33,9 @@ class InterfaceTest : public ::testing::Test {
     g.mainEngine.setMaxClus(kelvo::kDefaultListLimit);
     g.mainEngine.setMaxDoc(kelvo::kDefaultListLimit);
   }
+  // Texts the intake still condenses on worker threads reach the main
+  // engine, as any export but the two adds would make them.
+  static void Settle() { kelvo::Globals().intake.Drain(); }
   // The message of the single log entry, without its 22-byte time prefix.
   static std::string LogText() {
     const std::string log = ReadFile("KelvoCluster.log");

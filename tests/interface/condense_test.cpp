@@ -67,6 +67,7 @@ TEST_F(CondenseTest, LongTextIsAddedCondensedUnderTheCallersSignature) {
   kelvo::CParserCore& main = kelvo::Globals().mainEngine;
   const std::string text = LongNewsText();
   ASSERT_TRUE(CLUS_AddContent(text.c_str(), "long"));
+  Settle();
   const std::string condensed = kelvo::CondenseText(kelvo::Globals().scratchEngine, text.c_str());
   ASSERT_EQ(main.documents().size(), 1u);
   EXPECT_EQ(main.SignatureOf(main.documents()[0]), "long");

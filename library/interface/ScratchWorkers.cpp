@@ -1,0 +1,99 @@
+#include "interface/ScratchWorkers.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace kelvo {
+
+bool ScratchWorkers::Start(int count) {
+  Stop();
+  std::vector<std::unique_ptr<CParserCore>> engines;
+  for (int k = 0; k < count; ++k) {
+    auto engine = std::make_unique<CParserCore>();
+    if (!engine->Init()) return false;
+    engines.push_back(std::move(engine));
+  }
+  engines_ = std::move(engines);
+  stopping_ = false;
+  try {
+    for (auto& engine : engines_) {
+      CParserCore* own = engine.get();
+      threads_.emplace_back([this, own] { Work(*own); });
+    }
+  } catch (...) {
+    Stop();
+    throw;
+  }
+  return true;
+}
+
+void ScratchWorkers::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  queued_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+  threads_.clear();
+  engines_.clear();
+  // Tasks nobody ran (none while a caller waits for its own) are dropped.
+  std::lock_guard<std::mutex> lock(mutex_);
+  tasks_.clear();
+}
+
+void ScratchWorkers::Post(Task task) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    tasks_.push_back(std::move(task));
+  }
+  queued_.notify_one();
+}
+
+void ScratchWorkers::WaitUntil(const std::function<bool()>& done, CParserCore& own) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!done()) {
+    if (!tasks_.empty()) {
+      Task task = std::move(tasks_.front());
+      tasks_.pop_front();
+      lock.unlock();
+      Run(task, own);
+      lock.lock();
+      continue;
+    }
+    finished_.wait(lock);
+  }
+}
+
+void ScratchWorkers::Work(CParserCore& engine) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    queued_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+    if (tasks_.empty()) return;  // stopping, nothing left
+    Task task = std::move(tasks_.front());
+    tasks_.pop_front();
+    lock.unlock();
+    Run(task, engine);
+    lock.lock();
+    finished_.notify_all();
+  }
+}
+
+void ScratchWorkers::Run(Task& task, CParserCore& engine) noexcept {
+  try {
+    task(engine);
+  } catch (...) {
+  }
+}
+
+int LibraryThreads() {
+  const char* text = std::getenv("KELVO_THREADS");
+  if (text != nullptr && *text != '\0') {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (*end == '\0' && value >= 1 && value <= 256) return static_cast<int>(value);
+  }
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : static_cast<int>(cores > 256 ? 256 : cores);
+}
+
+}  // namespace kelvo
