@@ -87,6 +87,21 @@ bool CParserCore::Init() {
   return true;
 }
 
+bool CParserCore::SharedInit(const CParserCore& source) {
+  EndBatch();
+  ReleaseLexicon();
+  message_[0] = '\0';
+  if (!source.initialised()) return Fail("engine not initialised!");
+  std::vector<int32_t> ids(kIdCapacity);
+  std::vector<char> text(kTextCapacity);
+  trie_ = source.trie_;
+  wordList_ = source.wordList_;
+  stopTable_ = source.stopTable_;
+  idBuffer_ = std::move(ids);
+  textBuffer_ = std::move(text);
+  return true;
+}
+
 void CParserCore::Reset() {
   clusters_.clear();
   table_.Clear();

@@ -43,6 +43,10 @@ class CParserCore {
   // first, and with it the current batch, whose ids belong to that lexicon.
   // Does not touch maxClus, maxDoc, trackDocuments or clusters.
   bool Init();
+  // As Init, but takes `source`'s lexicon (initialised) instead of loading
+  // one: both engines then read the same tables, which stay while either
+  // holds them.
+  bool SharedInit(const CParserCore& source);
   // Adds one text to the batch under a signature (empty: tokens without a
   // document record). False with message() set when the signature is null,
   // memory runs out, or the engine has no lexicon. When an allocation
@@ -121,13 +125,15 @@ class CParserCore {
 
   std::vector<ClusterRecord> clusters_;  // all builds since construction or Reset
   char message_[kMessageSize];           // last error text, NUL-terminated
-  std::unique_ptr<CWordList> wordList_;  // from Init to Exit
+  // The lexicon, from Init to Exit; read only once loaded, so engines that
+  // share it (SharedInit) may read it on several threads at once.
+  std::shared_ptr<const CWordList> wordList_;
   int32_t maxClus_;                      // clusters a build keeps
   int32_t maxDoc_;                       // members a build keeps per cluster
   bool trackDocuments_;                  // count documents twice at most, keep word ids
   bool lostBatch_ = false;               // the last Build could not build its batch
-  std::unique_ptr<CPDAT> trie_;          // from Init to Exit
-  std::unique_ptr<CUnigram> stopTable_;  // word classes, from Init to Exit
+  std::shared_ptr<const CPDAT> trie_;
+  std::shared_ptr<const CUnigram> stopTable_;  // word classes
   std::vector<int32_t> idBuffer_;        // the text being added, as ids; from Init to Exit
   std::vector<char> textBuffer_;         // segmentation's working text; from Init to Exit
   std::unique_ptr<CIndexerControl> index_;  // the batch's index, or none

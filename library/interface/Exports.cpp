@@ -57,9 +57,8 @@ bool CLUS_Init(void) {
           return false;
         }
         g.mainEngine.setTrackDocuments(true);
-        // Without workers (one thread, or an engine that does not load) the
-        // intake is synchronous.
-        if (!g.workers.Start(kelvo::LibraryThreads() - 1)) g.workers.Stop();
+        // Without workers (one thread) the intake is synchronous.
+        g.workers.Start(kelvo::LibraryThreads() - 1, g.scratchEngine);
         LogMessage("KelvoCluster init success!");
         return true;
       },

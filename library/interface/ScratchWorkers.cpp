@@ -5,12 +5,12 @@
 
 namespace kelvo {
 
-bool ScratchWorkers::Start(int count) {
+bool ScratchWorkers::Start(int count, const CParserCore& lexicon) {
   Stop();
   std::vector<std::unique_ptr<CParserCore>> engines;
   for (int k = 0; k < count; ++k) {
     auto engine = std::make_unique<CParserCore>();
-    if (!engine->Init()) return false;
+    if (!engine->SharedInit(lexicon)) return false;
     engines.push_back(std::move(engine));
   }
   engines_ = std::move(engines);
@@ -42,11 +42,13 @@ void ScratchWorkers::Stop() {
 }
 
 void ScratchWorkers::Post(Task task) {
+  bool wake = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     tasks_.push_back(std::move(task));
+    wake = idle_ > 0;
   }
-  queued_.notify_one();
+  if (wake) queued_.notify_one();
 }
 
 void ScratchWorkers::WaitUntil(const std::function<bool()>& done, CParserCore& own) {
@@ -60,21 +62,27 @@ void ScratchWorkers::WaitUntil(const std::function<bool()>& done, CParserCore& o
       lock.lock();
       continue;
     }
+    ++waiting_;
     finished_.wait(lock);
+    --waiting_;
   }
 }
 
 void ScratchWorkers::Work(CParserCore& engine) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    queued_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+    while (!stopping_ && tasks_.empty()) {
+      ++idle_;
+      queued_.wait(lock);
+      --idle_;
+    }
     if (tasks_.empty()) return;  // stopping, nothing left
     Task task = std::move(tasks_.front());
     tasks_.pop_front();
     lock.unlock();
     Run(task, engine);
     lock.lock();
-    finished_.notify_all();
+    if (waiting_ > 0) finished_.notify_all();
   }
 }
 

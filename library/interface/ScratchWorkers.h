@@ -3,7 +3,8 @@
 // waits for a task it runs queued ones itself with its own scratch engine,
 // so count() + 1 threads share the work. A task touches only the engine it
 // is given and what it owns; the main engine, the log and the result file
-// stay with the calling thread. Worker engines never write index block
+// stay with the calling thread. The engines share one lexicon, which is
+// only read. Worker engines never write index block
 // files: their tasks are kept below one block (see CondenseText.h and the
 // labelling in ResultReport.cpp).
 #ifndef KELVO_INTERFACE_SCRATCHWORKERS_H_
@@ -31,9 +32,9 @@ class ScratchWorkers {
   ~ScratchWorkers() { Stop(); }
 
   // Stops any running workers, then starts `count` (0 for none), each with
-  // an engine that loads the lexicon from the working directory now. False,
-  // with no worker running, when an engine does not load.
-  bool Start(int count);
+  // an engine that shares `lexicon`'s lexicon (initialised). False, with no
+  // worker running, when it has none.
+  bool Start(int count, const CParserCore& lexicon);
   // Lets the workers finish the queued tasks, then joins them.
   void Stop();
   int count() const { return static_cast<int>(threads_.size()); }
@@ -55,6 +56,10 @@ class ScratchWorkers {
   std::condition_variable finished_;  // a task finished
   std::deque<Task> tasks_;
   bool stopping_ = false;
+  // Threads asleep on queued_, and callers asleep on finished_: a wake-up
+  // (a system call) is sent only when someone waits for it.
+  int idle_ = 0;
+  int waiting_ = 0;
   std::vector<std::unique_ptr<CParserCore>> engines_;
   std::vector<std::thread> threads_;
 };
