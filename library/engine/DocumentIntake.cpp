@@ -45,8 +45,13 @@ bool CParserCore::AddDocument(const char* text, const char* signature) {
   if (static_cast<int64_t>(tokenCount_) + n >= static_cast<int64_t>(stream_.size())) {
     const int64_t capacity = static_cast<int64_t>(stream_.size()) + n + kStreamGrowth;
     if (capacity > INT32_MAX) return Fail("memory realloc failed when adding content!");
-    // Exactly the capacity asked for, as the stream has grown always.
-    stream_.reserve(static_cast<size_t>(capacity));
+    // The stream's size is exactly the capacity it has always grown to (the
+    // build reads it); the storage beneath grows by half, so that a batch
+    // of n tokens is copied O(n) times in all rather than O(n^2 / 50000).
+    if (static_cast<size_t>(capacity) > stream_.capacity()) {
+      stream_.reserve(std::max(static_cast<size_t>(capacity),
+                               stream_.capacity() + stream_.capacity() / 2));
+    }
     stream_.resize(static_cast<size_t>(capacity));
   }
 

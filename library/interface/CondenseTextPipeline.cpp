@@ -18,8 +18,9 @@ bool CondenseTextPipeline::AddToMainEngine(CParserCore& main, const char* text,
   return false;
 }
 
-void CondenseTextPipeline::Submit(const char* text, const char* signature, bool condense) {
+bool CondenseTextPipeline::Submit(const char* text, const char* signature, bool condense) {
   AddReady();
+  if (!condense && pending_.empty()) return AddToMainEngine(main_, text, signature);
   while (pending_.size() >= window()) {
     WaitOldest();
     AddReady();
@@ -31,7 +32,7 @@ void CondenseTextPipeline::Submit(const char* text, const char* signature, bool 
   pending_.push_back(std::move(job));
   if (!condense) {
     raw->done.store(true, std::memory_order_release);
-    return;
+    return true;
   }
   try {
     workers_.Post([raw](CParserCore& engine) {
@@ -46,6 +47,7 @@ void CondenseTextPipeline::Submit(const char* text, const char* signature, bool 
     pending_.pop_back();
     throw;
   }
+  return true;
 }
 
 void CondenseTextPipeline::AddReady() {

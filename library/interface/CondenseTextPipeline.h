@@ -42,8 +42,10 @@ class CondenseTextPipeline {
   // Takes a copy of a text and its signature (not null), condensed first
   // when `condense`. Before the text is taken, the texts that are ready go
   // to the main engine and a full window is waited for, so a failure raised
-  // then leaves this text untaken.
-  void Submit(const char* text, const char* signature, bool condense);
+  // then leaves this text untaken. A text not to be condensed, with none
+  // pending before it, goes to the main engine at once: the result is then
+  // the main engine's answer, else true.
+  bool Submit(const char* text, const char* signature, bool condense);
   // Adds every pending text to the main engine, in order.
   void Drain();
   // Forgets the pending texts (after the workers are done with them).

@@ -148,8 +148,7 @@ bool CLUS_AddContent(const char* sText, const char* sSignature) {
         if (g.workers.count() > 0 && sSignature != nullptr) {
           // The main engine takes a text with a signature unless memory runs
           // out, so the answer is known now; the text follows in order.
-          g.intake.Submit(sText, sSignature, condense);
-          return true;
+          return g.intake.Submit(sText, sSignature, condense);
         }
         Settle();
         if (!condense) return AddToMainEngine(sText, sSignature);

@@ -3,7 +3,6 @@
 // same, whatever runs on the worker threads meanwhile.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,14 +12,6 @@
 
 namespace kelvo_test {
 namespace {
-
-void SetThreads(const char* value) {
-#if defined(_WIN32)
-  _putenv_s("KELVO_THREADS", value);
-#else
-  setenv("KELVO_THREADS", value, 1);
-#endif
-}
 
 // GB2312 sentences of three topics; documents are pseudo-random mixes.
 const char* const kTopics[3][4] = {
@@ -48,17 +39,13 @@ std::string Document(unsigned seed, size_t length) {
 
 class ThreadedIntakeTest : public InterfaceTest {
  protected:
-  void TearDown() override {
-    InterfaceTest::TearDown();
-    SetThreads("");
-  }
   // What the caller sees of one call.
   void Note(std::string& out, const char* call, bool result) {
     out += std::string(call) + " -> " + (result ? "true" : "false") + " | " +
            CLUS_GetLastErrMsg() + " | " + LogText() + "\n";
   }
   std::string Session(const char* threads) {
-    SetThreads(threads);
+    SetThreadCount(threads);
     InitWithDefaultLexicon();
     std::string out;
     const std::string huge(720001, 'a');
