@@ -15,6 +15,7 @@ set(KELVO_LIBRARY_SOURCES
   "${CMAKE_CURRENT_LIST_DIR}/engine/JoinOccurrences.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/engine/MeasureContexts.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/engine/MemberOrder.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/engine/RepeatCode.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/engine/ScoreCandidate.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/engine/SelectClusters.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/engine/WordSlotMap.cpp"

@@ -1,16 +1,20 @@
 #include "engine/DocumentTable.h"
 
+#include "engine/RepeatCode.h"
+
 
 namespace kelvo {
 
 int32_t DocumentTable::Add(std::string_view signature, const int32_t* wordIds, size_t wordCount) {
   // Room first, so that the push_back below cannot throw.
   if (entries_.size() == entries_.capacity()) entries_.reserve(2 * entries_.size() + 8);
+  EncodeRepeats(wordIds, wordCount, &coding_);
   Entry entry;
   entry.signature = signatures_.Append(signature.data(), signature.size(), true);
-  entry.words = words_.Append(wordIds, wordCount, false);
+  entry.codes = words_.Append(coding_.data(), coding_.size(), false);
   entry.signatureLength = static_cast<uint32_t>(signature.size());
   entry.wordCount = static_cast<int32_t>(wordCount);
+  entry.codeCount = static_cast<int32_t>(coding_.size());
   entries_.push_back(entry);
   return static_cast<int32_t>(entries_.size() - 1);
 }
@@ -35,13 +39,20 @@ void DocumentTable::Compact(const std::vector<bool>& keep, std::vector<int32_t>*
     const Entry& old = entries_[i];
     Entry entry = old;
     entry.signature = signatures.Append(old.signature, old.signatureLength, true);
-    entry.words = words.Append(old.words, static_cast<size_t>(old.wordCount), false);
+    entry.codes = words.Append(old.codes, static_cast<size_t>(old.codeCount), false);
     (*renumbered)[i] = static_cast<int32_t>(entries.size());
     entries.push_back(entry);
   }
   entries_.swap(entries);
   signatures_.Swap(signatures);
   words_.Swap(words);
+}
+
+void DocumentTable::WordIds(int32_t document, std::vector<int32_t>* ids) const {
+  const Entry& entry = entries_[Index(document)];
+  ids->clear();
+  ids->reserve(static_cast<size_t>(entry.wordCount));
+  DecodeRepeats(entry.codes, static_cast<size_t>(entry.codeCount), ids);
 }
 
 void DocumentTable::Clear() {

@@ -2,7 +2,7 @@
 // membership refers to its document by number; the table holds the
 // signature (NUL-terminated) and, when document tracking is on, the word ids
 // of the document as the build that made the membership saw them (at most
-// 10002). A document of a batch enters the table at most once per build,
+// 10002), repeated blocks folded (RepeatCode.h). A document of a batch enters the table at most once per build,
 // however many clusters it joins. Storage is chunked, so nothing moves while
 // the table grows; Compact drops the documents no cluster names any more.
 #ifndef KELVO_ENGINE_DOCUMENTTABLE_H_
@@ -32,8 +32,8 @@ class DocumentTable {
     const Entry& e = entries_[Index(document)];
     return std::string_view(e.signature, e.signatureLength);
   }
-  // The document's word ids and their count (none when tracking was off).
-  const int32_t* WordIds(int32_t document) const { return entries_[Index(document)].words; }
+  // Replaces `ids` with the document's word ids (none when tracking was off).
+  void WordIds(int32_t document, std::vector<int32_t>* ids) const;
   int32_t WordCount(int32_t document) const { return entries_[Index(document)].wordCount; }
   int32_t size() const { return static_cast<int32_t>(entries_.size()); }
 
@@ -47,15 +47,17 @@ class DocumentTable {
  private:
   struct Entry {
     const char* signature;
-    const int32_t* words;
+    const int32_t* codes;  // the word ids' repeat code
     uint32_t signatureLength;
-    int32_t wordCount;
+    int32_t wordCount;     // ids the code stands for
+    int32_t codeCount;
   };
   static size_t Index(int32_t document) { return static_cast<size_t>(document); }
 
   std::vector<Entry> entries_;
   ChunkedArena<char> signatures_;
-  ChunkedArena<int32_t> words_;
+  ChunkedArena<int32_t> words_;  // the codes
+  std::vector<int32_t> coding_;  // Add's working space
 };
 
 }  // namespace kelvo

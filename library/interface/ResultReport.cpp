@@ -109,12 +109,11 @@ ClusterLabel LabelCluster(const ClusterRecord& cluster, const DocumentTable& tab
                           const CWordList* words, CParserCore& scratch) {
   scratch.Reset();
   std::string text;
+  std::vector<int32_t> ids;
   for (const MemberEntry& entry : cluster.members) {
     text.clear();
-    const int32_t* ids = table.WordIds(entry.document);
-    const int32_t count = table.WordCount(entry.document);
-    for (int32_t k = 0; k < count; ++k) {
-      const int32_t id = ids[k];
+    table.WordIds(entry.document, &ids);
+    for (const int32_t id : ids) {
       const char* word = words != nullptr ? words->GetWord(id) : nullptr;
       if (word != nullptr) {
         text.append(word, words->GetLength(id));
@@ -146,12 +145,12 @@ struct LabelJob {
 bool LabelFitsOneBlock(const ClusterRecord& cluster, const DocumentTable& table,
                        const CWordList* words) {
   int64_t bytes = 0;
+  std::vector<int32_t> ids;
   for (const MemberEntry& entry : cluster.members) {
-    const int32_t* ids = table.WordIds(entry.document);
-    const int32_t count = table.WordCount(entry.document);
-    for (int32_t k = 0; k < count; ++k) {
-      const char* word = words != nullptr ? words->GetWord(ids[k]) : nullptr;
-      bytes += word != nullptr ? words->GetLength(ids[k]) : 1;
+    table.WordIds(entry.document, &ids);
+    for (int32_t id : ids) {
+      const char* word = words != nullptr ? words->GetWord(id) : nullptr;
+      bytes += word != nullptr ? words->GetLength(id) : 1;
     }
     if (bytes >= kDefaultBlockLimit) return false;
   }

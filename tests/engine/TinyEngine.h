@@ -119,8 +119,9 @@ class TinyEngine {
     const kelvo::DocumentTable& table = engine_->documentTable();
     for (const kelvo::MemberEntry& entry : c.members) {
       if (table.Signature(entry.document) != signature) continue;
-      const int32_t* ids = table.WordIds(entry.document);
-      return std::vector<int32_t>(ids, ids + table.WordCount(entry.document));
+      std::vector<int32_t> ids;
+      table.WordIds(entry.document, &ids);
+      return ids;
     }
     ADD_FAILURE() << "no member " << signature;
     return {};
