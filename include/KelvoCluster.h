@@ -9,9 +9,21 @@
  * "stop.ung") from the process's working directory and writes its log
  * ("KelvoCluster.log") and temporary index block files there too.
  *
- * The library keeps one global state per process and takes no lock: calls
- * must come one at a time. Every text is a NUL-terminated byte string owned by
- * the caller; the library keeps no caller pointer beyond a call. *
+ * The library keeps one global state per process and takes no lock on it:
+ * calls must come one at a time. It does lock its working directory from
+ * CLUS_Init to CLUS_Exit, so a second process there fails CLUS_Init. Every
+ * text is a NUL-terminated byte string owned by the caller; the library keeps
+ * no caller pointer beyond a call.
+ *
+ * Errors: every export that can fail returns false and never lets an
+ * exception or a crash reach the caller. Its reason is in the last-error text
+ * (CLUS_GetLastErrMsg) and the log, except for the lexicon and engine
+ * messages that go to the log only. Running out of memory fails the call
+ * with a "memory malloc failed ..." message; the library stays usable
+ * (CLUS_CleanData, CLUS_Exit, CLUS_Init again). No call reports success for
+ * a partial result: a document that is refused is reported by its call, and
+ * a result that cannot be complete is not written.
+ *
  * Inside, long texts are condensed and listed clusters labelled on worker
  * threads: as many threads in all as the environment variable KELVO_THREADS
  * says when CLUS_Init reads it (a whole number from 1 to 256), else one per
@@ -20,8 +32,8 @@
  * return while its text is still being condensed; texts join the clusters in
  * the order of the calls, and every other export waits for them first. The
  * one difference: memory running out while such a text is condensed or added
- * is reported by the export running when it is found. CLUS_Exit ends the
- * worker threads.
+ * is reported by the export running when it is found, and the text is then
+ * not added. CLUS_Exit ends the worker threads.
  */
 #ifndef KELVOCLUSTER_H_
 #define KELVOCLUSTER_H_
@@ -53,16 +65,23 @@ KELVO_API bool CLUS_Init(void);
 KELVO_API bool CLUS_SetParameter(int nMaxClus, int nMaxDoc);
 
 /* Reads a file whole (cut at its first NUL byte) and adds it as
- * CLUS_AddContent does. False when the name is null or the file cannot be
- * read. */
+ * CLUS_AddContent does. False when the name is null, the file cannot be read
+ * or is no regular file (a pipe or device is refused without waiting), or it
+ * is larger than the longest text (720000 bytes). */
 KELVO_API bool CLUS_AddFile(const char *sFileName, const char *sSignature);
 
 /* Adds one document. Texts of 1000 to 720000 bytes are condensed to their
  * heaviest feature names first; longer ones are refused. */
 KELVO_API bool CLUS_AddContent(const char *sText, const char *sSignature);
 
-/* Clusters everything added so far and writes the XML result (GB2312) to
- * sResultFile. False when the file name is empty or cannot be opened. */
+/* Clusters everything added so far and writes the XML result to
+ * sResultFile: GB2312, declared GB18030 when a text holds a character GB2312
+ * lacks; bytes that are no such character are written as character
+ * references, so the file is well-formed for any signature. The file is
+ * written under a temporary name beside it and renamed over it when
+ * complete. False when the file name is empty or cannot be opened, or the
+ * batch could not be built whole (a block file of its index lost); the
+ * previous file then stays. */
 KELVO_API bool CLUS_GetLatestResult(const char *sResultFile);
 
 /* Drops every document and every kept cluster; the lexicon stays loaded. */

@@ -27,6 +27,7 @@ set(KELVO_LIBRARY_SOURCES
   "${CMAKE_CURRENT_LIST_DIR}/interface/ReplacingFile.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/interface/ResultReport.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/interface/ScratchWorkers.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/interface/WorkdirLock.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/interface/XmlEscape.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/lexicon/BinaryFile.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/lexicon/BuildCellArray.cpp"

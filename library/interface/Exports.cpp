@@ -48,8 +48,16 @@ bool CLUS_Init(void) {
         Settle();
         g.workers.Stop();
         g.szLastErrMsg[0] = '\0';
+        // One live process per working directory: the block files have
+        // fixed names there.
+        const kelvo::Status locked = g.workdirLock.Acquire();
+        if (!locked.ok()) {
+          ReportFailure("%s!", locked.error().c_str());
+          return false;
+        }
         if (!g.mainEngine.Init()) {
           LogMessage(g.mainEngine.message());
+          if (!g.scratchEngine.initialised()) g.workdirLock.Release();
           return false;
         }
         if (!g.scratchEngine.Init()) {
@@ -204,6 +212,7 @@ void CLUS_Exit(void) {
         g.workers.Stop();
         g.mainEngine.Exit();
         g.scratchEngine.Exit();
+        g.workdirLock.Release();
         if (held) LogMessage("KelvoCluster exit!");
         return true;
       },

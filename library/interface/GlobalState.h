@@ -2,7 +2,8 @@
 // the caller's documents and keeps the clusters; the scratch engine, working
 // space for condensing and labelling; the worker threads with their own
 // scratch engines and the intake that feeds condensed texts to the main
-// engine in order; the two listing limits; the text of the last failure.
+// engine in order; the two listing limits; the text of the last failure;
+// the lock on the working directory.
 #ifndef KELVO_INTERFACE_GLOBALSTATE_H_
 #define KELVO_INTERFACE_GLOBALSTATE_H_
 
@@ -12,6 +13,7 @@
 #include "engine/EngineLimits.h"
 #include "interface/CondenseTextPipeline.h"
 #include "interface/ScratchWorkers.h"
+#include "interface/WorkdirLock.h"
 
 namespace kelvo {
 
@@ -24,6 +26,7 @@ struct GlobalState {
   int32_t nMaxClus = kDefaultListLimit;  // most clusters a result lists
   int32_t nMaxDoc = kDefaultListLimit;   // most documents a result lists per cluster
   char szLastErrMsg[kMessageSize] = {};  // most recent interface failure
+  WorkdirLock workdirLock;  // held from a successful CLUS_Init to CLUS_Exit
 };
 
 // The process's state, constructed when the library is loaded.

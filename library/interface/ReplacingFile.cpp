@@ -107,6 +107,12 @@ ReplacingFile::ReplacingFile(const char* path) : target_(Resolved(path)) {
     std::remove(temporary_.c_str());
     file_ = CreateExclusive(temporary_, target_);
   }
+  if (file_ == nullptr) {
+    // No new file may be made in the folder (its permissions), though the
+    // file itself may be writable: written in place, as it always was.
+    temporary_.clear();
+    file_ = std::fopen(target_.c_str(), "wb");
+  }
 }
 
 ReplacingFile::~ReplacingFile() {

@@ -4,7 +4,7 @@
 // the previous file or the new one whole, never a part. A final path that
 // is a symbolic link replaces the file the link names; one that is not a
 // regular file (a device, a pipe) is written directly, as it cannot be
-// replaced.
+// replaced; so is one in a folder where no new file may be made.
 #ifndef KELVO_INTERFACE_REPLACINGFILE_H_
 #define KELVO_INTERFACE_REPLACINGFILE_H_
 

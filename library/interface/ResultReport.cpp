@@ -247,8 +247,9 @@ bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch
 
   std::string& out = OutputBuffer();
   out.clear();
-  out += "<?xml version=\"1.0\" encoding=\"gb2312\" standalone=\"yes\" ?>\n"
-         "<KelvoCluster-Result>\n\n";
+  out += kGb2312Declaration;
+  out += "\n<KelvoCluster-Result>\n\n";
+  bool gb18030 = false;  // whether a text held a character that GB2312 lacks
   AppendInt(out, "<clusnum>%d</clusnum>\n", listed);
   bool ok = WritePiece(file);
 
@@ -288,12 +289,12 @@ bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch
         std::min<size_t>(label.documents.size(), static_cast<size_t>(maxDocuments)));
     AppendInt(out, "\n<clus id=\"%d\">", i);
     out += "\n\t<feature>";
-    AppendEscaped(out, label.text);
+    AppendEscaped(out, label.text, &gb18030);
     out += "</feature>";
     AppendInt(out, "\n\t<docs num=\"%d\">", shown);
     for (int32_t d = 0; d < shown; ++d) {
       out += "\n\t\t<doc>";
-      AppendEscaped(out, label.documents[static_cast<size_t>(d)].first);
+      AppendEscaped(out, label.documents[static_cast<size_t>(d)].first, &gb18030);
       out += "</doc>";
     }
     out += "\n\t</docs>\n</clus>\n";
@@ -301,6 +302,15 @@ bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch
   }
   out += "\n</KelvoCluster-Result>\n";
   ok = WritePiece(file) && ok;
+  if (gb18030) {
+    // The declaration, of the same length, says what the file holds. A
+    // target that cannot seek (a pipe) keeps the first one.
+    if (std::fseek(file, 0, SEEK_SET) == 0) {
+      ok = std::fwrite(kGb18030Declaration, 1, sizeof kGb18030Declaration - 1, file) ==
+               sizeof kGb18030Declaration - 1 &&
+           ok;
+    }
+  }
   ok = result.Commit() && ok;
   if (!ok) {
     ReportFailure("result file %s write failed!", path);

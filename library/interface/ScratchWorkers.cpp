@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <utility>
 
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
 namespace kelvo {
 
 bool ScratchWorkers::Start(int count, const CParserCore& lexicon) {
@@ -15,6 +19,9 @@ bool ScratchWorkers::Start(int count, const CParserCore& lexicon) {
   }
   engines_ = std::move(engines);
   stopping_ = false;
+#if !defined(_WIN32)
+  owner_ = static_cast<long>(::getpid());
+#endif
   try {
     for (auto& engine : engines_) {
       CParserCore* own = engine.get();
@@ -27,7 +34,25 @@ bool ScratchWorkers::Start(int count, const CParserCore& lexicon) {
   return true;
 }
 
+bool ScratchWorkers::Forked() const {
+#if defined(_WIN32)
+  return false;
+#else
+  return !threads_.empty() && owner_ != static_cast<long>(::getpid());
+#endif
+}
+
 void ScratchWorkers::Stop() {
+  if (Forked()) {
+    // The threads are the parent's and the lock may be held by one of them:
+    // the handles are kept where they cannot be joined, nothing is locked.
+    static std::vector<std::thread>* const abandoned = new std::vector<std::thread>;
+    for (std::thread& thread : threads_) abandoned->push_back(std::move(thread));
+    threads_.clear();
+    engines_.clear();
+    tasks_.clear();
+    return;
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;

@@ -35,9 +35,13 @@ class ScratchWorkers {
   // an engine that shares `lexicon`'s lexicon (initialised). False, with no
   // worker running, when it has none.
   bool Start(int count, const CParserCore& lexicon);
-  // Lets the workers finish the queued tasks, then joins them.
+  // Lets the workers finish the queued tasks, then joins them. In a child
+  // forked from the process that started them, where they do not exist,
+  // forgets them instead.
   void Stop();
-  int count() const { return static_cast<int>(threads_.size()); }
+  // The running workers: none in a forked child, whose caller then works
+  // alone as with one thread.
+  int count() const { return Forked() ? 0 : static_cast<int>(threads_.size()); }
 
   // Queues a task; a worker (or a waiting caller) runs it with its engine.
   void Post(Task task);
@@ -48,6 +52,8 @@ class ScratchWorkers {
 
  private:
   void Work(CParserCore& engine);
+  // Whether this process is not the one that started the workers.
+  bool Forked() const;
   // Runs a task, swallowing what it throws (tasks keep their own failures).
   static void Run(Task& task, CParserCore& engine) noexcept;
 
@@ -62,6 +68,7 @@ class ScratchWorkers {
   int waiting_ = 0;
   std::vector<std::unique_ptr<CParserCore>> engines_;
   std::vector<std::thread> threads_;
+  long owner_ = 0;  // the process that started them
 };
 
 // The thread count of the library: the environment variable KELVO_THREADS

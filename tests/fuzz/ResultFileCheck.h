@@ -8,6 +8,7 @@
 #define KELVO_TESTS_FUZZ_RESULTFILECHECK_H_
 
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -60,12 +61,30 @@ class Cursor {
   size_t pos_ = 0;
 };
 
-// Undoes the signature escaping ("&amp;" and "&lt;"); false for any other
-// '&' sequence or a raw '<', which the library never writes.
+// The byte that the library writes as the reference "&#x<hex>;" at `at`
+// (carriage return, a control picture U+2401..U+241F, a Latin-1 character
+// 0x80..0xFF); 0 when there is none. `*length` gets the reference's length.
+inline int ReferencedByte(const std::string& in, size_t at, size_t* length) {
+  if (in.compare(at, 3, "&#x") != 0) return 0;
+  const size_t end = in.find(';', at);
+  if (end == std::string::npos || end - at > 8) return 0;
+  const long code = std::strtol(in.substr(at + 3, end - at - 3).c_str(), nullptr, 16);
+  *length = end - at + 1;
+  if (code == 0x0D) return 0x0D;
+  if (code >= 0x2401 && code <= 0x241F) return static_cast<int>(code - 0x2400);
+  if (code >= 0x80 && code <= 0xFF) return static_cast<int>(code);
+  return 0;
+}
+
+// Undoes the escaping of signatures and labels ("&amp;", "&lt;", "&gt;" and
+// the byte references of XmlEscape.h); false for any other '&' sequence or
+// a raw '<' or control byte, which the library never writes.
 inline bool Unescape(const std::string& in, std::string* out) {
   out->clear();
   for (size_t i = 0; i < in.size();) {
-    if (in[i] == '<') return false;
+    const auto byte = static_cast<unsigned char>(in[i]);
+    size_t length = 0;
+    if (in[i] == '<' || (byte < 0x20 && byte != '\t' && byte != '\n')) return false;
     if (in[i] != '&') {
       *out += in[i++];
     } else if (in.compare(i, 5, "&amp;") == 0) {
@@ -74,6 +93,12 @@ inline bool Unescape(const std::string& in, std::string* out) {
     } else if (in.compare(i, 4, "&lt;") == 0) {
       *out += '<';
       i += 4;
+    } else if (in.compare(i, 4, "&gt;") == 0) {
+      *out += '>';
+      i += 4;
+    } else if (const int b = ReferencedByte(in, i, &length)) {
+      *out += static_cast<char>(b);
+      i += length;
     } else {
       return false;
     }
@@ -93,9 +118,11 @@ inline bool ParseResultFile(const std::string& bytes, ResultFile* out, std::stri
     return false;
   };
   *out = ResultFile();
-  if (!c.Take("<?xml version=\"1.0\" encoding=\"gb2312\" standalone=\"yes\" ?>\n"
-              "<KelvoCluster-Result>\n\n<clusnum>"))
+  // Either declaration: GB18030 when a text holds a character GB2312 lacks.
+  if (!c.Take("<?xml version=\"1.0\" encoding=\"gb2312\" standalone=\"yes\" ?>\n") &&
+      !c.Take("<?xml version=\"1.0\" encoding=\"GB18030\" standalone=\"yes\"?>\n"))
     return fail("header");
+  if (!c.Take("<KelvoCluster-Result>\n\n<clusnum>")) return fail("header");
   if (!c.Number(&out->clusnum) || !c.Take("</clusnum>\n")) return fail("clusnum");
   while (c.Take("\n<clus id=\"")) {
     ResultCluster cluster;

@@ -5,6 +5,9 @@
 // belong together.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -55,6 +58,9 @@ TEST_F(InterfaceHostileFiles, ForeignLexiconFilesFailInitCleanly) {
                        name);
        }},
       {"text", [](const std::string& name) { WriteFile(name, std::string(300000, 'x')); }},
+      // Neither may be waited on or read without end.
+      {"a pipe", [](const std::string& name) { ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); }},
+      {"a link to /dev/zero", [](const std::string& name) { fs::create_symlink("/dev/zero", name); }},
   };
   for (const char* file : {"Dict.pdat", "Dict.wordlist", "stop.ung"}) {
     for (const Replacement& r : replacements) {
@@ -75,6 +81,47 @@ TEST_F(InterfaceHostileFiles, ForeignLexiconFilesFailInitCleanly) {
   }
   workdir_->LinkDefaultLexicon();
   EXPECT_TRUE(CLUS_Init()) << LogText();
+}
+
+// CLUS_AddFile of things that are not regular files, or are far too large:
+// each is refused at once with a message, and the run goes on.
+TEST_F(InterfaceHostileFiles, AddFileRefusesWhatIsNoTextFile) {
+  InitWithDefaultLexicon();
+  struct Input {
+    const char* what;
+    void (*make)();
+    const char* message;
+  };
+  const Input inputs[] = {
+      {"a pipe without a writer", [] { ASSERT_EQ(::mkfifo("input", 0600), 0); },
+       "file input open failed!"},
+      {"a link to /dev/zero", [] { fs::create_symlink("/dev/zero", "input"); },
+       "file input open failed!"},
+      {"a link to /dev/urandom", [] { fs::create_symlink("/dev/urandom", "input"); },
+       "file input open failed!"},
+      {"a directory", [] { fs::create_directory("input"); }, "file input open failed!"},
+      // 2 GB of holes: refused by its size, without being read.
+      {"a sparse 2 GB file",
+       [] {
+         WriteFile("input", "");
+         fs::resize_file("input", uintmax_t{2} << 30);
+       },
+       "the content of sig is too huge!"},
+  };
+  for (const Input& input : inputs) {
+    SCOPED_TRACE(input.what);
+    input.make();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(CLUS_AddFile("input", "sig"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_STREQ(CLUS_GetLastErrMsg(), input.message);
+    EXPECT_EQ(LogText(), input.message);
+    fs::remove_all("input");
+  }
+  // The largest text a file may hold is still read and condensed.
+  WriteFile("input", std::string(720000, 'a'));
+  EXPECT_TRUE(CLUS_AddFile("input", "largest"));
+  EXPECT_TRUE(CLUS_AddContent("\xD6\xD0\xB9\xFA", "after"));
 }
 
 // A triple made of two lexicons (the default trie, the fixed word list and

@@ -7,6 +7,7 @@
 
 #include "InterfaceFixture.h"
 #include "interface/ResultReport.h"
+#include "interface/XmlEscape.h"
 
 namespace kelvo_test {
 namespace {
@@ -39,9 +40,11 @@ bool XmlWellFormed(const std::string& path) {
 #endif
 }
 
-// A cluster whose members (given in signature order) are documents of `engine`.
+// A cluster whose members are documents of `engine`, kept as the engine
+// keeps them: in the signatures' byte order.
 ClusterRecord Cluster(kelvo::CParserCore& engine, const std::string& name, float weight,
-                      const std::vector<std::pair<std::string, int>>& members) {
+                      std::vector<std::pair<std::string, int>> members) {
+  std::sort(members.begin(), members.end());
   ClusterRecord c;
   c.name = name;
   c.weight = weight;
@@ -174,6 +177,68 @@ TEST_F(ResultReportTest, LabelIsEscapedLikeSignatures) {
   main().clusters().push_back(Cluster(main(), "AT&T<x>]]>", 5, {{"d", 1}}));
   ASSERT_TRUE(kelvo::WriteResultFile("r.xml", main(), scratch(), 2000, 2000));
   EXPECT_NE(ReadFile("r.xml").find("<feature>AT&amp;T&lt;x>]]&gt; </feature>"), std::string::npos);
+  EXPECT_TRUE(XmlWellFormed("r.xml"));
+}
+
+// What each kind of byte becomes, and when the declaration names GB18030.
+TEST(XmlEscapeTest, EveryByteIsACharacterOfTheDeclaredSetOrAReference) {
+  struct Case {
+    std::string text;
+    std::string written;
+    bool gb18030;
+  };
+  const Case cases[] = {
+      {"a&b<c]]>d>", "a&amp;b&lt;c]]&gt;d>", false},
+      {"\t\n", "\t\n", false},                           // allowed as they are
+      {"\r", "&#xD;", false},                              // kept by a reader
+      {"\x01\x1f\x7f", "&#x2401;&#x241F;\x7f", false},    // control pictures; DEL is allowed
+      {"\xD6\xD0\xA1\xA1", "\xD6\xD0\xA1\xA1", false},  // GB2312
+      {"\xA2\xA1", "\xA2\xA1", true},                     // GB18030 only (unassigned in GB2312)
+      {"\x81\x40", "\x81\x40", true},                     // GBK
+      {"\x81\x30\x81\x30", "\x81\x30\x81\x30", true},     // four bytes: U+0080
+      {"\x90\x30\x81\x30", "\x90\x30\x81\x30", true},     // U+10000
+      {"\x84\x31\xA4\x39", "&#x84;1&#xA4;9", false},      // U+FFFF, not an XML character
+      {"\x82\x35\x90\x37", "&#x82;5&#x90;7", false},      // a code iconv does not read
+      {"caf\xE9", "caf&#xE9;", false},                     // Latin-1: no GB18030 lead at the end
+      {"\x80\xFF", "&#x80;&#xFF;", false},                 // never a GB18030 lead
+      {"\xE9 \xE9", "&#xE9; &#xE9;", false},               // a lead without its trail
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    bool gb18030 = false;
+    kelvo::AppendEscaped(out, c.text, &gb18030);
+    EXPECT_EQ(out, c.written) << c.text;
+    EXPECT_EQ(gb18030, c.gb18030) << c.text;
+  }
+}
+
+// Every byte 0x01..0xFF in a signature, alone, before a GB2312 trail byte,
+// and inside a four-byte frame: the file parses, and its reader finds every
+// signature, in the declared set or as references.
+TEST_F(ResultReportTest, EverySignatureByteGivesAWellFormedFile) {
+  std::vector<std::pair<std::string, int>> members;
+  for (int b = 1; b <= 0xFF; ++b) {
+    const std::string byte(1, static_cast<char>(b));
+    members.push_back({byte, 1});
+    members.push_back({byte + "\xA1", 1});
+    members.push_back({"\x81\x30" + byte + "\x30", 1});
+  }
+  main().clusters().push_back(Cluster(main(), "\xD7\xE3\xC7\xF2", 9, members));
+  ASSERT_TRUE(kelvo::WriteResultFile("r.xml", main(), scratch(), 2000, 2000));
+  const std::string file = ReadFile("r.xml");
+  EXPECT_EQ(file.compare(0, sizeof kelvo::kGb18030Declaration - 1, kelvo::kGb18030Declaration), 0);
+  EXPECT_TRUE(XmlWellFormed("r.xml"));
+#if !defined(_WIN32)
+  const std::string command = "xmllint --xpath 'count(//doc)' r.xml > count.txt 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(std::atoi(ReadFile("count.txt").c_str()), 3 * 255);
+#endif
+  // Without such bytes the declaration stays the GB2312 one.
+  main().clusters().back().members.clear();
+  main().clusters().back().members.push_back(
+      MemberEntry{1, main().documentTable().Add("\xD6\xD0\x01", nullptr, 0)});
+  ASSERT_TRUE(kelvo::WriteResultFile("r.xml", main(), scratch(), 2000, 2000));
+  EXPECT_EQ(ReadFile("r.xml").compare(0, sizeof kHeader - 1, kHeader), 0);
   EXPECT_TRUE(XmlWellFormed("r.xml"));
 }
 

@@ -4,6 +4,7 @@ if(TARGET kelvocluster)
   find_package(pugixml REQUIRED)
   add_executable(tools_tests
     "${CMAKE_CURRENT_LIST_DIR}/kelvocluster_test.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/result_encoding_test.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/ChildProcess.cpp")
   target_include_directories(tools_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}")
   target_link_libraries(tools_tests PRIVATE kelvo_test_support GTest::gtest_main

@@ -12,7 +12,10 @@ namespace kelvocluster {
 
 namespace {
 
+// The library declares "gb2312", or "GB18030" when a text holds a character
+// that GB2312 lacks; GbToUtf8 reads both.
 constexpr char kGbDeclaration[] = "encoding=\"gb2312\"";
+constexpr char kGb18030Declaration[] = "encoding=\"GB18030\"";
 constexpr char kUtf8Declaration[] = "encoding=\"UTF-8\"";
 constexpr char kFeatureStart[] = "<feature>";
 // What follows a feature's text in the library's layout.
@@ -84,9 +87,12 @@ std::vector<std::string> SplitOnSpaces(const std::string& text) {
 std::string ResultXmlToUtf8(const std::string& gbBytes) {
   std::string utf8 = GbToUtf8(gbBytes);
   const size_t lineEnd = utf8.find('\n');
-  const size_t at = utf8.find(kGbDeclaration);
-  if (at != std::string::npos && at < lineEnd) {
-    utf8.replace(at, sizeof kGbDeclaration - 1, kUtf8Declaration);
+  for (const char* declaration : {kGbDeclaration, kGb18030Declaration}) {
+    const size_t at = utf8.find(declaration);
+    if (at != std::string::npos && at < lineEnd) {
+      utf8.replace(at, std::strlen(declaration), kUtf8Declaration);
+      break;
+    }
   }
   return utf8;
 }

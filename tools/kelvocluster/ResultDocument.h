@@ -25,7 +25,7 @@ struct ResultDocument {
 };
 
 // The result file's bytes in UTF-8, with the declaration's encoding changed
-// from "gb2312" to "UTF-8". Nothing else changes.
+// from "gb2312" (or "GB18030") to "UTF-8". Nothing else changes.
 std::string ResultXmlToUtf8(const std::string& gbBytes);
 
 // Parses the UTF-8 text that ResultXmlToUtf8 made. False, with the parser's
