@@ -1,17 +1,14 @@
-// Helpers shared by the benchmarks: where the lexicon is, a private working
-// directory, and a quiet standard output.
+// Helpers shared by the benchmarks, on the test support: where the lexicon
+// is, a private working directory, and the library's output kept quiet.
 #ifndef KELVO_BENCH_BENCHWORKDIR_H_
 #define KELVO_BENCH_BENCHWORKDIR_H_
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
 
+#include "base/LibraryOutput.h"
 #include "support/TempWorkdir.h"
 
 namespace kelvo_bench {
@@ -45,32 +42,9 @@ class BenchWorkdir {
   bool ready_ = false;
 };
 
-// Sends the standard output (the library's cluster numbers and block events)
-// to /dev/null while it lives.
-class QuietStdout {
- public:
-  QuietStdout() {
-    std::fflush(stdout);
-    saved_ = ::dup(STDOUT_FILENO);
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-      ::dup2(null, STDOUT_FILENO);
-      ::close(null);
-    }
-  }
-  ~QuietStdout() {
-    std::fflush(stdout);
-    if (saved_ >= 0) {
-      ::dup2(saved_, STDOUT_FILENO);
-      ::close(saved_);
-    }
-  }
-  QuietStdout(const QuietStdout&) = delete;
-  QuietStdout& operator=(const QuietStdout&) = delete;
-
- private:
-  int saved_ = -1;
-};
+// Keeps the library's output (block events, the cluster counter) off the
+// terminal while it lives.
+using QuietStdout = kelvo::SilencedLibraryOutput;
 
 }  // namespace kelvo_bench
 

@@ -2,6 +2,7 @@
 # build (tests/fuzz), which compiles them once more with instrumentation.
 # A new source file is added here.
 set(KELVO_LIBRARY_SOURCES
+  "${CMAKE_CURRENT_LIST_DIR}/base/LibraryOutput.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/engine/BlockFile.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/engine/CIndexer.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/engine/CIndexerControl.cpp"

@@ -124,13 +124,7 @@ bool CIndexer::Compact() {
   for (size_t i = 0; i < pending_.size(); ++i) {
     postings[static_cast<size_t>(cursor[static_cast<size_t>(pendingSlot_[i])]++)] = pending_[i];
   }
-  ReleaseSlots();
-  words_ = std::move(words);
-  entries_ = std::move(entries);
-  postings_ = std::move(postings);
-  finalised_ = true;
-  blankDirectory_ = false;
-  CheckOrder();
+  Adopt(std::move(words), std::move(entries), std::move(postings), total_);
   return true;
 }
 

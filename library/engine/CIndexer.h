@@ -101,7 +101,8 @@ class CIndexer {
   void ReleaseSlots();
   // Sets ascending_ from the finalised postings.
   void CheckOrder();
-  // Replaces the finalised contents with a merged index.
+  // Replaces the contents with a finalised index (a merge, or Compact's own
+  // result) and gives back the slot table.
   void Adopt(std::vector<int32_t> words, std::vector<DirectoryEntry> entries,
              std::unique_ptr<Posting[]> postings, int32_t total);
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/LibraryOutput.h"
 #include "engine/BlockFile.h"
 
 namespace kelvo {
@@ -61,10 +62,10 @@ void CIndexerControl::SaveBlock() {
   if (WriteBlock(name, *current_)) {
     kept_.push_back(nullptr);
   } else {
-    std::printf("Error Write %s\n", name.c_str());
+    PrintLibraryOutput(false, "Error Write %s\n", name.c_str());
     kept_.push_back(std::move(current_));
   }
-  std::printf("Save block %s\n", name.c_str());
+  PrintLibraryOutput(false, "Save block %s\n", name.c_str());
   ++blockCount_;
   current_ = std::move(fresh);
 }
@@ -95,7 +96,7 @@ Status CIndexerControl::LoadBlock(CIndexer& index, int32_t n) const {
       status = Status::Error("block file " + name + " could not be read back: " + loaded.error());
     }
   }
-  if (!status.ok()) std::printf("Error Open %s\n", name.c_str());
+  if (!status.ok()) PrintLibraryOutput(false, "Error Open %s\n", name.c_str());
   std::remove(name.c_str());
   return status;
 }

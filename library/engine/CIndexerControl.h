@@ -2,7 +2,7 @@
 // filled, saves a full block (blockLimit postings) to the file "block.idx<n>"
 // in the working directory, and at build time saves the last block too and
 // merges every block, in block-number order, into one index, deleting the
-// files. File events go to the standard output:
+// files. File events go to the library's output (standard output):
 //   "Save block %s\n", "Error Write %s\n", "Error Open %s\n".
 //
 // Nothing is lost without a word: a block that cannot be written completely

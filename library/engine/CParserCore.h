@@ -132,8 +132,8 @@ class CParserCore {
   int32_t maxDoc_;                       // members a build keeps per cluster
   bool trackDocuments_;                  // count documents twice at most, keep word ids
   bool lostBatch_ = false;               // the last Build could not build its batch
-  std::shared_ptr<const CPDAT> trie_;
-  std::shared_ptr<const CUnigram> stopTable_;  // word classes
+  std::shared_ptr<const CPDAT> trie_;          // from Init to Exit
+  std::shared_ptr<const CUnigram> stopTable_;  // word classes, from Init to Exit
   std::vector<int32_t> idBuffer_;        // the text being added, as ids; from Init to Exit
   std::vector<char> textBuffer_;         // segmentation's working text; from Init to Exit
   std::unique_ptr<CIndexerControl> index_;  // the batch's index, or none

@@ -39,6 +39,8 @@ bool CParserCore::AddDocument(const char* text, const char* signature) {
   const int32_t n = SegmentText(*trie_, text, &idBuffer_, &textBuffer_);
   // The ids need one slot more, for the text boundary after the last one.
   if (n < 0 || static_cast<size_t>(n) >= idBuffer_.size()) {
+    // "realloc" is part of the message, kept although the stream grows as a
+    // vector now: callers match the engine's texts.
     return Fail("memory realloc failed when adding content!");
   }
 

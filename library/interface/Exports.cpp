@@ -75,6 +75,8 @@ bool CLUS_Init(void) {
 
 bool CLUS_SetParameter(int nMaxClus, int nMaxDoc) {
   kelvo::GlobalState& g = Globals();
+  // "not big than" is part of the interface: callers match these texts.
+  // Keep them as they are.
   // The limits govern the automatic builds of the texts added before.
   if (!kelvo::Guarded(
           [] {

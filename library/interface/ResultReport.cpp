@@ -9,20 +9,11 @@
 #include <string_view>
 #include <utility>
 
+#include "base/LibraryOutput.h"
 #include "engine/MemberOrder.h"
 #include "interface/LogMessage.h"
 #include "interface/ReplacingFile.h"
 #include "interface/XmlEscape.h"
-
-#if defined(_WIN32)
-#include <io.h>
-#define KELVO_ISATTY _isatty
-#define KELVO_FILENO _fileno
-#else
-#include <unistd.h>
-#define KELVO_ISATTY isatty
-#define KELVO_FILENO fileno
-#endif
 
 namespace kelvo {
 
@@ -44,14 +35,8 @@ std::vector<std::pair<std::string, int32_t>> OrderDocuments(std::vector<ScoredSi
   return ordered;
 }
 
-// Output buffer, reused for the header, each cluster and the trailer.
-std::string& OutputBuffer() {
-  static std::string buffer;
-  return buffer;
-}
-
-bool WritePiece(std::FILE* file) {
-  std::string& buffer = OutputBuffer();
+// Writes what `buffer` holds and empties it for the next piece.
+bool WritePiece(std::FILE* file, std::string& buffer) {
   const bool ok = std::fwrite(buffer.data(), 1, buffer.size(), file) == buffer.size();
   buffer.clear();
   return ok;
@@ -229,6 +214,7 @@ class LabelsAhead {
 bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch,
                      int32_t maxClusters, int32_t maxDocuments, ScratchWorkers* workers) {
   if (path == nullptr || path[0] == '\0') {
+    // "if empty" is part of the interface: callers match the text. Keep it.
     ReportFailure("result filename if empty!");
     return false;
   }
@@ -240,18 +226,18 @@ bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch
     ReportFailure("result file %s open failed!", path);
     return false;
   }
-  const bool progress = KELVO_ISATTY(KELVO_FILENO(stdout)) != 0;
+  const bool progress = LibraryOutputIsTerminal();
   const std::vector<ClusterRecord>& clusters = engine.clusters();
   const int32_t listed = static_cast<int32_t>(
       std::min<size_t>(clusters.size(), static_cast<size_t>(maxClusters)));
 
-  std::string& out = OutputBuffer();
-  out.clear();
+  // One buffer for the header, each cluster and the trailer.
+  std::string out;
   out += kGb2312Declaration;
   out += "\n<KelvoCluster-Result>\n\n";
   bool gb18030 = false;  // whether a text held a character that GB2312 lacks
   AppendInt(out, "<clusnum>%d</clusnum>\n", listed);
-  bool ok = WritePiece(file);
+  bool ok = WritePiece(file, out);
 
   // Labels are made a stretch ahead by the workers, written in order here.
   const int32_t stretch =
@@ -262,10 +248,7 @@ bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch
     if (i % stretch == 0) ahead.Post(clusters, i, std::min(stretch, listed - i), engine);
     const ClusterRecord& cluster = clusters[static_cast<size_t>(i)];
     if (cluster.members.empty()) continue;
-    if (progress) {
-      std::printf("%d\r", i);
-      std::fflush(stdout);
-    }
+    if (progress) PrintLibraryOutput(true, "%d\r", i);
     const ClusterLabel* made = nullptr;
     if (LabelJob* job = ahead.Take(i % stretch)) {
       if (job->lost) {
@@ -298,10 +281,10 @@ bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch
       out += "</doc>";
     }
     out += "\n\t</docs>\n</clus>\n";
-    ok = WritePiece(file) && ok;
+    ok = WritePiece(file, out) && ok;
   }
   out += "\n</KelvoCluster-Result>\n";
-  ok = WritePiece(file) && ok;
+  ok = WritePiece(file, out) && ok;
   if (gb18030) {
     // The declaration, of the same length, says what the file holds. A
     // target that cannot seek (a pipe) keeps the first one.

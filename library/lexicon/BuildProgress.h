@@ -1,5 +1,6 @@
 // BuildProgress: the trie builder's progress lines, collected in a large
-// buffer and written to stdout in chunks, so that a build of hundreds of
+// buffer and written to the library's output (base/LibraryOutput.h) in
+// chunks, so that a build of hundreds of
 // thousands of words is not dominated by output calls. Lines may hold NUL
 // bytes (a one-byte character printed with %c%c); they are written as they
 // are.
@@ -9,6 +10,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+
+#include "base/LibraryOutput.h"
 
 namespace kelvo {
 
@@ -32,9 +35,9 @@ class BuildProgress {
     buffer_.append(line, static_cast<size_t>(n) < sizeof line ? static_cast<size_t>(n) : sizeof line - 1);
     if (buffer_.size() >= kChunk) Flush();
   }
-  // Writes the buffered lines to stdout.
+  // Writes the buffered lines to the library's output.
   void Flush() {
-    if (!buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
+    if (!buffer_.empty()) WriteLibraryOutput(buffer_.data(), buffer_.size());
     buffer_.clear();
   }
 

@@ -74,7 +74,7 @@ class CPDAT {
   // Builds the trie from a word-list text (first token of each line), leaving
   // out words that `exclusion` knows; returns the number of words inserted,
   // 0 when the file cannot be opened (or memory runs out, leaving the trie
-  // empty). Prints progress lines on stdout. A build from a list without
+  // empty). Prints progress lines to the library's output. A build from a list without
   // words leaves one free cell 0, so cells 0..maxIndex always exist.
   int32_t BuildFromWordList(const char* path, const CPDAT* exclusion = nullptr);
 

@@ -19,6 +19,7 @@
 
 #include "engine/CIndexer.h"
 #include "engine/CIndexerControl.h"
+#include "support/CapturedOutput.h"
 #include "support/TempWorkdir.h"
 
 namespace kelvo_test {
@@ -101,10 +102,10 @@ void Fill(CIndexerControl& control, int32_t n) {
 TEST(CIndexerControlTest, ExactlyTheLimitStaysInMemory) {
   TempWorkdir dir;
   CIndexerControl control(kSlots);
-  testing::internal::CaptureStdout();
+  CapturedOutput output;
   Fill(control, kLimit);
   control.MergeBlocks();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(output.Take(), "");
   EXPECT_FALSE(FileExists("block.idx0"));
   EXPECT_TRUE(control.current()->Compact());
   EXPECT_EQ(control.current()->total(), kLimit);
@@ -113,9 +114,9 @@ TEST(CIndexerControlTest, ExactlyTheLimitStaysInMemory) {
 TEST(CIndexerControlTest, OnePostingOverTheLimitSavesMergesInOrderAndDeletes) {
   TempWorkdir dir;
   CIndexerControl control(kSlots);
-  testing::internal::CaptureStdout();
+  CapturedOutput output;
   Fill(control, kLimit + 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Save block block.idx0\n");
+  EXPECT_EQ(output.Take(), "Save block block.idx0\n");
   EXPECT_EQ(control.blockCount(), 1);
 
   // The saved block: slotCount, full directory, total, postings, nonce.
@@ -131,9 +132,8 @@ TEST(CIndexerControlTest, OnePostingOverTheLimitSavesMergesInOrderAndDeletes) {
   EXPECT_EQ(Int32At(file, 4 + 8 * 2 + 4), kLimit / 3 + 1);  // offset of word 2
   EXPECT_EQ(Int32At(file, 4 + 8 * 5 + 4), kLimit);          // offset of word 5
 
-  testing::internal::CaptureStdout();
   EXPECT_TRUE(control.MergeBlocks());
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Save block block.idx1\n");
+  EXPECT_EQ(output.Take(), "Save block block.idx1\n");
   EXPECT_FALSE(FileExists("block.idx0"));
   EXPECT_FALSE(FileExists("block.idx1"));
   EXPECT_EQ(control.blockCount(), 0);
@@ -160,14 +160,12 @@ TEST(CIndexerControlTest, OnePostingOverTheLimitSavesMergesInOrderAndDeletes) {
 TEST(CIndexerControlTest, FullBlockIsSavedEvenByARefusedPosting) {
   TempWorkdir dir;
   CIndexerControl control(kSlots);
-  testing::internal::CaptureStdout();
+  CapturedOutput output;
   Fill(control, kLimit);
   EXPECT_FALSE(control.AddPosting(-1, kLimit, 0));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Save block block.idx0\n");
+  EXPECT_EQ(output.Take(), "Save block block.idx0\n");
   EXPECT_EQ(control.current()->total(), 0);
-  testing::internal::CaptureStdout();
   control.MergeBlocks();
-  testing::internal::GetCapturedStdout();
   EXPECT_EQ(control.current()->total(), kLimit);
 }
 
@@ -201,19 +199,15 @@ TEST_P(BlockWriteFailureTest, KeepsTheBlockInMemoryAndLosesNothing) {
   TempWorkdir dir;
   WriteFile("victim", "keep me");
   CIndexerControl control(kSlots);
-  testing::internal::CaptureStdout();
-  if (!GetParam().make()) {
-    testing::internal::GetCapturedStdout();
-    GTEST_SKIP() << "cannot plant a " << GetParam().name << " here";
-  }
+  CapturedOutput output;
+  if (!GetParam().make()) GTEST_SKIP() << "cannot plant a " << GetParam().name << " here";
   Fill(control, kLimit + 1);
   GetParam().undo();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(output.Take(),
             "Error Write block.idx0\nSave block block.idx0\n");
 
-  testing::internal::CaptureStdout();
   const kelvo::Status merged = control.MergeBlocks();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(output.Take(),
             GetParam().folderStays ? "Save block block.idx1\n"
                                    : "Error Write block.idx1\nSave block block.idx1\n");
   EXPECT_TRUE(merged.ok()) << merged.error();
@@ -311,13 +305,13 @@ class DamagedBlockTest : public testing::TestWithParam<Damage> {};
 TEST_P(DamagedBlockTest, FailsTheMergeNamingTheBlockAndIsDeleted) {
   TempWorkdir dir;
   CIndexerControl control(kSlots);
-  testing::internal::CaptureStdout();
+  CapturedOutput output;
   Fill(control, kLimit + 1);
   std::string file = ReadFile("block.idx0");
   GetParam().apply(file);
   WriteFile("block.idx0", file);
   const kelvo::Status merged = control.MergeBlocks();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(output.Take(),
             "Save block block.idx0\nSave block block.idx1\nError Open block.idx0\n");
   EXPECT_FALSE(merged.ok());
   EXPECT_NE(merged.error().find("block.idx0"), std::string::npos) << merged.error();
@@ -353,11 +347,10 @@ TEST(CIndexerControlTest, AnotherControllersBlockOfTheSameNameIsNeverMerged) {
   CIndexerControl first(kSlots);
   CIndexerControl second(kSlots);
   EXPECT_NE(first.nonce(), second.nonce());
-  testing::internal::CaptureStdout();
+  const kelvo::SilencedLibraryOutput quiet;
   Fill(first, kLimit + 1);
   for (int32_t p = 0; p <= kLimit; ++p) second.AddPosting(4, p, 0);
   const kelvo::Status merged = first.MergeBlocks();
-  testing::internal::GetCapturedStdout();
   EXPECT_FALSE(merged.ok());
   EXPECT_NE(merged.error().find("another run"), std::string::npos) << merged.error();
   EXPECT_EQ(first.current()->Entry(4).count, 0);
@@ -365,18 +358,15 @@ TEST(CIndexerControlTest, AnotherControllersBlockOfTheSameNameIsNeverMerged) {
 
 TEST(CIndexerControlTest, LeftOverBlockFilesOfAResetAreOverwritten) {
   TempWorkdir dir;
+  const kelvo::SilencedLibraryOutput quiet;
   {
     CIndexerControl control(kSlots);
-    testing::internal::CaptureStdout();
     Fill(control, kLimit + 1);
-    testing::internal::GetCapturedStdout();
   }  // destroyed before a merge: the file stays
   EXPECT_TRUE(FileExists("block.idx0"));
   CIndexerControl control(kSlots);
-  testing::internal::CaptureStdout();
   for (int32_t p = 0; p <= kLimit; ++p) control.AddPosting(5, p, 0);
   control.MergeBlocks();
-  testing::internal::GetCapturedStdout();
   EXPECT_EQ(control.current()->total(), kLimit + 1);
   EXPECT_EQ(control.current()->Entry(5).count, kLimit + 1);
   EXPECT_EQ(control.current()->Entry(1).count, 0);

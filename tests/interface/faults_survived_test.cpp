@@ -25,7 +25,9 @@
 #include <vector>
 
 #include "InterfaceFixture.h"
+#include "base/LibraryOutput.h"
 #include "lexicon/CWordList.h"
+#include "support/CapturedOutput.h"
 
 namespace kelvo_test {
 namespace {
@@ -107,10 +109,9 @@ using FaultsSurvived = InterfaceTest;
 TEST_F(FaultsSurvived, FullDiskUnderTheBlockFilesLosesNothing) {
   if (Documents().empty()) GTEST_SKIP() << "no default lexicon";
   InitWithDefaultLexicon();
-  testing::internal::CaptureStdout();
+  CapturedOutput output;
   ASSERT_TRUE(ClusterAll(Documents(), "ordinary.xml")) << CLUS_GetLastErrMsg();
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("Save block block.idx1"),
-            std::string::npos);
+  EXPECT_NE(output.Take().find("Save block block.idx1"), std::string::npos);
   CLUS_Exit();
 
   const std::string small = workdir_->path() + "/small";
@@ -129,7 +130,6 @@ TEST_F(FaultsSurvived, FullDiskUnderTheBlockFilesLosesNothing) {
     ::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
   }
-  testing::internal::CaptureStdout();
   for (size_t d = 0; d < Documents().size(); ++d) {
     ASSERT_TRUE(CLUS_AddContent(Documents()[d].c_str(), std::to_string(d).c_str()));
   }
@@ -138,7 +138,7 @@ TEST_F(FaultsSurvived, FullDiskUnderTheBlockFilesLosesNothing) {
     ::signal(SIGXFSZ, SIG_DFL);
   }
   const bool written = CLUS_GetLatestResult((workdir_->path() + "/full.xml").c_str());
-  const std::string events = testing::internal::GetCapturedStdout();
+  const std::string events = output.Take();
   CLUS_Exit();
   fs::current_path(workdir_->path());
   if (mounted) ::umount(small.c_str());
@@ -170,7 +170,7 @@ TEST_F(FaultsSurvived, SecondProcessInTheFolderIsRefused) {
 TEST_F(FaultsSurvived, ForeignBlockFailsTheResultInsteadOfJoiningIt) {
   if (Documents().empty()) GTEST_SKIP() << "no default lexicon";
   InitWithDefaultLexicon();
-  testing::internal::CaptureStdout();
+  const kelvo::SilencedLibraryOutput quiet;
   for (size_t d = 0; d < Documents().size(); ++d) {
     ASSERT_TRUE(CLUS_AddContent(Documents()[d].c_str(), std::to_string(d).c_str()));
   }
@@ -182,7 +182,6 @@ TEST_F(FaultsSurvived, ForeignBlockFailsTheResultInsteadOfJoiningIt) {
   WriteFile("block.idx0", foreign);
   WriteFile("result.xml", "previous");
   EXPECT_FALSE(CLUS_GetLatestResult("result.xml"));
-  testing::internal::GetCapturedStdout();
   const std::string message = CLUS_GetLastErrMsg();
   EXPECT_NE(message.find("block.idx0"), std::string::npos) << message;
   EXPECT_EQ(LogText(), message);

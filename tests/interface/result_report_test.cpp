@@ -8,6 +8,7 @@
 #include "InterfaceFixture.h"
 #include "interface/ResultReport.h"
 #include "interface/XmlEscape.h"
+#include "support/CapturedOutput.h"
 
 namespace kelvo_test {
 namespace {
@@ -87,6 +88,22 @@ TEST_F(ResultReportTest, EmptyEngineWritesNoCluster) {
   EXPECT_EQ(ReadFile("r.xml"), std::string(kHeader) +
                                    "<clusnum>0</clusnum>\n\n</KelvoCluster-Result>\n");
   EXPECT_TRUE(XmlWellFormed("r.xml"));
+}
+
+// The cluster counter ("<id>\r" per listed cluster with members) goes to
+// the library's output only when it is a terminal; the file is the same.
+TEST_F(ResultReportTest, ClusterCounterOnlyOnATerminal) {
+  main().clusters().push_back(Cluster(main(), "\xD7\xE3\xC7\xF2", 120, {{"d1", 2}}));
+  main().clusters().push_back(Cluster(main(), "\xB9\xC9\xCA\xD0", 90, {}));
+  main().clusters().push_back(Cluster(main(), "\xD0\xD0\xC7\xE9", 60, {{"d2", 1}}));
+  std::string files[2];
+  for (bool terminal : {false, true}) {
+    CapturedOutput output(terminal);
+    ASSERT_TRUE(kelvo::WriteResultFile("r.xml", main(), scratch(), 2000, 2000));
+    EXPECT_EQ(output.Take(), terminal ? "0\r2\r" : "") << "terminal " << terminal;
+    files[terminal] = ReadFile("r.xml");
+  }
+  EXPECT_EQ(files[0], files[1]);
 }
 
 TEST_F(ResultReportTest, OneClusterOfTwoDocumentsHasTheFourteenLines) {

@@ -13,7 +13,9 @@
 
 #include "LexiconTestText.h"
 #include "NaiveTrieBuilder.h"
+#include "base/LibraryOutput.h"
 #include "lexicon/CPDAT.h"
+#include "support/CapturedOutput.h"
 #include "support/TempWorkdir.h"
 
 namespace {
@@ -23,7 +25,6 @@ using lexicon_test::kB;
 using lexicon_test::kC;
 using lexicon_test::kD;
 using lexicon_test::kE;
-using lexicon_test::StdoutCapture;
 
 class BuilderTest : public ::testing::Test {
  protected:
@@ -31,13 +32,12 @@ class BuilderTest : public ::testing::Test {
   // returns the number of words.
   int32_t ExpectSameBuild(const std::string& list, const kelvo::CPDAT* exclusion = nullptr) {
     kelvo_test::WriteFile("list.txt", list);
-    StdoutCapture fastOut;
+    kelvo_test::CapturedOutput fastOut;
     const int32_t fastCount = trie_.BuildFromWordList("list.txt", exclusion);
-    const std::string fastText = fastOut.Finish();
+    const std::string fastText = fastOut.Take();
     lexicon_test::NaiveTrieBuilder naive;
-    StdoutCapture naiveOut;
     const int32_t naiveCount = naive.Build("list.txt", exclusion);
-    const std::string naiveText = naiveOut.Finish();
+    const std::string& naiveText = naive.output;
 
     EXPECT_EQ(fastCount, naiveCount);
     EXPECT_EQ(trie_.wordCount(), naive.wordCount);
@@ -137,7 +137,7 @@ TEST_F(BuilderTest, EmptyListAndMissingFile) {
 
   ASSERT_EQ(lexicon_test::BuildTrie(trie_, {kA + kB}), 1);
   {
-    StdoutCapture quiet;
+    const kelvo::SilencedLibraryOutput quiet;
     EXPECT_EQ(trie_.BuildFromWordList("missing.txt"), 0);
   }
   EXPECT_EQ(trie_.Lookup((kA + kB).c_str()), 0);  // unchanged
@@ -186,7 +186,7 @@ TEST_F(BuilderTest, MatchesReferenceWithExclusion) {
   kelvo::CPDAT exclusion;
   kelvo_test::WriteFile("exclusion.txt", RandomList(7, 1500, 60, 4));
   {
-    StdoutCapture quiet;
+    const kelvo::SilencedLibraryOutput quiet;
     ASSERT_GT(exclusion.BuildFromWordList("exclusion.txt"), 0);
   }
   ExpectSameBuild(RandomList(8, 3000, 60, 4), &exclusion);

@@ -2,8 +2,6 @@
 #ifndef KELVO_TESTS_LEXICON_LEXICONTESTTEXT_H_
 #define KELVO_TESTS_LEXICON_LEXICONTESTTEXT_H_
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/LibraryOutput.h"
 #include "lexicon/CPDAT.h"
 #include "lexicon/SegmentText.h"
 #include "support/TempWorkdir.h"
@@ -24,38 +23,6 @@ inline const std::string kC = "\xC8\xCB";
 inline const std::string kD = "\xC3\xF1";
 inline const std::string kE = "\xB9\xB2";
 
-// Redirects the process's standard output into a file for its lifetime;
-// Finish() returns every byte written meanwhile (NUL bytes included).
-class StdoutCapture {
- public:
-  StdoutCapture() {
-    std::fflush(stdout);
-    file_ = std::tmpfile();
-    if (file_ == nullptr) throw std::runtime_error("tmpfile failed");
-    saved_ = dup(1);
-    dup2(fileno(file_), 1);
-  }
-  ~StdoutCapture() { Finish(); }
-  std::string Finish() {
-    std::string bytes;
-    if (file_ == nullptr) return bytes;
-    std::fflush(stdout);
-    dup2(saved_, 1);
-    close(saved_);
-    std::rewind(file_);
-    char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file_)) > 0) bytes.append(chunk, n);
-    std::fclose(file_);
-    file_ = nullptr;
-    return bytes;
-  }
-
- private:
-  std::FILE* file_ = nullptr;
-  int saved_ = -1;
-};
-
 // Writes words one per line to `path`.
 inline void WriteWordList(const std::string& path, const std::vector<std::string>& words) {
   std::string list;
@@ -68,7 +35,7 @@ inline void WriteWordList(const std::string& path, const std::vector<std::string
 inline int32_t BuildTrie(kelvo::CPDAT& trie, const std::vector<std::string>& words,
                          const kelvo::CPDAT* exclusion = nullptr) {
   WriteWordList("words.txt", words);
-  StdoutCapture quiet;
+  const kelvo::SilencedLibraryOutput quiet;
   return trie.BuildFromWordList("words.txt", exclusion);
 }
 

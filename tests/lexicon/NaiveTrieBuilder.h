@@ -6,9 +6,11 @@
 #ifndef KELVO_TESTS_LEXICON_NAIVETRIEBUILDER_H_
 #define KELVO_TESTS_LEXICON_NAIVETRIEBUILDER_H_
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "lexicon/CPDAT.h"
@@ -22,8 +24,10 @@ class NaiveTrieBuilder {
   int32_t maxIndex = 0;
   int32_t wordCount = 0;
   std::vector<int32_t> charMap = std::vector<int32_t>(65536, -1);
+  // The progress lines, as printf formats them (NUL bytes included).
+  std::string output;
 
-  // Builds from the word list; progress lines go to stdout with printf.
+  // Builds from the word list; its progress lines go to `output`.
   int32_t Build(const char* path, const kelvo::CPDAT* exclusion) {
     std::FILE* f = std::fopen(path, "r");
     if (f == nullptr) return 0;
@@ -63,7 +67,7 @@ class NaiveTrieBuilder {
       }
       nodes_[node].wordId = id;
       wordCount += 1;
-      std::printf("%d\t%s Completed!\n", wordCount, token);
+      Print("%d\t%s Completed!\n", wordCount, token);
     }
     std::fclose(f);
 
@@ -109,7 +113,7 @@ class NaiveTrieBuilder {
       }
       const Node& node = nodes_[frontier[chosen]];
       if (selection % 100 == 0) {
-        std::printf("Line %d:Selected Node=%c%c,Count=\t%d,Selected Children Count=\t%d\n",
+        Print("Line %d:Selected Node=%c%c,Count=\t%d,Selected Children Count=\t%d\n",
                     selection, node.code / 256, node.code % 256,
                     static_cast<int>(frontier.size()), static_cast<int>(node.children.size()));
       }
@@ -149,11 +153,19 @@ class NaiveTrieBuilder {
       frontier[chosen] = children[0];
       for (size_t i = 1; i < children.size(); ++i) frontier.push_back(children[i]);
     }
-    std::fflush(stdout);
     return wordCount;
   }
 
  private:
+  __attribute__((format(printf, 2, 3))) void Print(const char* format, ...) {
+    char text[4096];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (n > 0) output.append(text, static_cast<size_t>(n));
+  }
+
   struct Node {
     unsigned code = 0;
     int32_t wordId = -1;

@@ -8,36 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/LibraryOutput.h"
 #include "lexicon/CPDAT.h"
 #include "lexicon/LexiconFiles.h"
 
 namespace kelvo_lexicon {
 
 namespace {
-
-// Sends the process's stdout to /dev/null for its lifetime.
-class QuietStdout {
- public:
-  QuietStdout() {
-    std::fflush(stdout);
-    saved_ = dup(1);
-    const int null = open("/dev/null", O_WRONLY);
-    if (saved_ >= 0 && null >= 0) dup2(null, 1);
-    if (null >= 0) close(null);
-  }
-  ~QuietStdout() {
-    std::fflush(stdout);
-    if (saved_ >= 0) {
-      dup2(saved_, 1);
-      close(saved_);
-    }
-  }
-  QuietStdout(const QuietStdout&) = delete;
-  QuietStdout& operator=(const QuietStdout&) = delete;
-
- private:
-  int saved_ = -1;
-};
 
 // A temporary file made with mkstemp, removed on destruction.
 class TemporaryFile {
@@ -93,7 +70,7 @@ bool LexiconWriter::Write(const std::vector<std::string>& words,
     built = trie.BuildFromWordList(list.path().c_str());
     std::fflush(stdout);
   } else {
-    QuietStdout quiet;
+    const kelvo::SilencedLibraryOutput quiet;
     built = trie.BuildFromWordList(list.path().c_str());
   }
   if (built != static_cast<int32_t>(words.size())) {
