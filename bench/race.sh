@@ -33,7 +33,8 @@
 # folder, and left out with a note when node, npm or the registry is missing.
 #
 # Slow (a few minutes, most of it the peer): run by hand, never from ctest.
-# Needs /usr/bin/time (Debian package time), /usr/bin/python3 with
+# Needs /usr/bin/time (Debian package time), node and npm for @node-rs/jieba
+# (scripts/install-deps.sh --race), /usr/bin/python3 with
 # python3-jieba and python3-sklearn, and the corpora in shared/corpora.
 set -euo pipefail
 
@@ -49,7 +50,7 @@ doc="$root/docs/PERFORMANCE.md"
 cpu=$(( $(nproc) - 1 ))
 threads=$(nproc)
 
-usage() { sed -n '2,36p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,38p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$2; shift 2 ;;
