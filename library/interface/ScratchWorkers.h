@@ -4,9 +4,9 @@
 // so count() + 1 threads share the work. A task touches only the engine it
 // is given and what it owns; the main engine, the log and the result file
 // stay with the calling thread. The engines share one lexicon, which is
-// only read. Worker engines never write index block
-// files: their tasks are kept below one block (see CondenseText.h and the
-// labelling in ResultReport.cpp).
+// only read. Worker engines never write index block files: their tasks are
+// kept below one block (CondenseTextPipeline.cpp asserts it for condensing,
+// ResultReport.cpp checks it per cluster for labelling).
 #ifndef KELVO_INTERFACE_SCRATCHWORKERS_H_
 #define KELVO_INTERFACE_SCRATCHWORKERS_H_
 
