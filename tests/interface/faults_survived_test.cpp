@@ -200,6 +200,13 @@ TEST_F(FaultsSurvived, ForeignBlockFailsTheResultInsteadOfJoiningIt) {
 #define KELVO_ADDRESS_SANITIZER 1
 #endif
 #endif
+#if defined(__SANITIZE_THREAD__)
+#define KELVO_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KELVO_THREAD_SANITIZER 1
+#endif
+#endif
 
 // Memory runs out (RLIMIT_AS in a child, at several margins above what the
 // initialised library uses, so that it runs out in different places): some
@@ -208,6 +215,9 @@ TEST_F(FaultsSurvived, ForeignBlockFailsTheResultInsteadOfJoiningIt) {
 TEST_F(FaultsSurvived, MemoryRunningOutFailsTheCallAndTheLibraryGoesOn) {
 #if defined(KELVO_ADDRESS_SANITIZER)
   GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+#if defined(KELVO_THREAD_SANITIZER)
+  GTEST_SKIP() << "ThreadSanitizer's own allocator runs out first under the limit";
 #endif
   if (Documents().empty()) GTEST_SKIP() << "no default lexicon";
   workdir_->LinkDefaultLexicon();
