@@ -1,6 +1,7 @@
 #include "interface/ScratchWorkers.h"
 
 #include <cstdlib>
+#include <system_error>
 #include <utility>
 
 #if !defined(_WIN32)
@@ -22,15 +23,16 @@ bool ScratchWorkers::Start(int count, const CParserCore& lexicon) {
 #if !defined(_WIN32)
   owner_ = static_cast<long>(::getpid());
 #endif
-  try {
-    for (auto& engine : engines_) {
-      CParserCore* own = engine.get();
+  threads_.reserve(engines_.size());
+  for (auto& engine : engines_) {
+    CParserCore* own = engine.get();
+    try {
       threads_.emplace_back([this, own] { Work(*own); });
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: work with those that started
     }
-  } catch (...) {
-    Stop();
-    throw;
   }
+  engines_.resize(threads_.size());
   return true;
 }
 

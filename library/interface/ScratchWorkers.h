@@ -32,8 +32,9 @@ class ScratchWorkers {
   ~ScratchWorkers() { Stop(); }
 
   // Stops any running workers, then starts `count` (0 for none), each with
-  // an engine that shares `lexicon`'s lexicon (initialised). False, with no
-  // worker running, when it has none.
+  // an engine that shares `lexicon`'s lexicon (initialised); fewer when the
+  // system gives no more threads. False, with no worker running, when
+  // `lexicon` has none.
   bool Start(int count, const CParserCore& lexicon);
   // Lets the workers finish the queued tasks, then joins them. In a child
   // forked from the process that started them, where they do not exist,
