@@ -103,48 +103,66 @@ const std::vector<std::string>& Documents() {
 
 using FaultsSurvived = InterfaceTest;
 
-// The result of a run whose block files find no room equals the result of
-// the same run on an ordinary folder: the blocks stay in memory. The room is
-// a 4 MB tmpfs where one can be mounted, else a file size limit.
-TEST_F(FaultsSurvived, FullDiskUnderTheBlockFilesLosesNothing) {
+// The result of a run whose block files cannot be written equals the result
+// of the same run on an ordinary folder: the blocks stay in memory. The
+// folder is a 4 MB tmpfs (where none can be mounted, a file size limit
+// instead), then a tmpfs made read-only once the lexicon links are in it.
+TEST_F(FaultsSurvived, UnwritableBlockFilesLoseNothing) {
   if (Documents().empty()) GTEST_SKIP() << "no default lexicon";
   InitWithDefaultLexicon();
   CapturedOutput output;
   ASSERT_TRUE(ClusterAll(Documents(), "ordinary.xml")) << CLUS_GetLastErrMsg();
   EXPECT_NE(output.Take().find("Save block block.idx1"), std::string::npos);
   CLUS_Exit();
+  const std::string ordinary = ReadFile("ordinary.xml");
 
-  const std::string small = workdir_->path() + "/small";
-  fs::create_directory(small);
-  const bool mounted = ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=4m") == 0;
-  rlimit saved{};
-  fs::current_path(small);
-  for (const char* name : {"Dict.pdat", "Dict.wordlist", "stop.ung"}) {
-    fs::create_symlink(fs::path(DefaultLexiconDir()) / name, name);
-  }
-  ASSERT_TRUE(CLUS_Init());
-  if (!mounted) {
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "full");
+    const std::string folder = workdir_->path() + (readOnly ? "/read-only" : "/small");
+    fs::create_directory(folder);
+    const bool mounted =
+        ::mount("tmpfs", folder.c_str(), "tmpfs", 0, readOnly ? "size=64m" : "size=4m") == 0;
+    struct Unmount {
+      const std::string& folder;
+      bool mounted;
+      ~Unmount() {
+        std::error_code error;
+        fs::current_path(fs::path(folder).parent_path(), error);
+        if (mounted) ::umount(folder.c_str());
+      }
+    } unmount{folder, mounted};
+    if (!mounted && readOnly) continue;  // root writes to any folder it does not mount
+    fs::current_path(folder);
+    for (const char* name : {"Dict.pdat", "Dict.wordlist", "stop.ung"}) {
+      fs::create_symlink(fs::path(DefaultLexiconDir()) / name, name);
+    }
+    if (readOnly) {
+      ASSERT_EQ(::mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64m"), 0);
+    }
+    rlimit saved{};
     ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit lowered = saved;
-    lowered.rlim_cur = 1 << 20;
-    ::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    if (!mounted) {
+      rlimit lowered = saved;
+      lowered.rlim_cur = 1 << 20;
+      ::signal(SIGXFSZ, SIG_IGN);
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    }
+    ASSERT_TRUE(CLUS_Init());
+    CapturedOutput captured;
+    for (size_t d = 0; d < Documents().size(); ++d) {
+      ASSERT_TRUE(CLUS_AddContent(Documents()[d].c_str(), std::to_string(d).c_str()));
+    }
+    if (!mounted) {
+      ::setrlimit(RLIMIT_FSIZE, &saved);
+      ::signal(SIGXFSZ, SIG_DFL);
+    }
+    const bool written = CLUS_GetLatestResult((workdir_->path() + "/unwritable.xml").c_str());
+    const std::string events = captured.Take();
+    CLUS_Exit();
+    ASSERT_TRUE(written) << CLUS_GetLastErrMsg();
+    EXPECT_NE(events.find("Error Write block.idx0"), std::string::npos) << events;
+    EXPECT_EQ(ReadFile(workdir_->path() + "/unwritable.xml"), ordinary);
   }
-  for (size_t d = 0; d < Documents().size(); ++d) {
-    ASSERT_TRUE(CLUS_AddContent(Documents()[d].c_str(), std::to_string(d).c_str()));
-  }
-  if (!mounted) {
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, SIG_DFL);
-  }
-  const bool written = CLUS_GetLatestResult((workdir_->path() + "/full.xml").c_str());
-  const std::string events = output.Take();
-  CLUS_Exit();
-  fs::current_path(workdir_->path());
-  if (mounted) ::umount(small.c_str());
-  ASSERT_TRUE(written) << CLUS_GetLastErrMsg();
-  EXPECT_NE(events.find("Error Write block.idx0"), std::string::npos) << events;
-  EXPECT_EQ(ReadFile("full.xml"), ReadFile("ordinary.xml"));
 }
 
 // A second live process in the working directory is refused at CLUS_Init,
