@@ -73,7 +73,11 @@ void ScratchWorkers::Post(Task task) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     tasks_.push_back(std::move(task));
-    wake = idle_ > 0;
+    // Workers that are awake take queued tasks as they finish theirs; a
+    // sleeper is woken (a system call here, a context switch there) only
+    // for a task none of them will reach.
+    const size_t awake = threads_.size() - static_cast<size_t>(idle_);
+    wake = idle_ > 0 && tasks_.size() > awake;
   }
   if (wake) queued_.notify_one();
 }
