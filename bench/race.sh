@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The speed race: kelvocluster against the Python peer (jieba + TF-IDF +
 # k-means, shared/tools/peers/baseline.py) on the same corpora and machine,
-# and the cost of kelvocluster on a corpus repeated 1x, 4x and 16x.
+# and the cost of kelvocluster on a corpus repeated 1x, 4x and 16x, on one
+# thread and on many; segmentation also against @node-rs/jieba.
 #
 #   bench/race.sh [--build DIR] [--runs N] [--peer-runs N] [--no-scaling]
-#                 [--no-write] [--doc FILE] [--cpu N|none]
+#                 [--no-write] [--doc FILE] [--cpu N|none] [--threads N]
 #
 #   --build DIR      build directory (default build-race next to this folder's
 #                    parent); configured as a Release build when it has none
@@ -18,14 +19,22 @@
 #   --cpu N          CPU that every timed run is pinned to with taskset (default:
 #                    the last one); "none" leaves the scheduler free. On a shared
 #                    machine a pinned single-thread run varies far less.
+#   --threads N      the thread count (KELVO_THREADS) of the runs on many
+#                    threads, pinned to CPUs 0..N-1 when pinning (default: nproc)
 #
 # Both sides run on one thread (OMP_NUM_THREADS, OPENBLAS_NUM_THREADS and
-# MKL_NUM_THREADS are 1; kelvocluster has no threads), under /usr/bin/time -v
-# for wall time and peak resident memory. The corpora are read once before
-# the runs so that both sides find them in the page cache.
+# MKL_NUM_THREADS are 1, and KELVO_THREADS is 1), under /usr/bin/time -v for
+# wall time and peak resident memory; kelvocluster runs once more on
+# --threads threads. The corpora are read once before the runs so that both
+# sides find them in the page cache.
+#
+# @node-rs/jieba (2.0.3, a native jieba port for Node.js, HMM off) is the
+# segmentation anchor: it is installed with npm into the race's private
+# folder, and left out with a note when node, npm or the registry is missing.
 #
 # Slow (a few minutes, most of it the peer): run by hand, never from ctest.
-# Needs /usr/bin/time (Debian package time), /usr/bin/python3 with
+# Needs /usr/bin/time (Debian package time), node and npm for @node-rs/jieba
+# (scripts/install-deps.sh --race), /usr/bin/python3 with
 # python3-jieba and python3-sklearn, and the corpora in shared/corpora.
 set -euo pipefail
 
@@ -39,8 +48,9 @@ scaling=1
 write=1
 doc="$root/docs/PERFORMANCE.md"
 cpu=$(( $(nproc) - 1 ))
+threads=$(nproc)
 
-usage() { sed -n '2,26p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,38p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$2; shift 2 ;;
@@ -50,18 +60,23 @@ while [ $# -gt 0 ]; do
     --no-write) write=0; shift ;;
     --doc) doc=$2; shift 2 ;;
     --cpu) cpu=$2; shift 2 ;;
+    --threads) threads=$2; shift 2 ;;
     -h|--help) usage; exit 0 ;;
     *) echo "race.sh: unknown argument $1" >&2; usage >&2; exit 2 ;;
   esac
 done
 case "$runs$peer_runs" in *[!0-9]*) echo "race.sh: --runs and --peer-runs take a number" >&2; exit 2 ;; esac
 [ "$runs" -ge 1 ] && [ "$peer_runs" -ge 1 ] || { echo "race.sh: runs must be at least 1" >&2; exit 2; }
+case "$threads" in ''|*[!0-9]*|0) echo "race.sh: --threads takes a number of at least 1" >&2; exit 2 ;; esac
 pin=()
+pin_many=()
 if [ "$cpu" != none ]; then
   case "$cpu" in ''|*[!0-9]*) echo "race.sh: --cpu takes a CPU number or none" >&2; exit 2 ;; esac
   command -v taskset >/dev/null || { echo "race.sh: taskset (util-linux) is missing; use --cpu none" >&2; exit 1; }
   pin=(taskset -c "$cpu")
+  pin_many=(taskset -c "0-$(( threads - 1 ))")
 fi
+export KELVO_THREADS=1
 
 corpora="$shared/corpora"
 peer="$shared/tools/peers/baseline.py"
@@ -110,9 +125,13 @@ put() { printf '%s\t%s\n' "$1" "$2" >>"$results"; }
 # --- measuring -----------------------------------------------------------------
 # timed NAME CMD...: runs CMD under /usr/bin/time -v, its output in
 # $work/NAME.out/.err; appends "wall_seconds peak_kb" to $work/NAME.times.
+# The prefix of every timed command: one thread pinned, or (many) our
+# threads on their CPUs.
+runner=("${pin[@]}")
+many() { runner=(env KELVO_THREADS="$threads" "${pin_many[@]}"); "$@"; runner=("${pin[@]}"); }
 timed() {
   local name=$1; shift
-  /usr/bin/time -v -o "$work/$name.time" "${pin[@]}" "$@" >"$work/$name.out" 2>"$work/$name.err" || {
+  /usr/bin/time -v -o "$work/$name.time" "${runner[@]}" "$@" >"$work/$name.out" 2>"$work/$name.err" || {
     echo "race.sh: $name failed: $*" >&2; tail -5 "$work/$name.err" >&2; exit 1; }
   awk -F': ' '
     /Elapsed \(wall clock\)/ { n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i] }
@@ -161,6 +180,11 @@ echo "== kelvocluster, sogou_news ($runs runs)" >&2
 repeat "$runs" ours_sogou "${ours_sogou[@]}"
 echo "== kelvocluster --lines, thucnews_titles ($runs runs)" >&2
 repeat "$runs" ours_thuc "${ours_thuc[@]}"
+echo "== kelvocluster on $threads threads, sogou_news ($runs runs)" >&2
+cp "$work/ours-sogou.xml" "$work/one-sogou.xml"
+many repeat "$runs" many_sogou "${ours_sogou[@]}"
+if cmp -s "$work/one-sogou.xml" "$work/ours-sogou.xml"; then put identical yes; else
+  put identical no; echo "race.sh: warning: the result on $threads threads differs from one thread's" >&2; fi
 echo "== default lexicon build ($runs runs)" >&2
 repeat "$runs" lexicon "${lexicon_build[@]}"
 for f in Dict.pdat Dict.wordlist stop.ung; do
@@ -203,6 +227,18 @@ print('jieba_prefix.docs\t%d' % len(texts))
 EOF
 cat "$work/jieba-prefix.tsv" >>"$results"
 
+# @node-rs/jieba over the same text, installed into the private folder.
+echo "== @node-rs/jieba over segment_bench's text" >&2
+noders=0
+if command -v node >/dev/null && command -v npm >/dev/null &&
+   timeout 300 npm install --prefix "$work/npm" --no-audit --no-fund --loglevel=error \
+     @node-rs/jieba@2.0.3 >"$work/npm.log" 2>&1; then
+  "${pin[@]}" node "$here/noders_segment.js" "$work/npm" "$sogou/docs" >"$work/noders.tsv" 2>"$work/noders.err" &&
+    noders=1 && cat "$work/noders.tsv" >>"$results"
+fi
+[ "$noders" = 1 ] || echo "race.sh: note: @node-rs/jieba left out (no node, npm or registry; see $work/npm.log)" >&2
+put noders "$noders"
+
 # --- scaling ---------------------------------------------------------------------
 if [ "$scaling" = 1 ]; then
   for r in 1 4 16; do
@@ -232,6 +268,9 @@ EOF
     put "x$r.bytes" "$(bytes_of "$work/x$r")"
     put "x$r.docs" "$(find "$work/x$r" -maxdepth 1 -name '*.txt' | wc -l)"
     repeat "$runs" "x$r" "$tool" -q --lexicon "$lexicon" --output-encoding gb2312 -o "$work/x$r.xml" "$work/x$r"
+    many repeat "$runs" "m$r" "$tool" -q --lexicon "$lexicon" --output-encoding gb2312 -o "$work/m$r.xml" "$work/x$r"
+    cmp -s "$work/x$r.xml" "$work/m$r.xml" || { put identical no; echo "race.sh: warning: ${r}x differs on $threads threads" >&2; }
+    rm -f "$work/m$r.xml"
     rm -rf "$work/x$r" "$work/x$r.xml"
   done
 fi
@@ -252,6 +291,7 @@ put lexicon_pdat_mb "$(awk -v b="$(stat -c %s "$lexicon/Dict.pdat")" 'BEGIN { pr
 put runs "$runs"
 put peer_runs "$peer_runs"
 put pinned_cpu "$cpu"
+put threads "$threads"
 
 "$python" - "$results" "$work" "$scaling" >"$work/report.md" <<'EOF'
 import json, sys
@@ -289,21 +329,30 @@ out('Our side: median of %s runs; the peer: median of %s run(s). One thread each
     'memory from `/usr/bin/time -v`. MB = 10^6 bytes of GB2312 input.' % (v['runs'], v['peer_runs'],
     'every run not pinned' if v['pinned_cpu'] == 'none' else 'every run of both sides pinned to CPU %s (`taskset`)' % v['pinned_cpu']))
 out('')
-out('| measurement | kelvocluster | peer (baseline.py, k-means) | ratio | goal | |')
-out('| --- | ---: | ---: | ---: | --- | --- |')
-out('| sogou_news end to end (%s articles, %.1f MB), wall | %.2f s | %.2f s | %.1f× faster | ≥ 50× | %s |' % (
+out('| measurement | threads | kelvocluster | peer (baseline.py, k-means) | ratio | goal | |')
+out('| --- | ---: | ---: | ---: | ---: | --- | --- |')
+out('| sogou_news end to end (%s articles, %.1f MB), wall | 1 | %.2f s | %.2f s | %.1f× faster | ≥ 50× | %s |' % (
     v['sogou.docs'], f('sogou.bytes') / 1e6, f('ours_sogou.wall'), f('peer_sogou.wall'), e2e, ok(e2e >= 50)))
-out('| sogou_news end to end, peak memory | %.0f MB | %.0f MB | %.2f of the peer\'s | ≤ 1/3 | %s |' % (
+out('| sogou_news end to end, peak memory | 1 | %.0f MB | %.0f MB | %.2f of the peer\'s | ≤ 1/3 | %s |' % (
     f('ours_sogou.peak_mb'), f('peer_sogou.peak_mb'), mem, ok(mem <= 1 / 3)))
-out('| thucnews_titles (%s headlines; ours `--lines`), wall | %.2f s | %.2f s | %.1f× faster | ≥ 20× | %s |' % (
+out('| thucnews_titles (%s headlines; ours `--lines`), wall | 1 | %.2f s | %.2f s | %.1f× faster | ≥ 20× | %s |' % (
     v['thuc.docs'], f('ours_thuc.wall'), f('peer_thuc.wall'), thuc, ok(thuc >= 20)))
-out('| thucnews_titles, peak memory | %.0f MB | %.0f MB | %.2f of the peer\'s | | |' % (
+out('| thucnews_titles, peak memory | 1 | %.0f MB | %.0f MB | %.2f of the peer\'s | | |' % (
     f('ours_thuc.peak_mb'), f('peer_thuc.peak_mb'), f('ours_thuc.peak_mb') / f('peer_thuc.peak_mb')))
-out('| segmentation, one core, sogou_news | %.0f MB/s | %.2f MB/s | %.0f× faster | ≥ 200 MB/s, ≥ 100× | %s |' % (
+out('| segmentation, one core, sogou_news | 1 | %.0f MB/s | %.2f MB/s | %.0f× faster | ≥ 200 MB/s, ≥ 100× | %s |' % (
     ours_seg, jieba_rate, ours_seg / jieba_rate, ok(ours_seg >= 200 and ours_seg / jieba_rate >= 100)))
-out('| segmentation, the same %.1f MB for both | %.0f MB/s | %.2f MB/s | %.0f× faster | | |' % (
+out('| segmentation, the same %.1f MB for both | 1 | %.0f MB/s | %.2f MB/s | %.0f× faster | | |' % (
     f('jieba_prefix.bytes') / 1e6, ours_seg, prefix_rate, ours_seg / prefix_rate))
-out('| default lexicon build (kelvo-lexicon) | %.2f s, %.0f MB | | | seconds | %s |' % (
+many_speed = f('ours_sogou.wall') / f('many_sogou.wall')
+out('| sogou_news end to end, wall | %s | %.2f s | | %.1f× faster than 1 thread | ≥ 3× | %s |' % (
+    v['threads'], f('many_sogou.wall'), many_speed, ok(many_speed >= 3)))
+out('| sogou_news end to end, peak memory | %s | %.0f MB | | %.2f of 1 thread\'s | | |' % (
+    v['threads'], f('many_sogou.peak_mb'), f('many_sogou.peak_mb') / f('ours_sogou.peak_mb')))
+if v.get('noders') == '1':
+    nr = f('noders.bytes') / 1e6 / f('noders.seconds')
+    out('| segmentation, the same %.1f MB, against @node-rs/jieba %s (HMM off) | 1 | %.0f MB/s | %.2f MB/s | %.1f× faster | ≥ 20× | %s |' % (
+        f('noders.bytes') / 1e6, v['noders.version'], ours_seg, nr, ours_seg / nr, ok(ours_seg / nr >= 20)))
+out('| default lexicon build (kelvo-lexicon) | 1 | %.2f s, %.0f MB | | | seconds | %s |' % (
     f('lexicon.wall'), f('lexicon.peak_mb'), ok(f('lexicon.wall') < 10)))
 out('')
 out('Segmentation: ours is `segment_bench` (BM_SegmentText, median of %s repetitions; %s): '
@@ -326,18 +375,22 @@ if scaling:
     out('Linear cost: kelvocluster on sogou_news repeated (every document hard-linked or copied '
         'under a new name c00_…, c01_…; one folder; median of %s runs):' % v['runs'])
     out('')
-    out('| corpus | documents | MB | wall | s/MB | peak memory | s/MB vs 1× |')
-    out('| --- | ---: | ---: | ---: | ---: | ---: | ---: |')
+    out('| corpus | documents | MB | wall | s/MB | peak memory | s/MB vs 1× | wall, %s threads | speed-up | peak memory, %s threads |' % (v['threads'], v['threads']))
+    out('| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |')
     base = f('x1.wall') / (f('x1.bytes') / 1e6)
     for r in ('1', '4', '16'):
         mb = f('x%s.bytes' % r) / 1e6
         spm = f('x%s.wall' % r) / mb
-        out('| sogou_news × %s | %s | %.1f | %.2f s | %.4f | %.0f MB | %+.0f%% |' % (
-            r, v['x%s.docs' % r], mb, f('x%s.wall' % r), spm, f('x%s.peak_mb' % r), 100 * (spm / base - 1)))
+        out('| sogou_news × %s | %s | %.1f | %.2f s | %.4f | %.0f MB | %+.0f%% | %.2f s | %.1f× | %.0f MB |' % (
+            r, v['x%s.docs' % r], mb, f('x%s.wall' % r), spm, f('x%s.peak_mb' % r), 100 * (spm / base - 1),
+            f('m%s.wall' % r), f('x%s.wall' % r) / f('m%s.wall' % r), f('m%s.peak_mb' % r)))
     spm16 = f('x16.wall') / (f('x16.bytes') / 1e6)
     out('')
     out('Goal: seconds per MB at 16× within 25%% of 1×: %s (%+.0f%%).' % (
         ok(abs(spm16 / base - 1) <= 0.25), 100 * (spm16 / base - 1)))
+out('')
+out('Results on %s threads byte-identical with one thread\'s: %s.' % (
+    v['threads'], 'yes' if v.get('identical', 'yes') == 'yes' else '**no**'))
 EOF
 
 # The commands, as run.
@@ -346,14 +399,16 @@ EOF
   echo 'Commands (from the repository root; `$B` is the build directory, `$S` the shared folder, `$T` a temporary folder):'
   echo
   echo '```sh'
-  echo "export OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 MKL_NUM_THREADS=1"
+  echo "export OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 MKL_NUM_THREADS=1 KELVO_THREADS=1"
   show() { printf '%s\n' "$*" | sed -e "s#$work#\$T#g" -e "s#$build#\$B#g" -e "s#$shared#\$S#g" -e "s#$root/##g"; }
   p="${pin[*]}${pin[*]:+ }"
   show "/usr/bin/time -v $p${ours_sogou[*]}"
   show "/usr/bin/time -v $p${ours_thuc[*]}"
+  show "KELVO_THREADS=$threads /usr/bin/time -v ${pin_many[*]}${pin_many[*]:+ }${ours_sogou[*]}"
   show "/usr/bin/time -v $p${peer_sogou[*]}"
   show "/usr/bin/time -v $p${peer_thuc[*]}"
   show "$p$build/bin/segment_bench --benchmark_repetitions=$runs --benchmark_report_aggregates_only=true"
+  show "npm install --prefix $work/npm @node-rs/jieba@2.0.3 && ${p}node bench/noders_segment.js $work/npm $sogou/docs"
   show "/usr/bin/time -v $p${lexicon_build[*]}"
   if [ "$scaling" = 1 ]; then
     show "/usr/bin/time -v $p$tool -q --lexicon $lexicon --output-encoding gb2312 -o $work/xR.xml $work/xR   # R = 1, 4, 16"

@@ -23,6 +23,17 @@
  * (CLUS_CleanData, CLUS_Exit, CLUS_Init again). No call reports success for
  * a partial result: a document that is refused is reported by its call, and
  * a result that cannot be complete is not written.
+ *
+ * Inside, long texts are condensed and listed clusters labelled on worker
+ * threads: as many threads in all as the environment variable KELVO_THREADS
+ * says when CLUS_Init reads it (a whole number from 1 to 256), else one per
+ * core; 1 means none besides the caller's. Results, return values, last-error
+ * texts and log entries are the same for every count. CLUS_AddContent may
+ * return while its text is still being condensed; texts join the clusters in
+ * the order of the calls, and every other export waits for them first. The
+ * one difference: memory running out while such a text is condensed or added
+ * is reported by the export running when it is found, and the text is then
+ * not added. CLUS_Exit ends the worker threads.
  */
 #ifndef KELVOCLUSTER_H_
 #define KELVOCLUSTER_H_

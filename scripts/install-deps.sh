@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running need.
-# Run as root on Debian 12. Pass --demo for the dialog program's test needs.
+# Run as root on Debian 12. Pass --demo for the dialog program's test needs,
+# --windows for the Windows build, --race for the race script's Node.js.
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
@@ -18,6 +19,9 @@ windows_packages=(
   libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1 libxcomposite1 libxfixes3
   xvfb xdotool fonts-wqy-microhei imagemagick
 )
+# Opt-in: --race adds Node.js and npm, with which bench/race.sh installs its
+# segmentation anchor (@node-rs/jieba) into a private folder.
+race_packages=(nodejs npm)
 # Opt-in: --demo adds the dialog program (FLTK, a Chinese font) and its test under Xvfb.
 demo_packages=(
   libfltk1.3-dev fonts-wqy-microhei
@@ -28,6 +32,7 @@ for a in "$@"; do
   case "$a" in
     --windows) requested+=("${windows_packages[@]}") ;;
     --demo) requested+=("${demo_packages[@]}") ;;
+    --race) requested+=("${race_packages[@]}") ;;
     *) requested+=("$a") ;;
   esac
 done

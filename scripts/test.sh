@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test twice: a normal build (warnings are
-# errors) and a build under AddressSanitizer and UndefinedBehaviorSanitizer.
+# errors) and a build under AddressSanitizer and UndefinedBehaviorSanitizer;
+# the threaded interface under ThreadSanitizer.
 # Then the Windows build (MinGW-w64) of the library and the demonstration
 # program, tested under Wine, and the fuzzers (libFuzzer, clang-14) for a
 # minute each.
@@ -33,6 +34,23 @@ if [ "${1:-}" != "--no-sanitize" ]; then
   ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
 fi
+
+# ThreadSanitizer: the interface tests (every one runs with worker threads,
+# one session is compared with one thread and four) and the tool on a
+# corpus with eight threads, whose result must equal the normal build's.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_WERROR=ON \
+  -DKELVO_SANITIZE_THREAD=ON -DKELVO_BUILD_BENCH=OFF -DKELVO_BUILD_DEMO=OFF
+cmake --build build-tsan -j"$jobs" --target interface_tests kelvocluster default_lexicon
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir build-tsan -L interface --output-on-failure -j"$jobs"
+tsan_out=$(mktemp -d)
+corpus=examples/sample
+[ -d ../shared/corpora/sogou_tiny/docs ] && corpus=../shared/corpora/sogou_tiny/docs
+KELVO_THREADS=1 build/bin/kelvocluster -q --output-encoding gb2312 -o "$tsan_out/one.xml" "$corpus"
+KELVO_THREADS=8 TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/kelvocluster -q --output-encoding gb2312 \
+  --lexicon build-tsan/lexicon -o "$tsan_out/eight.xml" "$corpus"
+cmp "$tsan_out/one.xml" "$tsan_out/eight.xml"
+rm -rf "$tsan_out"
 
 # Windows: the DLL, the C-interface tests and the dialog program under Wine,
 # against the lexicon and the Linux results of the normal build.

@@ -49,6 +49,7 @@ void CParserCore::EndBatch() {
   index_.reset();
   stream_ = {};
   documents_.clear();
+  signatures_.Clear();
   tokenCount_ = 0;
 }
 
@@ -86,9 +87,39 @@ bool CParserCore::Init() {
   return true;
 }
 
+bool CParserCore::SharedInit(const CParserCore& source) {
+  EndBatch();
+  ReleaseLexicon();
+  message_[0] = '\0';
+  if (!source.initialised()) return Fail("engine not initialised!");
+  std::vector<int32_t> ids(kIdCapacity);
+  std::vector<char> text(kTextCapacity);
+  trie_ = source.trie_;
+  wordList_ = source.wordList_;
+  stopTable_ = source.stopTable_;
+  idBuffer_ = std::move(ids);
+  textBuffer_ = std::move(text);
+  return true;
+}
+
 void CParserCore::Reset() {
   clusters_.clear();
+  table_.Clear();
   EndBatch();
+}
+
+void CParserCore::CompactDocuments() {
+  std::vector<bool> named(static_cast<size_t>(table_.size()), false);
+  for (const ClusterRecord& cluster : clusters_) {
+    for (const MemberEntry& member : cluster.members) named[static_cast<size_t>(member.document)] = true;
+  }
+  std::vector<int32_t> renumbered;
+  table_.Compact(named, &renumbered);
+  for (ClusterRecord& cluster : clusters_) {
+    for (MemberEntry& member : cluster.members) {
+      member.document = renumbered[static_cast<size_t>(member.document)];
+    }
+  }
 }
 
 void CParserCore::Exit() {
@@ -129,6 +160,8 @@ bool CParserCore::Build() {
   input.stream = stream_.data();
   input.tokenCount = tokenCount_;
   input.documents = &documents_;
+  input.signatures = &signatures_;
+  input.table = &table_;
   input.words = wordList_.get();
   input.trackDocuments = trackDocuments_;
   input.maxClus = maxClus_;
@@ -138,7 +171,10 @@ bool CParserCore::Build() {
       assignment.AssignCandidate(selection.candidates()[static_cast<size_t>(ranked.index)]);
     }
   }
-  if (!documents_.empty()) SelectClusters(clusters_, maxClus_, maxDoc_);
+  if (!documents_.empty()) {
+    SelectClusters(clusters_, table_, maxClus_, maxDoc_);
+    CompactDocuments();
+  }
 
   // The candidates read the index in place: release them before it.
   selection.candidates().clear();

@@ -11,10 +11,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/BatchSignatures.h"
 #include "engine/ClusterRecord.h"
 #include "engine/ContextCounter.h"
+#include "engine/DocumentTable.h"
 #include "engine/EngineLimits.h"
 #include "engine/WordSlotMap.h"
 #include "lexicon/CPDAT.h"
@@ -40,6 +43,10 @@ class CParserCore {
   // first, and with it the current batch, whose ids belong to that lexicon.
   // Does not touch maxClus, maxDoc, trackDocuments or clusters.
   bool Init();
+  // As Init, but takes `source`'s lexicon (initialised) instead of loading
+  // one: both engines then read the same tables, which stay while either
+  // holds them.
+  bool SharedInit(const CParserCore& source);
   // Adds one text to the batch under a signature (empty: tokens without a
   // document record). False with message() set when the signature is null,
   // memory runs out, or the engine has no lexicon. When an allocation
@@ -65,6 +72,9 @@ class CParserCore {
   std::vector<ClusterRecord>& clusters() { return clusters_; }
   const std::vector<ClusterRecord>& clusters() const { return clusters_; }
   const char* message() const { return message_; }
+  // The documents the clusters' members refer to.
+  DocumentTable& documentTable() { return table_; }
+  const DocumentTable& documentTable() const { return table_; }
   const CWordList* wordList() const { return wordList_.get(); }
   const CUnigram* stopTable() const { return stopTable_.get(); }
   const CPDAT* trie() const { return trie_.get(); }
@@ -86,6 +96,9 @@ class CParserCore {
   // The batch's tokens, nullptr while there is no batch.
   const int32_t* stream() const { return stream_.empty() ? nullptr : stream_.data(); }
   const std::vector<DocumentRecord>& documents() const { return documents_; }
+  std::string_view SignatureOf(const DocumentRecord& record) const {
+    return signatures_.Signature(record.document);
+  }
   const CIndexerControl* index() const { return index_.get(); }
 
  private:
@@ -93,6 +106,8 @@ class CParserCore {
   void ReleaseLexicon();
   // Destroys index and stream and forgets the batch's documents.
   void EndBatch();
+  // Drops the table's documents that no cluster names any more.
+  void CompactDocuments();
   // Writes `text` to message() and returns false: every engine failure.
   bool Fail(const char* text);
 
@@ -110,13 +125,15 @@ class CParserCore {
 
   std::vector<ClusterRecord> clusters_;  // all builds since construction or Reset
   char message_[kMessageSize];           // last error text, NUL-terminated
-  std::unique_ptr<CWordList> wordList_;  // from Init to Exit
+  // The lexicon, from Init to Exit; read only once loaded, so engines that
+  // share it (SharedInit) may read it on several threads at once.
+  std::shared_ptr<const CWordList> wordList_;
   int32_t maxClus_;                      // clusters a build keeps
   int32_t maxDoc_;                       // members a build keeps per cluster
   bool trackDocuments_;                  // count documents twice at most, keep word ids
   bool lostBatch_ = false;               // the last Build could not build its batch
-  std::unique_ptr<CPDAT> trie_;          // from Init to Exit
-  std::unique_ptr<CUnigram> stopTable_;  // word classes, from Init to Exit
+  std::shared_ptr<const CPDAT> trie_;          // from Init to Exit
+  std::shared_ptr<const CUnigram> stopTable_;  // word classes, from Init to Exit
   std::vector<int32_t> idBuffer_;        // the text being added, as ids; from Init to Exit
   std::vector<char> textBuffer_;         // segmentation's working text; from Init to Exit
   std::unique_ptr<CIndexerControl> index_;  // the batch's index, or none
@@ -124,6 +141,8 @@ class CParserCore {
   int32_t tokenCount_;                   // ids in stream_
   int32_t blockLimit_;                   // postings an index block holds
   std::vector<DocumentRecord> documents_;  // the batch's signed texts, in order
+  BatchSignatures signatures_;             // their signatures, numbered at intake
+  DocumentTable table_;                    // the clusters' member documents
   // Scratch reused from batch to batch, sized by the trie's word ids: the
   // collecting index's word slots and the build's context counts.
   WordSlotMap slotMap_;

@@ -14,15 +14,12 @@ void ClusterAssignment::Prepare() {
   for (size_t i = 0; i < clusters_.size(); ++i) {
     nameMap_[clusters_[i].name] = static_cast<int32_t>(i);  // the last index wins
   }
-  if (input_.trackDocuments && input_.documents != nullptr) {
-    std::unordered_map<std::string_view, int32_t> counterOf;
-    useOfRecord_.reserve(input_.documents->size());
-    for (const DocumentRecord& record : *input_.documents) {
-      auto [it, added] =
-          counterOf.emplace(record.signature, static_cast<int32_t>(counterOf.size()));
-      useOfRecord_.push_back(it->second);
-    }
-    useCount_.assign(counterOf.size(), 0);
+  if (input_.documents != nullptr && input_.signatures != nullptr) {
+    const size_t distinct = static_cast<size_t>(input_.signatures->size());
+    if (input_.trackDocuments) useCount_.assign(distinct, 0);
+    tableOfRecord_.assign(input_.documents->size(), -1);
+    entryCluster_.assign(distinct, -1);
+    entryPlace_.assign(distinct, 0);
   }
 }
 
@@ -43,20 +40,62 @@ std::string ClusterAssignment::NameOf(const PhraseCandidate& candidate) const {
 
 int32_t ClusterAssignment::FindDocument(int32_t p, int32_t start) const {
   const std::vector<DocumentRecord>& documents = *input_.documents;
-  if (start < 0) start = 0;
-  if (static_cast<size_t>(start) >= documents.size()) return -1;
+  const size_t count = documents.size();
+  size_t low = start < 0 ? 0 : static_cast<size_t>(start);
+  if (low >= count) return -1;
+  if (documents[low].lastPosition >= p) return static_cast<int32_t>(low);
+  // Records low + 1, 3, 7, ... until one ends at or after p; then a binary
+  // search between the last two probes.
+  size_t step = 1;
+  size_t high = count;
+  while (low + step < count) {
+    if (documents[low + step].lastPosition >= p) {
+      high = low + step;
+      break;
+    }
+    low += step;
+    step *= 2;
+  }
   auto found = std::lower_bound(
-      documents.begin() + start, documents.end(), p,
+      documents.begin() + static_cast<std::ptrdiff_t>(low) + 1,
+      documents.begin() + static_cast<std::ptrdiff_t>(high), p,
       [](const DocumentRecord& record, int32_t at) { return record.lastPosition < at; });
-  return found == documents.end() ? -1 : static_cast<int32_t>(found - documents.begin());
+  const size_t index = static_cast<size_t>(found - documents.begin());
+  return index >= count ? -1 : static_cast<int32_t>(index);
+}
+
+int32_t ClusterAssignment::TableDocument(int32_t record) {
+  int32_t& kept = tableOfRecord_[static_cast<size_t>(record)];
+  if (kept >= 0) return kept;
+  const std::vector<DocumentRecord>& documents = *input_.documents;
+  const DocumentRecord& document = documents[static_cast<size_t>(record)];
+  const int32_t* words = nullptr;
+  size_t length = 0;
+  if (input_.trackDocuments) {
+    const int32_t first =
+        record == 0 ? 0 : documents[static_cast<size_t>(record) - 1].lastPosition + 1;
+    const int32_t last = std::min(document.lastPosition, input_.tokenCount - 1);
+    if (first >= 0 && last >= first) {
+      words = input_.stream + first;
+      length = static_cast<size_t>(std::min<int64_t>(int64_t{last} - first + 1, kMaxWordIds));
+    }
+  }
+  kept = input_.table->Add(input_.signatures->Signature(document.document), words, length);
+  return kept;
+}
+
+bool ClusterAssignment::SignatureBefore(int32_t a, int32_t b) const {
+  return input_.table->SignatureView(a) < input_.table->SignatureView(b);
 }
 
 void ClusterAssignment::FindMembers(const PhraseCandidate& candidate, ClusterRecord& cluster) {
   const std::vector<DocumentRecord>& documents = *input_.documents;
+  const int32_t serial = clusterSerial_++;
+  std::vector<MemberEntry>& members = cluster.members;  // in record order until sorted
   int32_t current = -1;       // the current document's record, none yet
   int32_t lastPosition = -1;  // and its lastPosition
   int32_t searchStart = 0;
-  MemberEntry* entry = nullptr;  // the current document's entry in cluster, once made
+  int32_t place = -1;  // the current document's entry in members, once made
   for (int32_t k = 0; k < candidate.occurrenceCount; ++k) {
     const int32_t p = candidate.occurrences[k].position;
     if (current < 0 || p > lastPosition) {
@@ -65,29 +104,45 @@ void ClusterAssignment::FindMembers(const PhraseCandidate& candidate, ClusterRec
       current = found;
       lastPosition = documents[static_cast<size_t>(found)].lastPosition;
       searchStart = found;
-      entry = nullptr;
+      place = -1;
     }
-    const DocumentRecord& document = documents[static_cast<size_t>(current)];
-    if (document.signature.empty()) continue;  // a text refused midway
-    if (input_.trackDocuments &&
-        ++useCount_[static_cast<size_t>(useOfRecord_[static_cast<size_t>(current)])] > 2) {
-      continue;
-    }
-    if (entry == nullptr) {
-      auto [it, added] = cluster.members.try_emplace(document.signature);
-      entry = &it->second;
-      if (added && input_.trackDocuments) {
-        const int32_t first =
-            current == 0 ? 0 : documents[static_cast<size_t>(current) - 1].lastPosition + 1;
-        const int32_t last = std::min(document.lastPosition, input_.tokenCount - 1);
-        if (first >= 0 && last >= first) {
-          const int64_t length = std::min<int64_t>(int64_t{last} - first + 1, kMaxWordIds);
-          entry->wordIds.assign(input_.stream + first, input_.stream + first + length);
-        }
+    const int32_t number = documents[static_cast<size_t>(current)].document;
+    if (number < 0) continue;  // a text refused midway
+    const size_t id = static_cast<size_t>(number);
+    if (input_.trackDocuments && ++useCount_[id] > 2) continue;
+    if (place < 0) {
+      if (entryCluster_[id] == serial) {
+        place = entryPlace_[id];
+      } else {
+        place = static_cast<int32_t>(members.size());
+        members.push_back(MemberEntry{0, TableDocument(current)});
+        entryCluster_[id] = serial;
+        entryPlace_[id] = place;
       }
     }
-    ++entry->hits;
+    ++members[static_cast<size_t>(place)].hits;
   }
+  std::sort(members.begin(), members.end(), [this](const MemberEntry& a, const MemberEntry& b) {
+    return SignatureBefore(a.document, b.document);
+  });
+}
+
+void ClusterAssignment::MergeMembers(std::vector<MemberEntry>& into,
+                                     std::vector<MemberEntry>& from) const {
+  std::vector<MemberEntry> merged;
+  merged.reserve(into.size() + from.size());
+  size_t i = 0, j = 0;
+  while (i < into.size() || j < from.size()) {
+    if (j == from.size() || (i < into.size() && SignatureBefore(into[i].document, from[j].document))) {
+      merged.push_back(into[i++]);
+    } else if (i == into.size() || SignatureBefore(from[j].document, into[i].document)) {
+      merged.push_back(from[j++]);
+    } else {  // the same signature: the newer entry wins
+      merged.push_back(from[j++]);
+      ++i;
+    }
+  }
+  into.swap(merged);
 }
 
 void ClusterAssignment::AssignCandidate(PhraseCandidate& candidate) {
@@ -108,7 +163,10 @@ void ClusterAssignment::AssignCandidate(PhraseCandidate& candidate) {
   ClusterRecord cluster;
   cluster.name = NameOf(candidate);
   cluster.weight = candidate.weight;
-  if (input_.documents != nullptr && !input_.documents->empty()) FindMembers(candidate, cluster);
+  if (input_.documents != nullptr && !input_.documents->empty() && input_.table != nullptr &&
+      input_.signatures != nullptr) {
+    FindMembers(candidate, cluster);
+  }
   candidate.ReleaseOccurrences();
   if (input_.trackDocuments && cluster.members.empty()) return;
 
@@ -116,9 +174,7 @@ void ClusterAssignment::AssignCandidate(PhraseCandidate& candidate) {
   if (named != nameMap_.end()) {
     ClusterRecord& target = clusters_[static_cast<size_t>(named->second)];
     target.weight += cluster.weight;
-    for (auto& [signature, member] : cluster.members) {
-      target.members[signature] = std::move(member);
-    }
+    MergeMembers(target.members, cluster.members);
   } else {
     clusters_.push_back(std::move(cluster));
   }

@@ -47,15 +47,20 @@ bool CParserCore::AddDocument(const char* text, const char* signature) {
   if (static_cast<int64_t>(tokenCount_) + n >= static_cast<int64_t>(stream_.size())) {
     const int64_t capacity = static_cast<int64_t>(stream_.size()) + n + kStreamGrowth;
     if (capacity > INT32_MAX) return Fail("memory realloc failed when adding content!");
-    // Exactly the capacity asked for, as the stream has grown always.
-    stream_.reserve(static_cast<size_t>(capacity));
+    // The stream's size is exactly the capacity it has always grown to (the
+    // build reads it); the storage beneath grows by half, so that a batch
+    // of n tokens is copied O(n) times in all rather than O(n^2 / 50000).
+    if (static_cast<size_t>(capacity) > stream_.capacity()) {
+      stream_.reserve(std::max(static_cast<size_t>(capacity),
+                               stream_.capacity() + stream_.capacity() / 2));
+    }
     stream_.resize(static_cast<size_t>(capacity));
   }
 
   // The record is made (and room for it) first, so that only postings can
   // fail once the text's tokens are in the stream.
   const bool isSigned = signature[0] != '\0';
-  std::string kept(isSigned ? signature : "");
+  const int32_t number = isSigned ? signatures_.IdOf(signature) : -1;
   if (isSigned && documents_.size() == documents_.capacity()) {
     documents_.reserve(std::max<size_t>(64, 2 * documents_.capacity()));
   }
@@ -73,13 +78,13 @@ bool CParserCore::AddDocument(const char* text, const char* signature) {
     }
   } catch (...) {
     // Out of memory midway: the text's tokens stay in the stream under a
-    // refused record (empty signature, room reserved above), which cluster
+    // refused record (no signature, room reserved above), which cluster
     // assignment skips, so they join no other document. An unsigned text
     // needs none; its tokens join the next document as they always do.
-    if (isSigned) documents_.push_back(DocumentRecord{std::string(), tokenCount_ - 1});
+    if (isSigned) documents_.push_back(DocumentRecord{-1, tokenCount_ - 1});
     throw;
   }
-  if (isSigned) documents_.push_back(DocumentRecord{std::move(kept), tokenCount_ - 1});
+  if (isSigned) documents_.push_back(DocumentRecord{number, tokenCount_ - 1});
   if (tokenCount_ > kAutomaticBuild) Build();
   return true;
 }

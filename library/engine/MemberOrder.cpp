@@ -20,7 +20,7 @@ struct SortKey {
 
 SortKey KeyOf(const ScoredSignature& entry, size_t input) {
   SortKey key{entry.score, false, 0, input};
-  const char* text = entry.signature->c_str();
+  const char* text = entry.signature;
   if (IsNumberString(text)) {
     const int32_t value = static_cast<int32_t>(std::strtol(text, nullptr, 10));
     if (value != 0) {

@@ -4,16 +4,18 @@
 #ifndef KELVO_ENGINE_MEMBERORDER_H_
 #define KELVO_ENGINE_MEMBERORDER_H_
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace kelvo {
 
-// One document to order: its signature and its score (hits).
+// One document to order: its signature (NUL-terminated), its score (hits)
+// and whatever the caller needs to find it again.
 struct ScoredSignature {
-  const std::string* signature;
+  const char* signature;
   int32_t score;
+  size_t item = 0;
 };
 
 // Sorts the list into the member order. Pairs the order leaves unordered

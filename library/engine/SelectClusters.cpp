@@ -8,7 +8,8 @@
 
 namespace kelvo {
 
-void SelectClusters(std::vector<ClusterRecord>& clusters, int32_t maxClus, int32_t maxDoc) {
+void SelectClusters(std::vector<ClusterRecord>& clusters, const DocumentTable& table,
+                    int32_t maxClus, int32_t maxDoc) {
   std::vector<RankedIndex> ranked;
   ranked.reserve(clusters.size());
   for (size_t i = 0; i < clusters.size(); ++i) {
@@ -28,13 +29,21 @@ void SelectClusters(std::vector<ClusterRecord>& clusters, int32_t maxClus, int32
     record.weight = old.weight;
     std::vector<ScoredSignature> members;
     members.reserve(old.members.size());
-    for (const auto& [signature, entry] : old.members) {
-      members.push_back(ScoredSignature{&signature, entry.hits});
+    for (size_t m = 0; m < old.members.size(); ++m) {
+      const MemberEntry& entry = old.members[m];
+      members.push_back(ScoredSignature{table.Signature(entry.document), entry.hits, m});
     }
     SortByMemberOrder(members);
-    for (size_t m = 0; m < members.size() && m < keepMembers; ++m) {
-      record.members.emplace(*members[m].signature,
-                             std::move(old.members.find(*members[m].signature)->second));
+    if (members.size() > keepMembers) {
+      // The best keepMembers, back in signature order.
+      std::vector<size_t> kept;
+      kept.reserve(keepMembers);
+      for (size_t m = 0; m < keepMembers; ++m) kept.push_back(members[m].item);
+      std::sort(kept.begin(), kept.end());
+      record.members.reserve(kept.size());
+      for (size_t m : kept) record.members.push_back(old.members[m]);
+    } else {
+      record.members = std::move(old.members);
     }
     selected.push_back(std::move(record));
   }

@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "engine/ClusterRecord.h"
+#include "engine/DocumentTable.h"
 
 namespace kelvo {
 
 // Orders the clusters by the candidate order (weight, then greater index
 // first), keeps the first maxClus of them and, of each, the first maxDoc
-// members in the member order (hits descending, numeric signatures by value).
-void SelectClusters(std::vector<ClusterRecord>& clusters, int32_t maxClus, int32_t maxDoc);
+// members in the member order (hits descending, numeric signatures by value),
+// whose signatures `table` holds; kept members stay in signature order.
+void SelectClusters(std::vector<ClusterRecord>& clusters, const DocumentTable& table,
+                    int32_t maxClus, int32_t maxDoc);
 
 }  // namespace kelvo
 

@@ -29,11 +29,13 @@ bool RequireReady() {
 
 // Adds a text to the main engine; an engine refusal reaches the log only.
 bool AddToMainEngine(const char* text, const char* signature) {
-  kelvo::CParserCore& engine = Globals().mainEngine;
-  if (engine.AddDocument(text, signature)) return true;
-  LogMessage(engine.message());
-  return false;
+  return kelvo::CondenseTextPipeline::AddToMainEngine(Globals().mainEngine, text, signature);
 }
+
+// Texts still being condensed reach the main engine before an export does
+// anything else that the caller could see, so every export behaves as after
+// a synchronous intake.
+void Settle() { Globals().intake.Drain(); }
 
 }  // namespace
 
@@ -43,6 +45,8 @@ bool CLUS_Init(void) {
   return kelvo::Guarded(
       [] {
         kelvo::GlobalState& g = Globals();
+        Settle();
+        g.workers.Stop();
         g.szLastErrMsg[0] = '\0';
         // One live process per working directory: the block files have
         // fixed names there.
@@ -61,6 +65,8 @@ bool CLUS_Init(void) {
           return false;
         }
         g.mainEngine.setTrackDocuments(true);
+        // Without workers (one thread) the intake is synchronous.
+        g.workers.Start(kelvo::LibraryThreads() - 1, g.scratchEngine);
         LogMessage("KelvoCluster init success!");
         return true;
       },
@@ -71,6 +77,15 @@ bool CLUS_SetParameter(int nMaxClus, int nMaxDoc) {
   kelvo::GlobalState& g = Globals();
   // "not big than" is part of the interface: callers match these texts.
   // Keep them as they are.
+  // The limits govern the automatic builds of the texts added before.
+  if (!kelvo::Guarded(
+          [] {
+            Settle();
+            return true;
+          },
+          [] { ReportFailure("memory malloc failed when adding content!"); })) {
+    return false;
+  }
   if (nMaxClus <= 0) {
     ReportFailure("parameter nMaxClus is not big than zero!");
     return false;
@@ -97,11 +112,13 @@ bool CLUS_AddFile(const char* sFileName, const char* sSignature) {
         int64_t length = 0;
         std::FILE* file = kelvo::OpenRegularFile(sFileName, &length);
         if (file == nullptr) {
+          Settle();
           ReportFailure("file %s open failed!", sFileName);
           return false;
         }
         const kelvo::FileCloser closer(file);
         if (length > static_cast<int64_t>(kelvo::kCondenseUpTo)) {
+          Settle();
           ReportFailure("the content of %s is too huge!",
                         sSignature != nullptr ? sSignature : "(null)");
           return false;
@@ -109,6 +126,7 @@ bool CLUS_AddFile(const char* sFileName, const char* sSignature) {
         std::string buffer(static_cast<size_t>(length), '\0');
         const size_t read = std::fread(&buffer[0], 1, buffer.size(), file);
         if (std::ferror(file) != 0) {
+          Settle();
           ReportFailure("file %s open failed!", sFileName);
           return false;
         }
@@ -124,17 +142,26 @@ bool CLUS_AddContent(const char* sText, const char* sSignature) {
       [&] {
         kelvo::GlobalState& g = Globals();
         if (sText == nullptr) {
+          Settle();
           ReportFailure("sText is null!");
           return false;
         }
         if (!RequireReady()) return false;
         const size_t length = std::strlen(sText);
-        if (length < kelvo::kCondenseFrom) return AddToMainEngine(sText, sSignature);
         if (length > kelvo::kCondenseUpTo) {
+          Settle();
           ReportFailure("the content of %s is too huge!",
                         sSignature != nullptr ? sSignature : "(null)");
           return false;
         }
+        const bool condense = length >= kelvo::kCondenseFrom;
+        if (g.workers.count() > 0 && sSignature != nullptr) {
+          // The main engine takes a text with a signature unless memory runs
+          // out, so the answer is known now; the text follows in order.
+          return g.intake.Submit(sText, sSignature, condense);
+        }
+        Settle();
+        if (!condense) return AddToMainEngine(sText, sSignature);
         const std::string condensed = kelvo::CondenseText(g.scratchEngine, sText);
         return AddToMainEngine(condensed.c_str(), sSignature);
       },
@@ -145,6 +172,7 @@ bool CLUS_GetLatestResult(const char* sResultFile) {
   return kelvo::Guarded(
       [&] {
         kelvo::GlobalState& g = Globals();
+        Settle();
         if (!RequireReady()) return false;
         // Built first, even when the file name turns out to be unusable;
         // without new documents the build fails and the kept clusters are
@@ -156,7 +184,7 @@ bool CLUS_GetLatestResult(const char* sResultFile) {
           return false;
         }
         return kelvo::WriteResultFile(sResultFile, g.mainEngine, g.scratchEngine, g.nMaxClus,
-                                      g.nMaxDoc);
+                                      g.nMaxDoc, &g.workers);
       },
       [&] {
         ReportFailure("memory malloc failed when writing %s!",
@@ -168,6 +196,8 @@ void CLUS_CleanData(void) {
   kelvo::Guarded(
       [] {
         if (!LibraryReady()) return false;
+        // Texts still pending would be added only to be dropped.
+        Globals().intake.Discard();
         Globals().mainEngine.Reset();
         LogMessage("KelvoCluster data reset!");
         return true;
@@ -180,6 +210,8 @@ void CLUS_Exit(void) {
       [] {
         kelvo::GlobalState& g = Globals();
         const bool held = g.mainEngine.initialised() || g.scratchEngine.initialised();
+        g.intake.Discard();
+        g.workers.Stop();
         g.mainEngine.Exit();
         g.scratchEngine.Exit();
         g.workdirLock.Release();

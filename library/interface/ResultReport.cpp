@@ -1,8 +1,13 @@
 #include "interface/ResultReport.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <memory>
 #include <cstdio>
 #include <map>
+#include <string_view>
+#include <utility>
 
 #include "base/LibraryOutput.h"
 #include "engine/MemberOrder.h"
@@ -21,16 +26,12 @@ bool EitherContains(const std::string& a, const std::string& b) {
   return a.find(b) != std::string::npos || b.find(a) != std::string::npos;
 }
 
-// Orders (signature, score) pairs by the member order.
-std::vector<std::pair<std::string, int32_t>> OrderDocuments(
-    const std::map<std::string, MemberEntry>& members) {
-  std::vector<ScoredSignature> list;
-  list.reserve(members.size());
-  for (const auto& [signature, entry] : members) list.push_back({&signature, entry.hits});
+// Orders (signature, score) pairs, given in signature order, by the member order.
+std::vector<std::pair<std::string, int32_t>> OrderDocuments(std::vector<ScoredSignature> list) {
   SortByMemberOrder(list);
   std::vector<std::pair<std::string, int32_t>> ordered;
   ordered.reserve(list.size());
-  for (const ScoredSignature& s : list) ordered.emplace_back(*s.signature, s.score);
+  for (const ScoredSignature& s : list) ordered.emplace_back(s.signature, s.score);
   return ordered;
 }
 
@@ -49,11 +50,15 @@ void AppendInt(std::string& out, const char* format, int32_t value) {
 
 }  // namespace
 
-ClusterLabel MakeLabel(const ClusterRecord& cluster, const CParserCore& scratch) {
+ClusterLabel MakeLabel(const ClusterRecord& cluster, const DocumentTable& table,
+                       const CParserCore& scratch) {
   ClusterLabel label;
   label.text = cluster.name + " ";
   std::vector<const std::string*> accepted;
-  std::map<std::string, MemberEntry> members;  // the accepted features' documents
+  // The accepted features' documents (by signature: the scratch table
+  // numbers each feature's members anew) and their summed hits.
+  std::map<std::string_view, int32_t> members;
+  const DocumentTable& found = scratch.documentTable();
   for (const ClusterRecord& feature : scratch.clusters()) {
     if (accepted.size() >= kMaxAcceptedNames) break;
     bool rejected = false;
@@ -66,26 +71,34 @@ ClusterLabel MakeLabel(const ClusterRecord& cluster, const CParserCore& scratch)
     if (rejected) continue;
     accepted.push_back(&feature.name);
     if (feature.name != cluster.name) label.text += feature.name + " ";
-    for (const auto& [signature, entry] : feature.members) {
-      auto it = members.find(signature);
-      if (it == members.end()) {
-        members.emplace(signature, MemberEntry{entry.hits, {}});
-      } else {
-        it->second.hits += entry.hits;
-      }
+    for (const MemberEntry& entry : feature.members) {
+      members[found.SignatureView(entry.document)] += entry.hits;
     }
   }
-  label.documents = OrderDocuments(members.empty() ? cluster.members : members);
+  std::vector<ScoredSignature> list;
+  if (members.empty()) {
+    list.reserve(cluster.members.size());
+    for (const MemberEntry& entry : cluster.members) {
+      list.push_back({table.Signature(entry.document), entry.hits});
+    }
+  } else {
+    list.reserve(members.size());
+    // Table signatures are NUL-terminated.
+    for (const auto& [signature, hits] : members) list.push_back({signature.data(), hits});
+  }
+  label.documents = OrderDocuments(std::move(list));
   return label;
 }
 
-ClusterLabel LabelCluster(const ClusterRecord& cluster, const CWordList* words,
-                          CParserCore& scratch) {
+ClusterLabel LabelCluster(const ClusterRecord& cluster, const DocumentTable& table,
+                          const CWordList* words, CParserCore& scratch) {
   scratch.Reset();
   std::string text;
-  for (const auto& [signature, entry] : cluster.members) {
+  std::vector<int32_t> ids;
+  for (const MemberEntry& entry : cluster.members) {
     text.clear();
-    for (int32_t id : entry.wordIds) {
+    table.WordIds(entry.document, &ids);
+    for (const int32_t id : ids) {
       const char* word = words != nullptr ? words->GetWord(id) : nullptr;
       if (word != nullptr) {
         text.append(word, words->GetLength(id));
@@ -93,14 +106,113 @@ ClusterLabel LabelCluster(const ClusterRecord& cluster, const CWordList* words,
         text += ' ';
       }
     }
-    scratch.AddDocument(text.c_str(), signature.c_str());
+    scratch.AddDocument(text.c_str(), table.Signature(entry.document));
   }
   scratch.Build();
-  return MakeLabel(cluster, scratch);
+  return MakeLabel(cluster, table, scratch);
 }
 
+namespace {
+
+// One cluster's label, made ahead of writing by a worker.
+struct LabelJob {
+  ClusterLabel label;
+  bool lost = false;     // the scratch build lost its batch
+  std::string message;   // the scratch engine's message then
+  std::exception_ptr failure;
+  std::atomic<bool> done{false};
+};
+
+// Whether labelling `cluster` stays within one index block: its rebuilt
+// text, which no segmentation makes more tokens of than it has bytes, is
+// shorter than a block's postings. Only such labels go to workers, whose
+// engines must never write block files beside each other.
+bool LabelFitsOneBlock(const ClusterRecord& cluster, const DocumentTable& table,
+                       const CWordList* words) {
+  int64_t bytes = 0;
+  std::vector<int32_t> ids;
+  for (const MemberEntry& entry : cluster.members) {
+    table.WordIds(entry.document, &ids);
+    for (int32_t id : ids) {
+      const char* word = words != nullptr ? words->GetWord(id) : nullptr;
+      bytes += word != nullptr ? words->GetLength(id) : 1;
+    }
+    if (bytes >= kDefaultBlockLimit) return false;
+  }
+  return true;
+}
+
+// Labels the listed clusters [first, first + jobs.size()) that fit one
+// block on the workers; the others stay for the calling thread (jobs[k]
+// null). The destructor waits for every posted label.
+class LabelsAhead {
+ public:
+  LabelsAhead(ScratchWorkers* workers, CParserCore& own) : workers_(workers), own_(own) {}
+  LabelsAhead(const LabelsAhead&) = delete;
+  LabelsAhead& operator=(const LabelsAhead&) = delete;
+  ~LabelsAhead() { WaitAll(); }
+
+  void Post(const std::vector<ClusterRecord>& clusters, int32_t first, int32_t count,
+            const CParserCore& engine) {
+    WaitAll();
+    jobs_.clear();
+    jobs_.resize(static_cast<size_t>(count));
+    if (workers_ == nullptr || workers_->count() == 0) return;
+    for (int32_t k = 0; k < count; ++k) {
+      const ClusterRecord& cluster = clusters[static_cast<size_t>(first + k)];
+      if (cluster.members.empty() ||
+          !LabelFitsOneBlock(cluster, engine.documentTable(), engine.wordList())) {
+        continue;
+      }
+      jobs_[static_cast<size_t>(k)] = std::make_unique<LabelJob>();
+      LabelJob* job = jobs_[static_cast<size_t>(k)].get();
+      const DocumentTable* table = &engine.documentTable();
+      const CWordList* words = engine.wordList();
+      const ClusterRecord* labelled = &cluster;
+      workers_->Post([job, table, words, labelled](CParserCore& scratch) {
+        try {
+          job->label = LabelCluster(*labelled, *table, words, scratch);
+          job->lost = scratch.lostBatch();
+          if (job->lost) job->message = scratch.message();
+        } catch (...) {
+          job->failure = std::current_exception();
+        }
+        job->done.store(true, std::memory_order_release);
+      });
+    }
+  }
+  // The k-th job of the stretch once done, or nullptr when it is the calling
+  // thread's to make.
+  LabelJob* Take(int32_t k) {
+    LabelJob* job = jobs_[static_cast<size_t>(k)].get();
+    if (job == nullptr) return nullptr;
+    workers_->WaitUntil([job] { return job->done.load(std::memory_order_acquire); }, own_);
+    if (job->failure) std::rethrow_exception(job->failure);
+    return job;
+  }
+
+ private:
+  void WaitAll() noexcept {
+    for (const std::unique_ptr<LabelJob>& job : jobs_) {
+      if (job == nullptr) continue;
+      const LabelJob* waited = job.get();
+      try {
+        workers_->WaitUntil([waited] { return waited->done.load(std::memory_order_acquire); },
+                            own_);
+      } catch (...) {
+      }
+    }
+  }
+
+  ScratchWorkers* workers_;
+  CParserCore& own_;
+  std::vector<std::unique_ptr<LabelJob>> jobs_;
+};
+
+}  // namespace
+
 bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch,
-                     int32_t maxClusters, int32_t maxDocuments) {
+                     int32_t maxClusters, int32_t maxDocuments, ScratchWorkers* workers) {
   if (path == nullptr || path[0] == '\0') {
     // "if empty" is part of the interface: callers match the text. Keep it.
     ReportFailure("result filename if empty!");
@@ -127,17 +239,35 @@ bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch
   AppendInt(out, "<clusnum>%d</clusnum>\n", listed);
   bool ok = WritePiece(file, out);
 
+  // Labels are made a stretch ahead by the workers, written in order here.
+  const int32_t stretch =
+      16 * (workers != nullptr ? static_cast<int32_t>(workers->count()) + 1 : 1);
+  LabelsAhead ahead(workers, scratch);
+  ClusterLabel own;
   for (int32_t i = 0; i < listed; ++i) {
+    if (i % stretch == 0) ahead.Post(clusters, i, std::min(stretch, listed - i), engine);
     const ClusterRecord& cluster = clusters[static_cast<size_t>(i)];
     if (cluster.members.empty()) continue;
     if (progress) PrintLibraryOutput(true, "%d\r", i);
-    const ClusterLabel label = LabelCluster(cluster, engine.wordList(), scratch);
-    if (scratch.lostBatch()) {
-      // The label would be made of part of the cluster's documents.
-      out.clear();
-      ReportFailure("%s", scratch.message());
-      return false;
+    const ClusterLabel* made = nullptr;
+    if (LabelJob* job = ahead.Take(i % stretch)) {
+      if (job->lost) {
+        out.clear();
+        ReportFailure("%s", job->message.c_str());
+        return false;
+      }
+      made = &job->label;
+    } else {
+      own = LabelCluster(cluster, engine.documentTable(), engine.wordList(), scratch);
+      if (scratch.lostBatch()) {
+        // The label would be made of part of the cluster's documents.
+        out.clear();
+        ReportFailure("%s", scratch.message());
+        return false;
+      }
+      made = &own;
     }
+    const ClusterLabel& label = *made;
     const int32_t shown = static_cast<int32_t>(
         std::min<size_t>(label.documents.size(), static_cast<size_t>(maxDocuments)));
     AppendInt(out, "\n<clus id=\"%d\">", i);

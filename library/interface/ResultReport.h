@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/CParserCore.h"
+#include "interface/ScratchWorkers.h"
 
 namespace kelvo {
 
@@ -22,13 +23,15 @@ struct ClusterLabel {
 // Computes the label of `cluster` from the features that `scratch` found in
 // its documents (scratch.clusters() after its build), and the ordered list of
 // documents: those of the accepted features with their hits summed, or the
-// cluster's own members when that gives none.
-ClusterLabel MakeLabel(const ClusterRecord& cluster, const CParserCore& scratch);
+// cluster's own members (documents of `table`) when that gives none.
+ClusterLabel MakeLabel(const ClusterRecord& cluster, const DocumentTable& table,
+                       const CParserCore& scratch);
 
-// Clusters the members of `cluster` in `scratch` (reset first) and returns
-// their label; member texts are rebuilt from their word ids with `words`.
-ClusterLabel LabelCluster(const ClusterRecord& cluster, const CWordList* words,
-                          CParserCore& scratch);
+// Clusters the members of `cluster` (documents of `table`) in `scratch`
+// (reset first) and returns their label; member texts are rebuilt from their
+// word ids with `words`.
+ClusterLabel LabelCluster(const ClusterRecord& cluster, const DocumentTable& table,
+                          const CWordList* words, CParserCore& scratch);
 
 // Writes the result file of `engine`'s clusters (after its build) to `path`,
 // under a temporary name first (ReplacingFile), so that a failed or
@@ -36,8 +39,11 @@ ClusterLabel LabelCluster(const ClusterRecord& cluster, const CWordList* words,
 // the last-error text set and logged, when the path is empty, cannot be
 // opened, a label's build loses its batch, or the file cannot be written
 // completely.
+// Labels are made by `workers` (with `scratch` on the calling thread) when
+// there are any; the file is the same either way.
 bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch,
-                     int32_t maxClusters, int32_t maxDocuments);
+                     int32_t maxClusters, int32_t maxDocuments,
+                     ScratchWorkers* workers = nullptr);
 
 }  // namespace kelvo
 

@@ -105,6 +105,27 @@ class TinyEngine {
     }
     return out;
   }
+  // A cluster's members as "signature:hits ...", in their order.
+  std::string Members(const kelvo::ClusterRecord& c) const {
+    std::string out;
+    for (const kelvo::MemberEntry& entry : c.members) {
+      out += (out.empty() ? "" : " ") + std::string(engine_->documentTable().Signature(entry.document)) +
+             ":" + std::to_string(entry.hits);
+    }
+    return out;
+  }
+  // The word ids kept for the member signed `signature` (fails without one).
+  std::vector<int32_t> WordIds(const kelvo::ClusterRecord& c, const std::string& signature) const {
+    const kelvo::DocumentTable& table = engine_->documentTable();
+    for (const kelvo::MemberEntry& entry : c.members) {
+      if (table.Signature(entry.document) != signature) continue;
+      std::vector<int32_t> ids;
+      table.WordIds(entry.document, &ids);
+      return ids;
+    }
+    ADD_FAILURE() << "no member " << signature;
+    return {};
+  }
   // The cluster spelled `name`, or nullptr.
   const kelvo::ClusterRecord* Find(const std::string& spelled) const {
     for (const kelvo::ClusterRecord& c : engine_->clusters()) {

@@ -1,7 +1,8 @@
-// Two helpers of the build's hot paths: the radix sort of the index's
-// (word id, slot) keys, which must order exactly as a comparison sort does,
-// and the candidate store, whose candidates must stay where they are while
-// later ones are appended.
+// Helpers of the build's hot paths: the radix sort of the index's
+// (word id, slot) keys, which must order exactly as a comparison sort does;
+// the candidate store, whose candidates must stay where they are while later
+// ones are appended; the repeat code of kept word ids, which must give back
+// exactly what went in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "engine/CandidateStore.h"
 #include "engine/RadixSort.h"
+#include "engine/RepeatCode.h"
 
 namespace {
 
@@ -85,6 +87,50 @@ TEST(CandidateStoreTest, KeepsCandidatesInPlaceAcrossChunks) {
   EXPECT_EQ(store.size(), 0u);
   store.push_back(kelvo::PhraseCandidate{});
   EXPECT_EQ(store[0].wordCount, 0);
+}
+
+TEST(RepeatCodeTest, GivesBackTheIdsAndFoldsRepeatedBlocks) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> ids;
+    size_t most;  // codes at most
+  };
+  std::vector<int32_t> condensed;  // three names, said 9, 4 and 2 times
+  for (int k = 0; k < 9; ++k) condensed.insert(condensed.end(), {70, 71, -1});
+  for (int k = 0; k < 4; ++k) condensed.insert(condensed.end(), {5, -1});
+  for (int k = 0; k < 2; ++k) condensed.insert(condensed.end(), {8, 9, 10, -1});
+  std::vector<int32_t> wide;  // a block longer than any looked for
+  for (int k = 0; k < 40; ++k) wide.push_back(k % 20);
+  std::mt19937 random(7);
+  std::vector<int32_t> noise;
+  for (int k = 0; k < 3000; ++k) noise.push_back(static_cast<int32_t>(random() % 5) - 1);
+  const std::vector<Case> cases = {
+      {"empty", {}, 0},
+      {"no repeat", {1, 2, 3, -1, 4}, 5},
+      {"one id many times", std::vector<int32_t>(10002, 42), 4},
+      {"condensed text", condensed, 6 + 3 + 5 + 8},
+      {"a repeat too short to fold", {1, 2, 1, 2, 3}, 5},
+      {"the marker as an id", {kelvo::kRepeat, 5, kelvo::kRepeat, kelvo::kRepeat}, 16},
+      {"blocks longer than looked for", wide, 40},
+      {"small alphabet noise", noise, 3000 * 4},
+  };
+  for (const Case& c : cases) {
+    std::vector<int32_t> codes = {99};  // replaced, not appended to
+    kelvo::EncodeRepeats(c.ids.data(), c.ids.size(), &codes);
+    EXPECT_LE(codes.size(), c.most) << c.name;
+    std::vector<int32_t> back;
+    kelvo::DecodeRepeats(codes.data(), codes.size(), &back);
+    EXPECT_EQ(back, c.ids) << c.name;
+  }
+  // A cut code ends the ids rather than reading past it.
+  std::vector<int32_t> codes;
+  kelvo::EncodeRepeats(condensed.data(), condensed.size(), &codes);
+  for (size_t cut = 0; cut < codes.size(); ++cut) {
+    std::vector<int32_t> back;
+    kelvo::DecodeRepeats(codes.data(), cut, &back);
+    EXPECT_LE(back.size(), condensed.size());
+    EXPECT_TRUE(std::equal(back.begin(), back.end(), condensed.begin())) << cut;
+  }
 }
 
 }  // namespace

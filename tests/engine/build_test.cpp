@@ -32,14 +32,6 @@ void AddBase(TinyEngine& t, bool signed_ = true) {
   for (const auto& [text, signature] : kBaseDocs) t.Add(text, signed_ ? signature : "");
 }
 
-std::string Members(const kelvo::ClusterRecord& c) {
-  std::string out;
-  for (const auto& [signature, entry] : c.members) {
-    out += (out.empty() ? "" : " ") + signature + ":" + std::to_string(entry.hits);
-  }
-  return out;
-}
-
 struct ClassCase {
   const char* name;
   std::vector<std::pair<const char*, int32_t>> classes;
@@ -161,7 +153,7 @@ TEST(BuildTest, DocumentsAreCountedAtMostTwiceWhenTracking) {
     t.Add("L5 V R5", "d2");
     ASSERT_TRUE(engine.Build());
     std::map<std::string, std::string> got;
-    for (const kelvo::ClusterRecord& c : engine.clusters()) got[t.Spell(c.name)] = Members(c);
+    for (const kelvo::ClusterRecord& c : engine.clusters()) got[t.Spell(c.name)] = t.Members(c);
     EXPECT_EQ(got, row.members) << (row.tracking ? "tracking" : "not tracking");
   }
 }
@@ -180,13 +172,13 @@ TEST(BuildTest, MembersKeepTheirDocumentsWordIds) {
   ASSERT_TRUE(engine.Build());
   const kelvo::ClusterRecord* ab = t.Find("A+B");
   ASSERT_NE(ab, nullptr);
-  EXPECT_EQ(Members(*ab), "d1:1 d2:1 d3:1 d4:1");
-  const std::vector<int32_t>& first = ab->members.at("d1").wordIds;
+  EXPECT_EQ(t.Members(*ab), "d1:1 d2:1 d3:1 d4:1");
+  const std::vector<int32_t> first = t.WordIds(*ab, "d1");
   ASSERT_EQ(first.size(), 10002u);
   EXPECT_EQ(std::vector<int32_t>(first.begin(), first.begin() + 6), t.Ids("L1 A B C R1 ,"));
   EXPECT_EQ(first.back(), -1);
-  EXPECT_EQ(ab->members.at("d2").wordIds, t.Ids(", , L2 A B C R2"));
-  EXPECT_EQ(ab->members.at("d4").wordIds, t.Ids("L4 A B D R4"));
+  EXPECT_EQ(t.WordIds(*ab, "d2"), t.Ids(", , L2 A B C R2"));
+  EXPECT_EQ(t.WordIds(*ab, "d4"), t.Ids("L4 A B D R4"));
 }
 
 TEST(BuildTest, BatchWithoutSignedDocuments) {
@@ -243,8 +235,8 @@ TEST(BuildTest, MergeAcrossBuildsSumsWeightsAndTakesNewEntries) {
   const kelvo::ClusterRecord* x = t.Find("X");
   ASSERT_NE(x, nullptr);
   EXPECT_EQ(x->members.size(), 11u);
-  EXPECT_EQ(x->members.at("a3").wordIds, t.Ids("M9 X S9"));
-  EXPECT_EQ(x->members.at("a4").wordIds, t.Ids("L4 X R4"));
+  EXPECT_EQ(t.WordIds(*x, "a3"), t.Ids("M9 X S9"));
+  EXPECT_EQ(t.WordIds(*x, "a4"), t.Ids("L4 X R4"));
 }
 
 TEST(BuildTest, BeyondTwiceMaxClusEveryFeatureIsDroppedEvenAMerge) {
@@ -254,7 +246,7 @@ TEST(BuildTest, BeyondTwiceMaxClusEveryFeatureIsDroppedEvenAMerge) {
   TwoBuilds(t, 1);
   EXPECT_EQ(t.Clusters(), (Clusters{{"X", 501}}));
   EXPECT_EQ(t.Find("X")->members.size(), 10u);
-  EXPECT_EQ(t.Find("X")->members.at("a3").wordIds, t.Ids("L3 X R3"));
+  EXPECT_EQ(t.WordIds(*t.Find("X"), "a3"), t.Ids("L3 X R3"));
 }
 
 TEST(BuildTest, SelectionKeepsMaxClusClustersOfMaxDocMembers) {
@@ -278,8 +270,8 @@ TEST(BuildTest, SelectionKeepsMaxClusClustersOfMaxDocMembers) {
   ASSERT_TRUE(engine.Build());
   ASSERT_EQ(t.Clusters(), (Clusters{{"W", 201}, {"V", 101}}));
   // More hits first, then the greater number: "1" (2 hits) and "3".
-  EXPECT_EQ(Members(engine.clusters()[0]), "1:2 3:1");
-  EXPECT_EQ(Members(engine.clusters()[1]), "4:1 5:1");
+  EXPECT_EQ(t.Members(engine.clusters()[0]), "1:2 3:1");
+  EXPECT_EQ(t.Members(engine.clusters()[1]), "4:1 5:1");
 
   // A build of one empty signed text selects again over the kept clusters.
   engine.setMaxClus(1);
@@ -287,7 +279,7 @@ TEST(BuildTest, SelectionKeepsMaxClusClustersOfMaxDocMembers) {
   ASSERT_TRUE(engine.AddDocument("", "empty"));
   ASSERT_TRUE(engine.Build());
   ASSERT_EQ(t.Clusters(), (Clusters{{"W", 201}}));
-  EXPECT_EQ(Members(engine.clusters()[0]), "1:2");
+  EXPECT_EQ(t.Members(engine.clusters()[0]), "1:2");
 }
 
 // Some real news text with the default lexicon.

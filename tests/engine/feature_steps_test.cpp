@@ -316,17 +316,17 @@ TEST(MemberOrderTest, HitsThenNumericSignaturesByValue) {
   };
   for (const Row& row : rows) {
     std::vector<kelvo::ScoredSignature> list;
-    for (const auto& [signature, score] : row.input) list.push_back({&signature, score});
+    for (const auto& [signature, score] : row.input) list.push_back({signature.c_str(), score});
     kelvo::SortByMemberOrder(list);
     std::vector<std::string> got;
-    for (const auto& s : list) got.push_back(*s.signature);
+    for (const auto& s : list) got.push_back(s.signature);
     EXPECT_EQ(got, row.expected);
   }
 }
 
 TEST(FindDocumentTest, FirstRecordEndingAtOrAfterThePosition) {
   // Record 0 holds no token (-1), records 1 and 2 share a lastPosition.
-  const std::vector<kelvo::DocumentRecord> documents = {{"e", -1}, {"a", 3}, {"b", 3}, {"c", 7}};
+  const std::vector<kelvo::DocumentRecord> documents = {{0, -1}, {1, 3}, {2, 3}, {3, 7}};
   std::vector<kelvo::ClusterRecord> clusters;
   kelvo::AssignmentInput input;
   input.documents = &documents;

@@ -364,6 +364,9 @@ inline void FuzzInterfaceCalls(const uint8_t* data, size_t size) {
     }
     KELVO_FUZZ_CHECK(kelvo::LibraryReady() == ready);
   }
+  // Texts still condensed on worker threads reach the main engine inside
+  // this input, so no allocation of one input is freed in the next.
+  kelvo::Globals().intake.Drain();
 }
 
 }  // namespace kelvo_fuzz

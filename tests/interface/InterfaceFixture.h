@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,15 @@ class InterfaceTest : public ::testing::Test {
     CLUS_Exit();
     ResetGlobals();
     workdir_.reset();
+    SetThreadCount("");
+  }
+  // Sets KELVO_THREADS, which the next CLUS_Init reads ("" for the default).
+  static void SetThreadCount(const char* value) {
+#if defined(_WIN32)
+    _putenv_s("KELVO_THREADS", value);
+#else
+    setenv("KELVO_THREADS", value, 1);
+#endif
   }
   static void ResetGlobals() {
     kelvo::GlobalState& g = kelvo::Globals();
@@ -33,6 +43,9 @@ class InterfaceTest : public ::testing::Test {
     g.mainEngine.setMaxClus(kelvo::kDefaultListLimit);
     g.mainEngine.setMaxDoc(kelvo::kDefaultListLimit);
   }
+  // Texts the intake still condenses on worker threads reach the main
+  // engine, as any export but the two adds would make them.
+  static void Settle() { kelvo::Globals().intake.Drain(); }
   // The message of the single log entry, without its 22-byte time prefix.
   static std::string LogText() {
     const std::string log = ReadFile("KelvoCluster.log");

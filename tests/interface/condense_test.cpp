@@ -67,9 +67,10 @@ TEST_F(CondenseTest, LongTextIsAddedCondensedUnderTheCallersSignature) {
   kelvo::CParserCore& main = kelvo::Globals().mainEngine;
   const std::string text = LongNewsText();
   ASSERT_TRUE(CLUS_AddContent(text.c_str(), "long"));
+  Settle();
   const std::string condensed = kelvo::CondenseText(kelvo::Globals().scratchEngine, text.c_str());
   ASSERT_EQ(main.documents().size(), 1u);
-  EXPECT_EQ(main.documents()[0].signature, "long");
+  EXPECT_EQ(main.SignatureOf(main.documents()[0]), "long");
   // Far fewer tokens than the text itself has.
   EXPECT_LT(main.tokenCount(), 2 * static_cast<int>(condensed.size()));
   EXPECT_GT(main.tokenCount(), 0);

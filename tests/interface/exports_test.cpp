@@ -126,6 +126,7 @@ TEST_F(ExportsTest, LengthBoundaries) {
     text.resize(c.length);
     const int before = main.tokenCount();
     EXPECT_EQ(CLUS_AddContent(text.c_str(), "doc"), c.ok) << c.length;
+    Settle();
     const int added = main.tokenCount() - before;
     if (!c.ok) {
       EXPECT_EQ(added, 0);
@@ -144,6 +145,7 @@ TEST_F(ExportsTest, EmptyFileAddsAnEmptyDocument) {
   WriteFile("empty.txt", "");
   const size_t before = kelvo::Globals().mainEngine.documents().size();
   EXPECT_TRUE(CLUS_AddFile("empty.txt", "empty.txt"));
+  Settle();
   EXPECT_EQ(kelvo::Globals().mainEngine.documents().size(), before + 1);
 }
 

@@ -218,6 +218,13 @@ TEST_F(FaultsSurvived, ForeignBlockFailsTheResultInsteadOfJoiningIt) {
 #define KELVO_ADDRESS_SANITIZER 1
 #endif
 #endif
+#if defined(__SANITIZE_THREAD__)
+#define KELVO_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KELVO_THREAD_SANITIZER 1
+#endif
+#endif
 
 // Memory runs out (RLIMIT_AS in a child, at several margins above what the
 // initialised library uses, so that it runs out in different places): some
@@ -227,8 +234,15 @@ TEST_F(FaultsSurvived, MemoryRunningOutFailsTheCallAndTheLibraryGoesOn) {
 #if defined(KELVO_ADDRESS_SANITIZER)
   GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
 #endif
+#if defined(KELVO_THREAD_SANITIZER)
+  GTEST_SKIP() << "ThreadSanitizer's own allocator runs out first under the limit";
+#endif
   if (Documents().empty()) GTEST_SKIP() << "no default lexicon";
   workdir_->LinkDefaultLexicon();
+  // One thread: with workers, memory running out while a text is condensed
+  // is reported by a later call (the one documented difference), and this
+  // test's own allocations between the calls would meet the limit first.
+  SetThreadCount("1");
   constexpr int kNoFailure = 20;  // the margin was wide enough for everything
   int failures = 0;
   for (const rlim_t margin : {2u << 20, 4u << 20, 8u << 20, 12u << 20, 16u << 20, 24u << 20}) {

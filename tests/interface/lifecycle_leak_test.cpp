@@ -84,6 +84,11 @@ void RunLifecycle(int round) {
 }
 
 TEST_F(LifecycleLeakTest, EveryExitReleasesWhatInitAndTheCallsTook) {
+#if !defined(KELVO_LEAK_TEST_ASAN)
+  // glibc's figure moves by tens of KB with the arenas of worker threads
+  // from run to run; the sanitizer build counts exactly, with workers.
+  SetThreadCount("1");
+#endif
   workdir_->LinkDefaultLexicon();
   if (!FileExists(DefaultLexiconDir() + "/Dict.pdat")) GTEST_SKIP() << "no default lexicon";
   const long long before = HeapInUse();

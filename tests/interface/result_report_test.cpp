@@ -41,12 +41,17 @@ bool XmlWellFormed(const std::string& path) {
 #endif
 }
 
-ClusterRecord Cluster(const std::string& name, float weight,
-                      const std::vector<std::pair<std::string, int>>& members) {
+// A cluster whose members are documents of `engine`, kept as the engine
+// keeps them: in the signatures' byte order.
+ClusterRecord Cluster(kelvo::CParserCore& engine, const std::string& name, float weight,
+                      std::vector<std::pair<std::string, int>> members) {
+  std::sort(members.begin(), members.end());
   ClusterRecord c;
   c.name = name;
   c.weight = weight;
-  for (const auto& [signature, hits] : members) c.members[signature] = MemberEntry{hits, {}};
+  for (const auto& [signature, hits] : members) {
+    c.members.push_back(MemberEntry{hits, engine.documentTable().Add(signature, nullptr, 0)});
+  }
   return c;
 }
 
@@ -88,9 +93,9 @@ TEST_F(ResultReportTest, EmptyEngineWritesNoCluster) {
 // The cluster counter ("<id>\r" per listed cluster with members) goes to
 // the library's output only when it is a terminal; the file is the same.
 TEST_F(ResultReportTest, ClusterCounterOnlyOnATerminal) {
-  main().clusters().push_back(Cluster("\xD7\xE3\xC7\xF2", 120, {{"d1", 2}}));
-  main().clusters().push_back(Cluster("\xB9\xC9\xCA\xD0", 90, {}));
-  main().clusters().push_back(Cluster("\xD0\xD0\xC7\xE9", 60, {{"d2", 1}}));
+  main().clusters().push_back(Cluster(main(), "\xD7\xE3\xC7\xF2", 120, {{"d1", 2}}));
+  main().clusters().push_back(Cluster(main(), "\xB9\xC9\xCA\xD0", 90, {}));
+  main().clusters().push_back(Cluster(main(), "\xD0\xD0\xC7\xE9", 60, {{"d2", 1}}));
   std::string files[2];
   for (bool terminal : {false, true}) {
     CapturedOutput output(terminal);
@@ -102,7 +107,7 @@ TEST_F(ResultReportTest, ClusterCounterOnlyOnATerminal) {
 }
 
 TEST_F(ResultReportTest, OneClusterOfTwoDocumentsHasTheFourteenLines) {
-  main().clusters().push_back(Cluster("\xD7\xE3\xC7\xF2", 120, {{"d1", 2}, {"d2", 1}}));
+  main().clusters().push_back(Cluster(main(), "\xD7\xE3\xC7\xF2", 120, {{"d1", 2}, {"d2", 1}}));
   ASSERT_TRUE(kelvo::WriteResultFile("r.xml", main(), scratch(), 2000, 2000));
   const std::string file = ReadFile("r.xml");
   ASSERT_FALSE(file.empty());
@@ -129,7 +134,7 @@ TEST_F(ResultReportTest, OneClusterOfTwoDocumentsHasTheFourteenLines) {
 TEST_F(ResultReportTest, MemberlessRecordsCountInClusnumButAreNotListed) {
   for (int i = 0; i < 5; ++i) {
     main().clusters().push_back(
-        Cluster("c" + std::to_string(i), 10, i == 1 ? std::vector<std::pair<std::string, int>>{}
+        Cluster(main(), "c" + std::to_string(i), 10, i == 1 ? std::vector<std::pair<std::string, int>>{}
                                                     : std::vector<std::pair<std::string, int>>{
                                                           {"d" + std::to_string(i), 1}}));
   }
@@ -143,11 +148,13 @@ TEST_F(ResultReportTest, MemberlessRecordsCountInClusnumButAreNotListed) {
 }
 
 TEST_F(ResultReportTest, LabelRejectsContainedNamesBothWays) {
-  const ClusterRecord own = Cluster("X", 1, {{"own", 1}});
+  const ClusterRecord own = Cluster(main(), "X", 1, {{"own", 1}});
   scratch().Reset();
-  scratch().clusters() = {Cluster("AB", 9, {{"p", 1}, {"q", 2}}), Cluster("A", 8, {{"r", 5}}),
-                          Cluster("ABC", 7, {{"r", 5}}), Cluster("D", 6, {{"q", 3}})};
-  const kelvo::ClusterLabel label = kelvo::MakeLabel(own, scratch());
+  scratch().clusters() = {Cluster(scratch(), "AB", 9, {{"p", 1}, {"q", 2}}),
+                          Cluster(scratch(), "A", 8, {{"r", 5}}),
+                          Cluster(scratch(), "ABC", 7, {{"r", 5}}),
+                          Cluster(scratch(), "D", 6, {{"q", 3}})};
+  const kelvo::ClusterLabel label = kelvo::MakeLabel(own, main().documentTable(), scratch());
   EXPECT_EQ(label.text, "X AB D ");
   // Members of AB and D only, hits summed: q 5, p 1.
   ASSERT_EQ(label.documents.size(), 2u);
@@ -156,10 +163,10 @@ TEST_F(ResultReportTest, LabelRejectsContainedNamesBothWays) {
 }
 
 TEST_F(ResultReportTest, LabelAcceptsOwnNameSilentlyAndAtMostNineNames) {
-  const ClusterRecord own = Cluster("N0", 1, {{"own", 1}});
+  const ClusterRecord own = Cluster(main(), "N0", 1, {{"own", 1}});
   scratch().Reset();
-  for (int i = 0; i < 12; ++i) scratch().clusters().push_back(Cluster("N" + std::to_string(i), 1, {}));
-  const kelvo::ClusterLabel label = kelvo::MakeLabel(own, scratch());
+  for (int i = 0; i < 12; ++i) scratch().clusters().push_back(Cluster(scratch(), "N" + std::to_string(i), 1, {}));
+  const kelvo::ClusterLabel label = kelvo::MakeLabel(own, main().documentTable(), scratch());
   // N0 is accepted without adding text; N1 to N8 complete the nine.
   EXPECT_EQ(label.text, "N0 N1 N2 N3 N4 N5 N6 N7 N8 ");
   // No accepted feature had members: the cluster's own members are listed.
@@ -169,7 +176,7 @@ TEST_F(ResultReportTest, LabelAcceptsOwnNameSilentlyAndAtMostNineNames) {
 
 TEST_F(ResultReportTest, DocumentsInMemberOrderEscapedAndCut) {
   main().clusters().push_back(
-      Cluster("k", 5, {{"7", 5}, {"12", 5}, {"a<b&c", 3}, {"x]]>y", 1}}));
+      Cluster(main(), "k", 5, {{"7", 5}, {"12", 5}, {"a<b&c", 3}, {"x]]>y", 1}}));
   ASSERT_TRUE(kelvo::WriteResultFile("r.xml", main(), scratch(), 2000, 2000));
   const std::string file = ReadFile("r.xml");
   EXPECT_NE(file.find("<docs num=\"4\">\n\t\t<doc>12</doc>\n\t\t<doc>7</doc>\n\t\t"
@@ -184,7 +191,7 @@ TEST_F(ResultReportTest, DocumentsInMemberOrderEscapedAndCut) {
 }
 
 TEST_F(ResultReportTest, LabelIsEscapedLikeSignatures) {
-  main().clusters().push_back(Cluster("AT&T<x>]]>", 5, {{"d", 1}}));
+  main().clusters().push_back(Cluster(main(), "AT&T<x>]]>", 5, {{"d", 1}}));
   ASSERT_TRUE(kelvo::WriteResultFile("r.xml", main(), scratch(), 2000, 2000));
   EXPECT_NE(ReadFile("r.xml").find("<feature>AT&amp;T&lt;x>]]&gt; </feature>"), std::string::npos);
   EXPECT_TRUE(XmlWellFormed("r.xml"));
@@ -233,7 +240,7 @@ TEST_F(ResultReportTest, EverySignatureByteGivesAWellFormedFile) {
     members.push_back({byte + "\xA1", 1});
     members.push_back({"\x81\x30" + byte + "\x30", 1});
   }
-  main().clusters().push_back(Cluster("\xD7\xE3\xC7\xF2", 9, members));
+  main().clusters().push_back(Cluster(main(), "\xD7\xE3\xC7\xF2", 9, members));
   ASSERT_TRUE(kelvo::WriteResultFile("r.xml", main(), scratch(), 2000, 2000));
   const std::string file = ReadFile("r.xml");
   EXPECT_EQ(file.compare(0, sizeof kelvo::kGb18030Declaration - 1, kelvo::kGb18030Declaration), 0);
@@ -245,7 +252,8 @@ TEST_F(ResultReportTest, EverySignatureByteGivesAWellFormedFile) {
 #endif
   // Without such bytes the declaration stays the GB2312 one.
   main().clusters().back().members.clear();
-  main().clusters().back().members["\xD6\xD0\x01"] = MemberEntry{1, {}};
+  main().clusters().back().members.push_back(
+      MemberEntry{1, main().documentTable().Add("\xD6\xD0\x01", nullptr, 0)});
   ASSERT_TRUE(kelvo::WriteResultFile("r.xml", main(), scratch(), 2000, 2000));
   EXPECT_EQ(ReadFile("r.xml").compare(0, sizeof kHeader - 1, kHeader), 0);
   EXPECT_TRUE(XmlWellFormed("r.xml"));

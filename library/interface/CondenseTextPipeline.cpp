@@ -1,0 +1,86 @@
+#include "interface/CondenseTextPipeline.h"
+
+#include <utility>
+
+#include "interface/CondenseText.h"
+#include "interface/LogMessage.h"
+
+namespace kelvo {
+
+// Worker engines never write block files beside each other.
+static_assert(kCondenseUpTo < static_cast<size_t>(kDefaultBlockLimit),
+              "a condensed text must fit one index block");
+
+bool CondenseTextPipeline::AddToMainEngine(CParserCore& main, const char* text,
+                                           const char* signature) {
+  if (main.AddDocument(text, signature)) return true;
+  LogMessage(main.message());
+  return false;
+}
+
+bool CondenseTextPipeline::Submit(const char* text, const char* signature, bool condense) {
+  AddReady();
+  if (!condense && pending_.empty()) return AddToMainEngine(main_, text, signature);
+  while (pending_.size() >= window()) {
+    WaitOldest();
+    AddReady();
+  }
+  auto job = std::make_unique<Job>();
+  job->text = text;
+  job->signature = signature;
+  Job* raw = job.get();
+  pending_.push_back(std::move(job));
+  if (!condense) {
+    raw->done.store(true, std::memory_order_release);
+    return true;
+  }
+  try {
+    workers_.Post([raw](CParserCore& engine) {
+      try {
+        raw->text = CondenseText(engine, raw->text.c_str());
+      } catch (...) {
+        raw->failure = std::current_exception();
+      }
+      raw->done.store(true, std::memory_order_release);
+    });
+  } catch (...) {
+    pending_.pop_back();
+    throw;
+  }
+  return true;
+}
+
+void CondenseTextPipeline::AddReady() {
+  while (!pending_.empty() && pending_.front()->done.load(std::memory_order_acquire)) {
+    const std::unique_ptr<Job> job = std::move(pending_.front());
+    pending_.pop_front();
+    if (job->failure) std::rethrow_exception(job->failure);
+    AddToMainEngine(main_, job->text.c_str(), job->signature.c_str());
+  }
+}
+
+void CondenseTextPipeline::WaitOldest() {
+  if (pending_.empty()) return;
+  const Job& oldest = *pending_.front();
+  workers_.WaitUntil([&oldest] { return oldest.done.load(std::memory_order_acquire); }, own_);
+}
+
+void CondenseTextPipeline::Drain() {
+  while (!pending_.empty()) {
+    WaitOldest();
+    AddReady();
+  }
+}
+
+void CondenseTextPipeline::Discard() noexcept {
+  for (const std::unique_ptr<Job>& job : pending_) {
+    const Job& waited = *job;
+    try {
+      workers_.WaitUntil([&waited] { return waited.done.load(std::memory_order_acquire); }, own_);
+    } catch (...) {
+    }
+  }
+  pending_.clear();
+}
+
+}  // namespace kelvo

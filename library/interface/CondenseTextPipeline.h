@@ -1,0 +1,77 @@
+// CondenseTextPipeline: the intake of CLUS_AddContent when there are worker
+// threads. Long texts are condensed by the workers while the caller goes on
+// adding; every text reaches the main engine in input order, on the calling
+// thread, so the main engine, its automatic builds and the log see exactly
+// the sequence of a synchronous intake. At most a window of texts is
+// pending; a caller that finds it full condenses the oldest itself.
+//
+// What a synchronous call would know only after condensing is the main
+// engine's answer for that text. The caller decides everything else before
+// a text is taken (a null text or signature, a text too long, a library not
+// ready), and the main engine refuses a condensed text only when memory runs
+// out; such a failure, or one while condensing, is raised when that text
+// reaches the main engine, in whichever export that happens.
+#ifndef KELVO_INTERFACE_CONDENSETEXTPIPELINE_H_
+#define KELVO_INTERFACE_CONDENSETEXTPIPELINE_H_
+
+#include <atomic>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "engine/CParserCore.h"
+#include "interface/ScratchWorkers.h"
+
+namespace kelvo {
+
+class CondenseTextPipeline {
+ public:
+  // Adds a text to `main`; a refusal reaches the log only. The one way a
+  // text enters the main engine, with workers or without.
+  static bool AddToMainEngine(CParserCore& main, const char* text, const char* signature);
+
+  // `own` is the calling thread's scratch engine, `main` the main engine.
+  CondenseTextPipeline(ScratchWorkers& workers, CParserCore& own, CParserCore& main)
+      : workers_(workers), own_(own), main_(main) {}
+  CondenseTextPipeline(const CondenseTextPipeline&) = delete;
+  CondenseTextPipeline& operator=(const CondenseTextPipeline&) = delete;
+  ~CondenseTextPipeline() { Discard(); }
+
+  // Takes a copy of a text and its signature (not null), condensed first
+  // when `condense`. Before the text is taken, the texts that are ready go
+  // to the main engine and a full window is waited for, so a failure raised
+  // then leaves this text untaken. A text not to be condensed, with none
+  // pending before it, goes to the main engine at once: the result is then
+  // the main engine's answer, else true.
+  bool Submit(const char* text, const char* signature, bool condense);
+  // Adds every pending text to the main engine, in order.
+  void Drain();
+  // Forgets the pending texts (after the workers are done with them).
+  void Discard() noexcept;
+  bool empty() const { return pending_.empty(); }
+
+ private:
+  struct Job {
+    std::string text;       // the text; the condensed text once done
+    std::string signature;
+    std::exception_ptr failure;
+    std::atomic<bool> done{false};
+  };
+
+  // Adds the finished texts at the front of the window to the main engine.
+  void AddReady();
+  // Waits for the oldest pending text, condensing queued ones meanwhile.
+  void WaitOldest();
+  size_t window() const { return 8 * (static_cast<size_t>(workers_.count()) + 1); }
+
+  ScratchWorkers& workers_;
+  CParserCore& own_;
+  CParserCore& main_;
+  std::deque<std::unique_ptr<Job>> pending_;  // in input order
+};
+
+}  // namespace kelvo
+
+#endif  // KELVO_INTERFACE_CONDENSETEXTPIPELINE_H_

@@ -1,0 +1,82 @@
+// ScratchWorkers: worker threads, each with a scratch engine of its own, that
+// run tasks the library's calling thread posts. While the calling thread
+// waits for a task it runs queued ones itself with its own scratch engine,
+// so count() + 1 threads share the work. A task touches only the engine it
+// is given and what it owns; the main engine, the log and the result file
+// stay with the calling thread. The engines share one lexicon, which is
+// only read. Worker engines never write index block files: their tasks are
+// kept below one block (CondenseTextPipeline.cpp asserts it for condensing,
+// ResultReport.cpp checks it per cluster for labelling).
+#ifndef KELVO_INTERFACE_SCRATCHWORKERS_H_
+#define KELVO_INTERFACE_SCRATCHWORKERS_H_
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/CParserCore.h"
+
+namespace kelvo {
+
+class ScratchWorkers {
+ public:
+  using Task = std::function<void(CParserCore&)>;
+
+  ScratchWorkers() = default;
+  ScratchWorkers(const ScratchWorkers&) = delete;
+  ScratchWorkers& operator=(const ScratchWorkers&) = delete;
+  ~ScratchWorkers() { Stop(); }
+
+  // Stops any running workers, then starts `count` (0 for none), each with
+  // an engine that shares `lexicon`'s lexicon (initialised); fewer when the
+  // system gives no more threads. False, with no worker running, when
+  // `lexicon` has none.
+  bool Start(int count, const CParserCore& lexicon);
+  // Lets the workers finish the queued tasks, then joins them. In a child
+  // forked from the process that started them, where they do not exist,
+  // forgets them instead.
+  void Stop();
+  // The running workers: none in a forked child, whose caller then works
+  // alone as with one thread.
+  int count() const { return Forked() ? 0 : static_cast<int>(threads_.size()); }
+
+  // Queues a task; a worker (or a waiting caller) runs it with its engine.
+  void Post(Task task);
+  // Returns once `done()` is true, running queued tasks with `own` while it
+  // waits. `done` is read under the queue's lock after every finished task,
+  // so it may read what tasks publish with release stores.
+  void WaitUntil(const std::function<bool()>& done, CParserCore& own);
+
+ private:
+  void Work(CParserCore& engine);
+  // Whether this process is not the one that started the workers.
+  bool Forked() const;
+  // Runs a task, swallowing what it throws (tasks keep their own failures).
+  static void Run(Task& task, CParserCore& engine) noexcept;
+
+  std::mutex mutex_;
+  std::condition_variable queued_;    // a task was posted, or stop
+  std::condition_variable finished_;  // a task finished
+  std::deque<Task> tasks_;
+  bool stopping_ = false;
+  // Threads asleep on queued_, and callers asleep on finished_: a wake-up
+  // (a system call) is sent only when someone waits for it.
+  int idle_ = 0;
+  int waiting_ = 0;
+  std::vector<std::unique_ptr<CParserCore>> engines_;
+  std::vector<std::thread> threads_;
+  long owner_ = 0;  // the process that started them
+};
+
+// The thread count of the library: the environment variable KELVO_THREADS
+// when it holds a whole number from 1 to 256, else the number of cores (1
+// when unknown).
+int LibraryThreads();
+
+}  // namespace kelvo
+
+#endif  // KELVO_INTERFACE_SCRATCHWORKERS_H_
