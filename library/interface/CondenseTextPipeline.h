@@ -64,6 +64,9 @@ class CondenseTextPipeline {
   void AddReady();
   // Waits for the oldest pending text, condensing queued ones meanwhile.
   void WaitOldest();
+  // In a child forked while texts were pending: forgets the parent's
+  // workers and condenses here, in order, the texts they had not finished.
+  void AdoptAfterFork();
   size_t window() const { return 8 * (static_cast<size_t>(workers_.count()) + 1); }
 
   ScratchWorkers& workers_;

@@ -1,6 +1,7 @@
 #include "interface/ScratchWorkers.h"
 
 #include <cstdlib>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -53,6 +54,16 @@ void ScratchWorkers::Stop() {
     threads_.clear();
     engines_.clear();
     tasks_.clear();
+    // The lock and the condition variables hold the state of the parent's
+    // threads (held, or with sleepers that do not exist here): a broadcast
+    // would wait for them forever. They are made anew in place, without
+    // being destroyed in that state, for the workers this process starts.
+    new (&mutex_) std::mutex();
+    new (&queued_) std::condition_variable();
+    new (&finished_) std::condition_variable();
+    idle_ = 0;
+    waiting_ = 0;
+    stopping_ = false;
     return;
   }
   {

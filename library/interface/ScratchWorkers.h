@@ -43,6 +43,10 @@ class ScratchWorkers {
   // The running workers: none in a forked child, whose caller then works
   // alone as with one thread.
   int count() const { return Forked() ? 0 : static_cast<int>(threads_.size()); }
+  // Whether this process is a child forked from the one that started the
+  // workers: none of them runs here, and a task queued or running when the
+  // process forked never finishes. Stop() ends that state.
+  bool orphaned() const { return Forked(); }
 
   // Queues a task; a worker (or a waiting caller) runs it with its engine.
   void Post(Task task);
