@@ -167,12 +167,13 @@ TEST_F(KelvoclusterTest, SampleGivesTopicClustersInEveryFormat) {
   EXPECT_GE(onTopic * 100, memberships * 85) << result.dump(1);
   EXPECT_EQ(topics.size(), 6u) << result.dump(1);
 
-  // Text: a header, then each cluster's id, size and label, then its first
-  // documents.
+  // Text: a header with the counts, then each cluster's id, size and label,
+  // then its first documents.
   const ChildResult text = Run({"--format", "text", "sample"});
   ASSERT_EQ(text.status, 0) << text.err;
-  EXPECT_EQ(text.out.rfind(std::to_string(result["clusters"].size()) + " clusters listed (clusnum " +
-                               std::to_string(result["clusnum"].get<long>()) + ")\n",
+  EXPECT_EQ(text.out.rfind(std::to_string(result["clusters"].size()) + " clusters; 39 documents, " +
+                               std::to_string(result["unclusteredCount"].get<long>()) +
+                               " in no listed cluster\n",
                            0),
             0u)
       << text.out;
@@ -315,8 +316,8 @@ TEST_F(KelvoclusterTest, ExitStatusTellsWhatHappened) {
       {{"--format", "yaml", "sample"}, 2, "yaml"},
       {{"--no-such-option", "sample"}, 2, "no-such-option"},
       {{"--max-clusters", "x", "sample"}, 2, "max-clusters"},
-      {{"--max-clusters", "0", "sample"}, 2, "parameter nMaxClus is not big than zero!"},
-      {{"--max-docs", "-3", "sample"}, 2, "parameter nMaxDoc is not big than zero!"},
+      {{"--max-clusters", "0", "sample"}, 2, "--max-clusters: Value 0 not in range 1 to 2147483647"},
+      {{"--max-docs", "-3", "sample"}, 2, "--max-docs: Value -3 not in range 1 to 2147483647"},
       {{"--format", "json", "--output-encoding", "gb2312", "sample"}, 2, "JSON"},
       {{"-o", "no-such-folder/out.xml", "sample"}, 2, "no-such-folder/out.xml"},
       {{"--lexicon", "empty", "sample"}, 3, "the library cannot start: Dict.pdat init failed!"},
@@ -344,12 +345,61 @@ TEST_F(KelvoclusterTest, ExitStatusTellsWhatHappened) {
       RunChild(KELVOCLUSTER_BIN, {"-q", "sample"}, dir_.path(), {"KELVO_LEXICON="});
   EXPECT_EQ(byDefault.status, 0) << byDefault.err;
 
-  // --max-docs reaches the library: no cluster lists more than asked.
-  const json fewDocs = RunJson({"--max-docs", "2", "sample"});
-  for (const json& cluster : fewDocs["clusters"]) {
-    EXPECT_LE(cluster["size"], 2);
+}
+
+TEST_F(KelvoclusterTest, SizesAreTrueAndWhatIsLeftOutIsCounted) {
+  // The limits cut the listing, never the sizes: every format tells the true
+  // size, how many are listed, and what the listed clusters leave out.
+  CopySample("sample", [](const std::string& b) { return b; });
+  const json all = RunJson({"sample"});
+  ASSERT_EQ(all["listedClusters"], all["clusters"].size());
+  EXPECT_EQ(all["clusterCount"], all["clusters"].size());
+  EXPECT_EQ(all["documentCount"], 39);
+  std::map<long, json> byId;
+  for (const json& c : all["clusters"]) byId[c["id"].get<long>()] = c;
+
+  const json cut = RunJson({"--max-clusters", "2", "--max-docs", "1", "sample"});
+  EXPECT_EQ(cut["clusnum"], 2);
+  EXPECT_EQ(cut["clusterCount"], all["clusterCount"]);
+  EXPECT_EQ(cut["documentCount"], 39);
+  ASSERT_EQ(cut["listedClusters"], 2);
+  ASSERT_EQ(cut["clusters"].size(), 2u);
+  std::set<std::string> inListed;
+  for (const json& c : cut["clusters"]) {
+    const json& full = byId.at(c["id"].get<long>());
+    EXPECT_EQ(c["size"], full["size"]);
+    EXPECT_EQ(c["listed"], 1);
+    EXPECT_EQ(c["documents"], json::array({full["documents"][0]}));
+    for (const json& d : full["documents"]) inListed.insert(d.get<std::string>());
   }
-  EXPECT_LE(RunJson({"--max-clusters", "2", "sample"})["clusnum"], 2);
+  ASSERT_GT(byId.at(cut["clusters"][0]["id"].get<long>())["size"], 1) << all.dump(1);
+  // Every document is in a listed cluster or among the unclustered, in
+  // input (name) order.
+  std::vector<std::string> expectedOut;
+  for (const auto& [name, bytes] : SampleFiles()) {
+    if (inListed.count("sample/" + name) == 0) expectedOut.push_back("sample/" + name);
+  }
+  EXPECT_EQ(cut["unclustered"].get<std::vector<std::string>>(), expectedOut);
+  EXPECT_EQ(cut["unclusteredCount"], expectedOut.size());
+
+  // The text format shows the same sizes and counts.
+  const ChildResult text = Run({"--format", "text", "--max-clusters", "2", "--max-docs", "1", "sample"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out.rfind(std::to_string(all["clusterCount"].get<long>()) +
+                               " clusters, the 2 heaviest listed; 39 documents, " +
+                               std::to_string(expectedOut.size()) + " in no listed cluster\n",
+                           0),
+            0u)
+      << text.out;
+  for (const json& c : cut["clusters"]) {
+    char row[64];
+    snprintf(row, sizeof row, "%5ld  %5ld  ", c["id"].get<long>(), c["size"].get<long>());
+    EXPECT_NE(text.out.find(row), std::string::npos) << row << "\n" << text.out;
+    EXPECT_NE(text.out.find(c["documents"][0].get<std::string>() + "\n" + std::string(14, ' ') +
+                            "... and " + std::to_string(c["size"].get<long>() - 1) + " more\n"),
+              std::string::npos)
+        << text.out;
+  }
 }
 
 TEST_F(KelvoclusterTest, RefusedAndUnreadableFilesAreSkippedAndTheRunGoesOn) {

@@ -35,7 +35,18 @@ bool ClusterSession::SetLimits(int maxClusters, int maxDocs, std::string* messag
 
 bool ClusterSession::Add(const std::string& text, const std::string& signature,
                          std::string* message) {
-  if (CLUS_AddContent(text.c_str(), signature.c_str())) return true;
+  std::string own = signature;
+  if (taken_.count(own) != 0) {
+    long& next = nextSuffix_.try_emplace(signature, 2).first->second;
+    do {
+      own = signature + "#" + std::to_string(next++);
+    } while (taken_.count(own) != 0);
+  }
+  if (CLUS_AddContent(text.c_str(), own.c_str())) {
+    taken_.insert(own);
+    signatures_.push_back(std::move(own));
+    return true;
+  }
   *message = ReadLogMessage();
   if (message->empty()) *message = LastError();
   return false;

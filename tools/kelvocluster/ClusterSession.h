@@ -6,6 +6,9 @@
 #define KELVOCLUSTER_TOOL_CLUSTERSESSION_H_
 
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace kelvocluster {
 
@@ -25,11 +28,17 @@ class ClusterSession {
   // the library rejects the limits.
   bool SetLimits(int maxClusters, int maxDocs, std::string* message);
 
-  // CLUS_AddContent with GB bytes and a GB signature. False when the library
-  // refuses the document; `*message` then holds its latest message (the
-  // last-error text for what the interface refuses, the engine's message
-  // otherwise, as the log records both).
+  // CLUS_AddContent with GB bytes and a GB signature. The library merges
+  // documents of one signature, so a signature this session has already
+  // taken gets "#2", "#3", ... appended: every document keeps its own. On
+  // success the signature used is appended to signatures(). False when the
+  // library refuses the document; `*message` then holds its latest message
+  // (the last-error text for what the interface refuses, the engine's
+  // message otherwise, as the log records both).
   bool Add(const std::string& text, const std::string& signature, std::string* message);
+
+  // The GB signatures of the documents taken, in the order they were added.
+  const std::vector<std::string>& signatures() const { return signatures_; }
 
   // CLUS_GetLatestResult into `resultFile`. False, with the last-error text
   // in `*message`, when the file could not be written.
@@ -43,7 +52,10 @@ class ClusterSession {
   static std::string ReadLogMessage();
 
  private:
-  bool started_ = false;  // whether CLUS_Init succeeded and CLUS_Exit is due
+  bool started_ = false;                 // whether CLUS_Init succeeded and CLUS_Exit is due
+  std::vector<std::string> signatures_;  // the documents taken, in order
+  std::unordered_set<std::string> taken_;  // every signature handed to the library
+  std::unordered_map<std::string, long> nextSuffix_;  // repeated signature -> next number to try
 };
 
 }  // namespace kelvocluster

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <climits>
 #include <iostream>
 #include <map>
 
@@ -23,6 +24,11 @@ constexpr char kFooter[] =
     "example examples/sample/a.txt), with --lines by FILE:N, N the line number from 1.\n"
     "The library runs in a private temporary directory that links the lexicon files\n"
     "Dict.pdat, Dict.wordlist and stop.ung; it is removed at the end.\n"
+    "\n"
+    "The limits cut the listing only. The json and text formats tell each cluster's\n"
+    "true size, how many clusters the run made, and how many documents are in none of\n"
+    "the listed clusters (json: clusterCount, size, listed, unclusteredCount and the\n"
+    "unclustered signatures). The xml format is the library's file at the limits.\n"
     "\n"
     "Exit status: 0 success, 1 some inputs skipped, 2 usage error, 3 the library cannot\n"
     "start or no result could be made, 130 interrupted.\n"
@@ -69,9 +75,14 @@ int ParseCommandLine(int argc, char** argv, ToolOptions* options) {
                  "Encoding of xml and text output; gb2312 keeps the library's bytes")
       ->check(CLI::IsMember({"utf-8", "gb2312"}))
       ->capture_default_str();
-  app.add_option("--max-clusters", options->maxClusters, "Most clusters listed")
+  app.add_option("--max-clusters", options->maxClusters,
+                 "Most clusters listed, heaviest first; the JSON and text formats also "
+                 "count the clusters left out and the documents in no listed cluster")
+      ->check(CLI::Range(1, INT_MAX))
       ->capture_default_str();
-  app.add_option("--max-docs", options->maxDocs, "Most documents listed per cluster")
+  app.add_option("--max-docs", options->maxDocs,
+                 "Most documents listed per cluster; sizes stay the true ones")
+      ->check(CLI::Range(1, INT_MAX))
       ->capture_default_str();
   app.add_option("--lexicon", options->lexicon,
                  "Folder with Dict.pdat, Dict.wordlist and stop.ung (default: $KELVO_LEXICON, "

@@ -19,6 +19,7 @@
 #include "ProgressBar.h"
 #include "ResultDocument.h"
 #include "ResultFormats.h"
+#include "RunResult.h"
 #include "TextEncoding.h"
 
 namespace kelvocluster {
@@ -37,11 +38,30 @@ std::string CurrentDirectory() {
   return buffer;
 }
 
-// Adds the documents of one input file; reports what is skipped through
-// `skip`.
+// The start of a line document for people, in UTF-8: its first characters,
+// with control characters as spaces.
+std::string PreviewOf(const std::string& gbLine) {
+  constexpr size_t kPreviewBytes = 256;  // enough GB bytes for kPreviewChars characters
+  constexpr size_t kPreviewChars = 30;
+  const std::string utf8 = GbToUtf8(gbLine.substr(0, kPreviewBytes));
+  std::string out;
+  size_t chars = 0;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if ((c & 0xC0) != 0x80 && ++chars > kPreviewChars) {
+      out += "...";
+      break;
+    }
+    out += c < 0x20 || c == 0x7F ? ' ' : utf8[i];
+  }
+  return out;
+}
+
+// Adds the documents of one input file to `session`, and what was taken to
+// `documents`; reports what is skipped through `skip`.
 template <typename Skip>
 void AddInputFile(const InputFile& file, const ToolOptions& options, ClusterSession* session,
-                    Skip skip) {
+                  std::vector<RunDocument>* documents, Skip skip) {
   std::string bytes;
   std::string error;
   if (!ReadFileBytes(file.absolutePath, &bytes, &error)) {
@@ -57,20 +77,25 @@ void AddInputFile(const InputFile& file, const ToolOptions& options, ClusterSess
   if (!options.lines) {
     if (!session->Add(text, SignatureForLibrary(file.displayPath), &error)) {
       skip("skipped " + file.displayPath + ": " + error);
+      return;
     }
+    documents->push_back(RunDocument{GbToUtf8(session->signatures().back()), std::string()});
     return;
   }
   for (const LineDocument& line : SplitLineDocuments(text)) {
     const std::string signature = file.displayPath + ":" + std::to_string(line.lineNumber);
     if (!session->Add(line.text, SignatureForLibrary(signature), &error)) {
       skip("skipped " + signature + ": " + error);
+      continue;
     }
+    documents->push_back(RunDocument{GbToUtf8(session->signatures().back()), PreviewOf(line.text)});
   }
 }
 
-// The output text for the result bytes `gb` in the chosen format.
-bool FormatResult(const std::string& gb, const ToolOptions& options, std::string* out,
-                  std::string* error) {
+// The output text for the result bytes `gb` in the chosen format; the
+// readable formats also show `documents`.
+bool FormatResult(const std::string& gb, const ToolOptions& options,
+                  std::vector<RunDocument> documents, std::string* out, std::string* error) {
   const std::string utf8 = ResultXmlToUtf8(gb);
   if (options.format == OutputFormat::kXml) {
     *out = options.outputEncoding == OutputEncoding::kGb2312 ? gb : utf8;
@@ -78,10 +103,12 @@ bool FormatResult(const std::string& gb, const ToolOptions& options, std::string
   }
   ResultDocument result;
   if (!ParseResultXml(utf8, &result, error)) return false;
+  const RunResult run =
+      MakeRunResult(result, std::move(documents), options.maxClusters, options.maxDocs);
   if (options.format == OutputFormat::kJson) {
-    *out = FormatJson(result);
+    *out = FormatJson(run);
   } else {
-    *out = FormatText(result, kTextFormatDocs);
+    *out = FormatText(run, kTextFormatDocs);
     if (options.outputEncoding == OutputEncoding::kGb2312) *out = Utf8ToGb(*out);
   }
   return true;
@@ -149,6 +176,7 @@ int RunTool(const ToolOptions& options) {
   } back{currentDir};
 
   std::string gb;
+  std::vector<RunDocument> documents;
   {
     ClusterSession session;
     std::string message;
@@ -156,12 +184,16 @@ int RunTool(const ToolOptions& options) {
       return fail("the library cannot start: " + message + " (lexicon folder " + lexicon + ")",
                   kExitCannotRun);
     }
-    if (!session.SetLimits(options.maxClusters, options.maxDocs, &message)) {
+    // The XML format is the library's own file at the asked limits; the
+    // others cut the full report themselves, so they can tell true sizes.
+    const bool full = options.format != OutputFormat::kXml;
+    if (!session.SetLimits(full ? kReportAll : options.maxClusters,
+                           full ? kReportAll : options.maxDocs, &message)) {
       return fail(message, kExitUsage);
     }
     progress.StartCounting("adding    ", inputs.files.size());
     for (size_t i = 0; i < inputs.files.size(); ++i) {
-      AddInputFile(inputs.files[i], options, &session, skip);
+      AddInputFile(inputs.files[i], options, &session, &documents, skip);
       progress.Advance(i + 1);
     }
     progress.StartWaiting("clustering");
@@ -179,7 +211,7 @@ int RunTool(const ToolOptions& options) {
   workdir.Finish();
 
   std::string out;
-  if (!FormatResult(gb, options, &out, &error)) {
+  if (!FormatResult(gb, options, std::move(documents), &out, &error)) {
     return fail("the result file does not parse: " + error, kExitCannotRun);
   }
   if (!WriteAll(outFd, out, &error)) {

@@ -3,7 +3,10 @@
 #include <errno.h>
 #include <iconv.h>
 
+#include <map>
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace kelvocluster {
 
@@ -36,6 +39,17 @@ class IconvHandle {
  private:
   iconv_t cd_;  // the descriptor, valid for the object's life
 };
+
+// The conversion descriptor for a pair of character sets, opened once per
+// thread (opening one costs far more than converting a short text), in its
+// initial shift state.
+iconv_t CachedHandle(const char* from, const char* to) {
+  thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<IconvHandle>> cache;
+  std::unique_ptr<IconvHandle>& handle = cache[{from, to}];
+  if (!handle) handle = std::make_unique<IconvHandle>(from, to);
+  iconv(handle->get(), nullptr, nullptr, nullptr, nullptr);
+  return handle->get();
+}
 
 }  // namespace
 
@@ -73,7 +87,7 @@ bool LooksLikeUtf8(const std::string& bytes) { return HasNonAscii(bytes) && IsVa
 
 std::string ConvertCharset(const std::string& bytes, const char* from, const char* to,
                            const std::string& replacement, size_t* replaced) {
-  IconvHandle handle(from, to);
+  const iconv_t cd = CachedHandle(from, to);
   std::string out;
   out.resize(bytes.size() * 2 + 16);
   size_t used = 0;
@@ -84,8 +98,8 @@ std::string ConvertCharset(const std::string& bytes, const char* from, const cha
   for (;;) {
     char* outPtr = &out[used];
     size_t outLeft = out.size() - used;
-    const size_t rc = flushing ? iconv(handle.get(), nullptr, nullptr, &outPtr, &outLeft)
-                               : iconv(handle.get(), &in, &inLeft, &outPtr, &outLeft);
+    const size_t rc = flushing ? iconv(cd, nullptr, nullptr, &outPtr, &outLeft)
+                               : iconv(cd, &in, &inLeft, &outPtr, &outLeft);
     const int err = errno;
     used = out.size() - outLeft;
     if (rc != static_cast<size_t>(-1)) {
@@ -103,7 +117,7 @@ std::string ConvertCharset(const std::string& bytes, const char* from, const cha
       ++in;
       --inLeft;
       ++count;
-      iconv(handle.get(), nullptr, nullptr, nullptr, nullptr);
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
     } else {
       break;
     }
