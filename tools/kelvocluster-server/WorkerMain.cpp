@@ -54,16 +54,20 @@ int RunWorker(int fd, const std::string& lexiconDir) {
     WriteFrame(fd, FrameKind::kFailed, workdir.path() + ": " + strerror(errno), &error);
     return kExitCannotStart;
   }
-  kelvocluster::ClusterSession session;
-  std::string message;
-  if (!session.Start(&message)) {
-    WriteFrame(fd, FrameKind::kFailed,
-               "the library cannot start: " + message + " (lexicon folder " + lexiconDir + ")",
-               &error);
-    return kExitCannotStart;
+  {
+    // The lexicon is tried once before the worker says it is ready, so a
+    // server with a broken lexicon stops at start with the reason.
+    kelvocluster::ClusterSession session;
+    std::string message;
+    if (!session.Start(&message)) {
+      WriteFrame(fd, FrameKind::kFailed,
+                 "the library cannot start: " + message + " (lexicon folder " + lexiconDir + ")",
+                 &error);
+      return kExitCannotStart;
+    }
   }
   if (!WriteFrame(fd, FrameKind::kReady, workdir.path(), &error)) return kExitBroken;
-  ClusterJob job(&session, workdir.path() + "/result.xml");
+  ClusterJob job(workdir.path() + "/result.xml");
   for (;;) {
     FrameKind kind;
     std::string payload;

@@ -1,6 +1,6 @@
-// The worker process: one library session in a private working directory,
-// serving requests that arrive as frames on a socket until the socket
-// closes. The server starts it as `kelvocluster-server --worker-fd N
+// The worker process: a private working directory that links the lexicon,
+// and one library session per request that arrives as a frame on its
+// socket, until the socket closes. The server starts it as `kelvocluster-server --worker-fd N
 // --lexicon DIR`; it is no command for people.
 #ifndef KELVOCLUSTER_SERVER_WORKERMAIN_H_
 #define KELVOCLUSTER_SERVER_WORKERMAIN_H_
