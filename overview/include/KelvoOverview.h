@@ -12,10 +12,20 @@
  * The result is deterministic: the same input gives the same topics on
  * every platform.
  *
- * Status: interface agreed; the implementation lands with the overview work.
+ * The method and its settings are described in docs/OVERVIEW.md.
  */
 #ifndef KELVOOVERVIEW_H_
 #define KELVOOVERVIEW_H_
+
+#if defined(_WIN32)
+#if defined(KELVO_OVERVIEW_BUILDING)
+#define KO_EXPORT __declspec(dllexport)
+#else
+#define KO_EXPORT __declspec(dllimport)
+#endif
+#else
+#define KO_EXPORT __attribute__((visibility("default")))
+#endif
 
 #ifdef __cplusplus
 #include <cstddef>
@@ -66,7 +76,7 @@ struct Result {
 
 // A loaded lexicon and the overview built with it. Thread-compatible: one
 // Build at a time per object.
-class Overview {
+class KO_EXPORT Overview {
  public:
   // Loads "Dict.pdat", "Dict.wordlist" and "stop.ung" from `lexiconDir`.
   // nullptr, with the reason in `*error`, when they do not load.
@@ -81,6 +91,20 @@ class Overview {
                      Result* result, std::string* error) const = 0;
 };
 
+// The "overview" object of docs/JSON.md for `result`, UTF-8, on one line.
+// Labels are converted from GB; with `signatures` (UTF-8, one per document)
+// a topic's documents are {"signature", "score"} and Other lists
+// signatures, else they are {"document": index, "score"} and indexes.
+KO_EXPORT std::string FormatOverviewJson(const Result& result,
+                                         const std::vector<std::string>* signatures);
+
+// A self-contained HTML page (scripts and styles inline, nothing fetched)
+// that draws `json`, a document with the "overview" object of
+// docs/JSON.md (and, when present, its "clusters"), as the report: topics
+// as a treemap sized by documents, each clickable to its phrase clusters and
+// documents. `title` (UTF-8) heads the page.
+KO_EXPORT std::string RenderHtmlReport(const std::string& json, const std::string& title);
+
 }  // namespace kelvo_overview
 
 extern "C" {
@@ -92,19 +116,19 @@ extern "C" {
  * NULL and leaves the reason for KO_LastError. */
 typedef struct KelvoOverview KelvoOverview;
 
-KelvoOverview *KO_Open(const char *lexiconDir);
-void KO_Close(KelvoOverview *overview);
+KO_EXPORT KelvoOverview *KO_Open(const char *lexiconDir);
+KO_EXPORT void KO_Close(KelvoOverview *overview);
 /* Appends a document (GB bytes); its index is the count of earlier ones. */
-int KO_AddDocument(KelvoOverview *overview, const char *signature, const char *text);
+KO_EXPORT int KO_AddDocument(KelvoOverview *overview, const char *signature, const char *text);
 /* Appends a phrase cluster in weight order: label words separated by
  * spaces (GB bytes) and the indexes of all its members. */
-int KO_AddCluster(KelvoOverview *overview, long id, const char *label, const size_t *members,
+KO_EXPORT int KO_AddCluster(KelvoOverview *overview, long id, const char *label, const size_t *members,
                   size_t memberCount);
 /* Builds the overview of everything added; a malloc'd JSON text to release
  * with KO_Free. topics 0 and minTopicSize 0 choose from the data. */
-char *KO_BuildJson(KelvoOverview *overview, int topics, int minTopicSize);
-void KO_Free(char *text);
-const char *KO_LastError(void);
+KO_EXPORT char *KO_BuildJson(KelvoOverview *overview, int topics, int minTopicSize);
+KO_EXPORT void KO_Free(char *text);
+KO_EXPORT const char *KO_LastError(void);
 
 #ifdef __cplusplus
 }

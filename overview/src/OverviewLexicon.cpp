@@ -1,0 +1,74 @@
+#include "OverviewLexicon.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "lexicon/IsNumberString.h"
+#include "lexicon/SegmentText.h"
+
+namespace kelvo_overview {
+
+namespace {
+
+// A GB character is two bytes; shorter words are single characters or
+// Latin pieces, too common to tell topics apart.
+constexpr size_t kShortestContentWord = 4;
+
+}  // namespace
+
+OverviewLexicon::Scratch::~Scratch() {
+  std::free(ids);
+  std::free(text);
+}
+
+bool OverviewLexicon::Load(const std::string& directory, std::string* error) {
+  const std::string dir =
+      directory.empty() || directory.back() == '/' || directory.back() == '\\' ? directory
+                                                                              : directory + "/";
+  const std::string pdat = dir + "Dict.pdat";
+  if (!trie_.Load(pdat.c_str())) {
+    *error = "cannot load " + pdat;
+    return false;
+  }
+  const std::string list = dir + "Dict.wordlist";
+  if (!words_.Load(std::fopen(list.c_str(), "rb"))) {
+    *error = "cannot load " + list;
+    return false;
+  }
+  const std::string stop = dir + "stop.ung";
+  if (!classes_.Load(std::fopen(stop.c_str(), "rb"))) {
+    *error = "cannot load " + stop;
+    return false;
+  }
+  // Word ids of the trie index both tables; a word beyond the list has no
+  // text and never counts.
+  wordCount_ = trie_.GetMaxIndex() + 1;
+  try {
+    content_.assign(static_cast<size_t>(wordCount_), 0);
+  } catch (const std::bad_alloc&) {
+    *error = "out of memory loading the lexicon";
+    return false;
+  }
+  for (int32_t id = 0; id < wordCount_ && id < words_.wordCount(); ++id) {
+    const char* word = words_.GetWord(id);
+    content_[static_cast<size_t>(id)] = words_.GetLength(id) >= kShortestContentWord &&
+                                        !classes_.IsStopWord(id) && !kelvo::IsNumberString(word);
+  }
+  return true;
+}
+
+bool OverviewLexicon::ContentWords(const char* text, Scratch* scratch,
+                                   std::vector<int32_t>* words) const {
+  words->clear();
+  const int32_t count = kelvo::SegmentText(trie_, text, &scratch->ids, &scratch->idCapacity,
+                                           &scratch->text, &scratch->textCapacity);
+  if (count < 0) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t id = scratch->ids[i];
+    if (id >= 0 && id < wordCount_ && content_[static_cast<size_t>(id)]) words->push_back(id);
+  }
+  return true;
+}
+
+}  // namespace kelvo_overview

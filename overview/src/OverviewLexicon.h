@@ -1,0 +1,62 @@
+// OverviewLexicon: the library's lexicon files, loaded for the overview, and
+// the one question the overview asks of them: which content words a text
+// holds.
+#ifndef KELVO_OVERVIEW_OVERVIEWLEXICON_H_
+#define KELVO_OVERVIEW_OVERVIEWLEXICON_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lexicon/CPDAT.h"
+#include "lexicon/CUnigram.h"
+#include "lexicon/CWordList.h"
+
+namespace kelvo_overview {
+
+class OverviewLexicon {
+ public:
+  OverviewLexicon() = default;
+  OverviewLexicon(const OverviewLexicon&) = delete;
+  OverviewLexicon& operator=(const OverviewLexicon&) = delete;
+
+  // Loads "Dict.pdat", "Dict.wordlist" and "stop.ung" from `directory`.
+  // False, with the file that failed named in `*error`, when one does not
+  // load or the three do not belong together.
+  bool Load(const std::string& directory, std::string* error);
+
+  // Number of word ids: every id ContentWords gives is below it.
+  int32_t wordCount() const { return wordCount_; }
+
+  // The content words of the NUL-terminated GB text, one id per occurrence,
+  // into *words (cleared first): dictionary words of two or more characters
+  // that are neither stop words nor numbers. `scratch` holds the segmenter's
+  // buffers between calls, so a run over many texts allocates only when a
+  // text is longer than every earlier one. False when memory runs out.
+  struct Scratch;
+  bool ContentWords(const char* text, Scratch* scratch, std::vector<int32_t>* words) const;
+
+  // Buffers of ContentWords, released with the object.
+  struct Scratch {
+    Scratch() = default;
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    ~Scratch();
+    int32_t* ids = nullptr;
+    uint32_t idCapacity = 0;
+    char* text = nullptr;
+    uint32_t textCapacity = 0;
+  };
+
+ private:
+  kelvo::CPDAT trie_;
+  kelvo::CWordList words_;
+  kelvo::CUnigram classes_;
+  int32_t wordCount_ = 0;
+  std::vector<uint8_t> content_;  // per word id: 1 when it counts as a content word
+};
+
+}  // namespace kelvo_overview
+
+#endif  // KELVO_OVERVIEW_OVERVIEWLEXICON_H_

@@ -1,0 +1,83 @@
+#include "TermVectors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "PortableLog.h"
+
+namespace kelvo_overview {
+
+bool TermVectors::Build(const OverviewLexicon& lexicon,
+                        const std::vector<const std::string*>& texts) {
+  try {
+    const size_t n = texts.size();
+    const size_t words = static_cast<size_t>(lexicon.wordCount());
+    // First pass: per document its distinct words with their counts (the
+    // count kept in the weight field for now), and every word's document count.
+    std::vector<uint32_t> seen(words, 0);     // occurrences in the current document
+    std::vector<uint32_t> documents(words, 0);  // df
+    std::vector<int32_t> occurrences;
+    std::vector<int32_t> distinct;
+    OverviewLexicon::Scratch scratch;
+    rowStart_.assign(n + 1, 0);
+    entries_.clear();
+    for (size_t d = 0; d < n; ++d) {
+      if (!lexicon.ContentWords(texts[d]->c_str(), &scratch, &occurrences)) return false;
+      distinct.clear();
+      for (const int32_t id : occurrences) {
+        if (seen[static_cast<size_t>(id)]++ == 0) distinct.push_back(id);
+      }
+      std::sort(distinct.begin(), distinct.end());
+      for (const int32_t id : distinct) {
+        const uint32_t tf = seen[static_cast<size_t>(id)];
+        seen[static_cast<size_t>(id)] = 0;
+        ++documents[static_cast<size_t>(id)];
+        entries_.push_back({static_cast<uint32_t>(id), static_cast<float>(tf)});
+      }
+      rowStart_[d + 1] = entries_.size();
+    }
+    // Compact term indexes for the words of two or more documents, in word
+    // id order, with their idf.
+    std::vector<uint32_t> compact(words, UINT32_MAX);
+    std::vector<double> idf;
+    wordIds_.clear();
+    for (size_t id = 0; id < words; ++id) {
+      if (documents[id] < 2) continue;
+      compact[id] = static_cast<uint32_t>(wordIds_.size());
+      wordIds_.push_back(static_cast<int32_t>(id));
+      idf.push_back(PortableLog(static_cast<double>(n) / documents[id]));
+    }
+    termCount_ = static_cast<uint32_t>(wordIds_.size());
+    // Second pass, in place: weights, rows without the dropped words, unit length.
+    size_t out = 0;
+    for (size_t d = 0; d < n; ++d) {
+      const size_t from = rowStart_[d];
+      const size_t to = rowStart_[d + 1];
+      const size_t start = out;
+      double norm = 0;
+      for (size_t i = from; i < to; ++i) {
+        const uint32_t term = compact[entries_[i].term];
+        if (term == UINT32_MAX) continue;
+        const double w = (1 + PortableLog(entries_[i].weight)) * idf[term];
+        if (w <= 0) continue;
+        entries_[out] = {term, static_cast<float>(w)};
+        norm += w * w;
+        ++out;
+      }
+      const double scale = norm > 0 ? 1 / std::sqrt(norm) : 0;
+      for (size_t i = start; i < out; ++i) {
+        entries_[i].weight = static_cast<float>(entries_[i].weight * scale);
+      }
+      rowStart_[d] = start;
+    }
+    rowStart_[n] = out;
+    entries_.resize(out);
+    entries_.shrink_to_fit();
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+}  // namespace kelvo_overview

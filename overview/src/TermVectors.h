@@ -1,0 +1,46 @@
+// TermVectors: every document as a unit-length tf-idf vector of its content
+// words, in one compact row store.
+#ifndef KELVO_OVERVIEW_TERMVECTORS_H_
+#define KELVO_OVERVIEW_TERMVECTORS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "OverviewLexicon.h"
+
+namespace kelvo_overview {
+
+// One entry of a sparse vector.
+struct TermWeight {
+  uint32_t term;  // compact term index, below TermVectors::termCount()
+  float weight;
+};
+
+class TermVectors {
+ public:
+  // Segments every text and weighs its content words: (1 + ln tf) * ln(N / df),
+  // the row scaled to unit length. Words found in one document only are left
+  // out (they link it to nothing). A document without a kept word has an
+  // empty row. False when memory runs out.
+  bool Build(const OverviewLexicon& lexicon, const std::vector<const std::string*>& texts);
+
+  size_t documentCount() const { return rowStart_.empty() ? 0 : rowStart_.size() - 1; }
+  uint32_t termCount() const { return termCount_; }
+  // The row of document d, entries ascending by term.
+  const TermWeight* begin(size_t d) const { return entries_.data() + rowStart_[d]; }
+  const TermWeight* end(size_t d) const { return entries_.data() + rowStart_[d + 1]; }
+  // The word id of a compact term index.
+  int32_t wordId(uint32_t term) const { return wordIds_[term]; }
+
+ private:
+  std::vector<size_t> rowStart_;     // documentCount() + 1 offsets into entries_
+  std::vector<TermWeight> entries_;  // all rows, one after another
+  std::vector<int32_t> wordIds_;     // compact term index to word id
+  uint32_t termCount_ = 0;
+};
+
+}  // namespace kelvo_overview
+
+#endif  // KELVO_OVERVIEW_TERMVECTORS_H_

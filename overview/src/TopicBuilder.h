@@ -1,0 +1,47 @@
+// TopicBuilder: the topics of a corpus from its term vectors and the
+// library's phrase clusters, with every setting of the method in one place.
+#ifndef KELVO_OVERVIEW_TOPICBUILDER_H_
+#define KELVO_OVERVIEW_TOPICBUILDER_H_
+
+#include <cstddef>
+#include <vector>
+
+#include "KelvoOverview.h"
+#include "TermVectors.h"
+
+namespace kelvo_overview {
+
+// How seeds are made from the phrase clusters.
+enum class SeedMethod {
+  kMergeCentroids,  // agglomerative merging by centroid cosine, to K or a threshold
+  kLabelFirst,      // distinct phrase clusters in weight order, each its own topic
+  kMergeOverlap,    // clusters whose document sets overlap strongly, joined
+};
+
+// The method's settings. The defaults are the shipped method.
+struct Tuning {
+  SeedMethod method = SeedMethod::kMergeCentroids;
+  size_t baseClusters = 600;     // phrase clusters taken as bases, in weight order
+  size_t baseMinMembers = 2;     // fewest members of a base
+  size_t centroidTerms = 200;    // terms kept per base centroid
+  double autoSimilarity = 0.2;   // automatic granularity: merge while groups are this similar
+  double distinctBelow = 0.3;    // label first: a cluster this similar to a picked one is skipped
+  double overlapAbove = 0.5;     // overlap: |A & B| / min(|A|, |B|) joining two clusters
+  int rounds = 10;               // centroid moves of the assignment
+  double placeAboveAuto = 0.0;   // automatic granularity: below this cosine a document is Other
+  double placeAboveK = 0.02;     // with K asked: below this cosine a document is Other
+  double placeRelativeAuto = 0.5;  // automatic: below this share of its topic's mean cosine a document is Other
+  double seedShare = 0.5;        // automatic: seeds below this share of the smallest topic size are dropped
+  double moveAbove = 0;          // only documents this close move their topic's centroid
+  size_t minTopicSizeAuto = 0;   // automatic: fewest documents (0: max(2, N / 200))
+  size_t labelPhrases = 5;       // phrases in a label
+};
+
+// Builds the topics of `options` into `*result`. Throws std::bad_alloc when
+// memory runs out.
+void BuildTopics(const TermVectors& vectors, const std::vector<PhraseCluster>& clusters,
+                 const Options& options, const Tuning& tuning, Result* result);
+
+}  // namespace kelvo_overview
+
+#endif  // KELVO_OVERVIEW_TOPICBUILDER_H_
