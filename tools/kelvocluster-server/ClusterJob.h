@@ -3,12 +3,16 @@
 // every request starts from the library's first state), the full report
 // read back with the tool's parser, cut to the asked limits and answered
 // with the tool's JSON format. The server and `kelvocluster --format json`
-// give the same document for the same documents.
+// give the same document for the same documents. When the request asks
+// for it, the overview component groups the documents into topics, which
+// are added to the result as its "overview" object.
 #ifndef KELVOCLUSTER_SERVER_CLUSTERJOB_H_
 #define KELVOCLUSTER_SERVER_CLUSTERJOB_H_
 
 #include <string>
 
+#include "KelvoOverview.h"
+#include "RunResult.h"
 #include "WireFormat.h"
 
 namespace kelvocluster_server {
@@ -16,8 +20,10 @@ namespace kelvocluster_server {
 class ClusterJob {
  public:
   // `resultPath` is where the library writes its result file (inside the
-  // private working directory, the current directory).
-  explicit ClusterJob(std::string resultPath) : resultPath_(std::move(resultPath)) {}
+  // private working directory, the current directory); `overview` is the
+  // worker's overview, opened once, and outlives the job.
+  ClusterJob(std::string resultPath, const kelvo_overview::Overview* overview)
+      : resultPath_(std::move(resultPath)), overview_(overview) {}
 
   // The answer to `work`: 200 with the result, or an error status and body.
   ClusterReply Run(const ClusterWork& work);
@@ -25,7 +31,13 @@ class ClusterJob {
  private:
   ClusterReply Cluster(const ClusterWork& work);
 
-  std::string resultPath_;  // the library's result file
+  // The "overview" object for `run` of `work`; false, with the reason in
+  // `*error`, when the overview cannot be built.
+  bool BuildOverview(const ClusterWork& work, const kelvocluster::RunResult& run,
+                     std::string* json, std::string* error) const;
+
+  std::string resultPath_;                      // the library's result file
+  const kelvo_overview::Overview* overview_;    // the worker's overview
 };
 
 }  // namespace kelvocluster_server

@@ -136,9 +136,20 @@ void HttpService::Routes() {
     return httplib::Server::HandlerResponse::Unhandled;
   });
 
-  s.Post(kClusterRoute, [this](const httplib::Request& req, httplib::Response& res) {
+  // The body is read here rather than by the library, which would refuse a
+  // form-encoded body (curl -d without a Content-Type) over 8 KiB: any
+  // content type is read as JSON.
+  s.Post(kClusterRoute, [this](const httplib::Request&, httplib::Response& res,
+                               const httplib::ContentReader& reader) {
+    std::string body;
+    reader([&body](const char* data, size_t size) {
+      body.append(data, size);
+      return true;
+    });
     ClusterWork work;
-    const RequestStatus status = ParseClusterRequest(req.body, options_.limits, &work);
+    const RequestStatus status = ParseClusterRequest(body, options_.limits, &work);
+    body.clear();
+    body.shrink_to_fit();
     if (!status.ok()) {
       SendError(res, status.status(), status.error());
       return;

@@ -7,8 +7,11 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <memory>
+
 #include "ClusterJob.h"
 #include "ClusterSession.h"
+#include "KelvoOverview.h"
 #include "PrivateWorkdir.h"
 #include "WireFormat.h"
 
@@ -66,8 +69,14 @@ int RunWorker(int fd, const std::string& lexiconDir) {
       return kExitCannotStart;
     }
   }
+  std::unique_ptr<kelvo_overview::Overview> overview =
+      kelvo_overview::Overview::Open(lexiconDir, &error);
+  if (!overview) {
+    WriteFrame(fd, FrameKind::kFailed, "the overview cannot start: " + error, &error);
+    return kExitCannotStart;
+  }
   if (!WriteFrame(fd, FrameKind::kReady, workdir.path(), &error)) return kExitBroken;
-  ClusterJob job(workdir.path() + "/result.xml");
+  ClusterJob job(workdir.path() + "/result.xml", overview.get());
   for (;;) {
     FrameKind kind;
     std::string payload;
