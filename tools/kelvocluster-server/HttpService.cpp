@@ -142,10 +142,24 @@ void HttpService::Routes() {
   s.Post(kClusterRoute, [this](const httplib::Request&, httplib::Response& res,
                                const httplib::ContentReader& reader) {
     std::string body;
-    reader([&body](const char* data, size_t size) {
-      body.append(data, size);
-      return true;
+    const size_t most = options_.maxBodyBytes;
+    bool tooLarge = false;
+    const bool read = reader([&body, &tooLarge, most](const char* data, size_t size) {
+      tooLarge = size > most - body.size();
+      if (!tooLarge) body.append(data, size);
+      return !tooLarge;
     });
+    if (!read) {
+      // The library refuses a body whose stated length is over the limit
+      // itself (status 413); one sent in chunks is stopped here.
+      if (tooLarge || res.status == 413) {
+        SendError(res, 413, "the request body is over the limit of " + std::to_string(most) +
+                                " bytes");
+      } else {
+        SendError(res, 400, "the request body could not be read");
+      }
+      return;
+    }
     ClusterWork work;
     const RequestStatus status = ParseClusterRequest(body, options_.limits, &work);
     body.clear();
@@ -203,13 +217,14 @@ void HttpService::Routes() {
   });
 
   // Every error without a body of its own gets the JSON error shape.
+  const size_t most = options_.maxBodyBytes;
   s.set_error_handler(httplib::Server::HandlerWithResponse(
-      [](const httplib::Request& req, httplib::Response& res) {
+      [most](const httplib::Request& req, httplib::Response& res) {
     if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
     std::string message;
     switch (res.status) {
       case 404: message = "no such resource: " + req.path; break;
-      case 413: message = "the request body is over the limit of its size"; break;
+      case 413: message = "the request body is over the limit of " + std::to_string(most) + " bytes"; break;
       case 400: message = "the HTTP request is malformed"; break;
       default: message = "HTTP status " + std::to_string(res.status); break;
     }

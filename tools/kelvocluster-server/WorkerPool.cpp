@@ -51,27 +51,35 @@ bool WorkerPool::Start(const PoolOptions& options, std::string* error) {
   for (int i = 0; i < options.workers; ++i) {
     slots_.push_back(std::make_unique<Slot>(options.program, options.lexiconDir));
   }
-  std::vector<std::string> errors(slots_.size());
-  std::vector<std::thread> starters;
-  for (size_t i = 0; i < slots_.size(); ++i) {
-    starters.emplace_back([this, i, &errors] {
-      if (!slots_[i]->worker.Start(options_.startMs, &errors[i]) && errors[i].empty()) {
-        errors[i] = "the worker cannot start";
+  // Each slot thread starts its own worker: a worker follows the thread that
+  // started it (it ends when that thread ends), so no other thread may.
+  std::mutex startMutex;
+  std::condition_variable started;
+  size_t reported = 0;
+  std::string firstError;
+  for (auto& slot : slots_) {
+    slot->thread = std::thread([&, s = slot.get()] {
+      std::string reason;
+      const bool ok = s->worker.Start(options_.startMs, &reason);
+      s->pid = s->worker.pid();
+      {
+        std::lock_guard<std::mutex> lock(startMutex);
+        if (!ok && firstError.empty()) firstError = reason.empty() ? "the worker cannot start" : reason;
+        ++reported;
       }
-      slots_[i]->pid = slots_[i]->worker.pid();
+      started.notify_all();
+      if (ok) Serve(s);
     });
   }
-  for (std::thread& t : starters) t.join();
-  for (const std::string& e : errors) {
-    if (!e.empty()) {
-      *error = e;
-      for (auto& slot : slots_) slot->worker.Stop();
-      slots_.clear();
-      return false;
-    }
+  {
+    std::unique_lock<std::mutex> lock(startMutex);
+    started.wait(lock, [&] { return reported == slots_.size(); });
   }
-  for (auto& slot : slots_) slot->thread = std::thread([this, s = slot.get()] { Serve(s); });
-  return true;
+  if (firstError.empty()) return true;
+  *error = firstError;
+  Shutdown();
+  slots_.clear();
+  return false;
 }
 
 PoolAnswer WorkerPool::Run(std::string payload, ClusterReply* reply) {
