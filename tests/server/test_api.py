@@ -94,7 +94,7 @@ def test_ids_integers_defaults_and_non_ascii(server, api):
 BAD_REQUESTS = [
     # (what, body, status, words the error must hold)
     ("malformed JSON", b'{"documents": [', 400, "malformed JSON"),
-    ("trailing garbage", b'{"documents": []} x', 400, "malformed JSON"),
+    ("trailing garbage", b'{"documents": [{"text": "a"}]} x', 400, "malformed JSON"),
     ("lone surrogate escape", b'{"documents": [{"text": "\\ud800"}]}', 400, "malformed JSON"),
     ("not UTF-8", b'{"documents": [{"text": "\xb0\xa1"}]}', 400, "not valid UTF-8"),
     ("not an object", b'[]', 400, "must be a JSON object"),
@@ -130,8 +130,9 @@ BAD_REQUESTS = [
      "options.overview must be an object"),
     ("topics negative", b'{"documents": [{"text": "a"}], "options": {"overview": {"topics": -1}}}',
      400, "options.overview.topics must be an integer from 0 to 1000"),
-    ("nested too deep", b'{"documents": [{"text": "a"}], "x": ' + b"[" * 100000 + b"]" * 100000 + b"}",
-     400, "nested deeper"),
+    ("nested deep", b'{"documents": ' + b"[" * 100000 + b"]" * 100000 + b"}", 400,
+     "documents[0] must be an object, not an array"),
+    ("key twice", b'{"documents": [{"text": "a", "text": "b"}]}', 400, 'holds "text" twice'),
 ]
 
 
@@ -177,7 +178,7 @@ def test_limits():
             ({"documents": [{"text": "a" * 5000}]}, {}, "body is over the limit"),
             ({"documents": [{"text": "a" * 5000}]}, {"Content-Type": "application/x-www-form-urlencoded"},
              "body is over the limit"),
-            ({"documents": [{"text": "a"}] * 4}, {}, "documents holds 4 documents; the limit is 3"),
+            ({"documents": [{"text": "a"}] * 4}, {}, "documents holds more than 3 documents"),
             # Counted after conversion: 120 bytes of UTF-8 are 240 of GB18030.
             ({"documents": [{"text": "ß" * 60}]}, {}, "240 bytes in GB18030; the limit is 200"),
             ({"documents": [{"id": "x" * 1025, "text": "a"}]}, {}, "1025 bytes long"),

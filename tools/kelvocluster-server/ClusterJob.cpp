@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <thread>
 #include <unordered_map>
 
 #include "ErrorBody.h"
 #include "FileBytes.h"
 #include "ClusterSession.h"
+#include "DocumentQueue.h"
 #include "ResultDocument.h"
 #include "ResultFormats.h"
 #include "RunResult.h"
@@ -16,8 +18,11 @@ namespace kelvocluster_server {
 
 namespace {
 
+// Documents read ahead of the library, at most.
+constexpr size_t kQueuedDocuments = 256;
+
 ClusterReply Error(int status, const std::string& message) {
-  return ClusterReply{static_cast<uint32_t>(status), ErrorBody(status, message)};
+  return ClusterReply{static_cast<uint32_t>(status), 0, ErrorBody(status, message)};
 }
 
 // Adds `"overview": overview` as the last member of the JSON object `json`
@@ -44,18 +49,40 @@ ClusterReply ClusterJob::Cluster(const ClusterWork& work) {
   if (!session.SetLimits(kelvocluster::kReportAll, kelvocluster::kReportAll, &message)) {
     return Error(500, message);
   }
+
+  // The body is read on its own thread; this one adds what it has read.
+  DocumentQueue queue(kQueuedDocuments);
+  RequestOptions options;
+  RequestStatus status;
+  bool stopped = false;
+  std::thread reader([&] {
+    status = ReadClusterRequest(
+        work.body, work.limits, &options,
+        [&queue](RequestDocument&& document) { return queue.Push(std::move(document)); },
+        &stopped);
+    queue.Close();
+  });
+  std::vector<RequestDocument> taken;
   std::vector<kelvocluster::RunDocument> documents;
-  documents.reserve(work.documents.size());
-  for (size_t i = 0; i < work.documents.size(); ++i) {
-    const WorkDocument& document = work.documents[i];
+  std::string refused;
+  RequestDocument document;
+  while (queue.Pop(&document)) {
     if (!session.Add(document.text, document.signature, &message)) {
-      return Error(422, "documents[" + std::to_string(i) + "] (id \"" +
-                            kelvocluster::GbToUtf8(document.signature) +
-                            "\") was refused by the library: " + message);
+      refused = "documents[" + std::to_string(taken.size()) + "] (id \"" +
+                kelvocluster::GbToUtf8(document.signature) +
+                "\") was refused by the library: " + message;
+      queue.Cancel();
+      break;
     }
     documents.push_back(
         kelvocluster::RunDocument{kelvocluster::GbToUtf8(session.signatures().back()), ""});
+    taken.push_back(std::move(document));
   }
+  reader.join();
+  if (!status.ok()) return Error(status.status(), status.error());
+  if (!refused.empty()) return Error(422, refused);
+  const uint64_t count = taken.size();
+
   if (!session.WriteResult(resultPath_, &message)) return Error(500, "no result: " + message);
   session.Stop();
   std::string gb;
@@ -67,29 +94,30 @@ ClusterReply ClusterJob::Cluster(const ClusterWork& work) {
     return Error(500, "the result file does not parse: " + message);
   }
   const kelvocluster::RunResult run =
-      kelvocluster::MakeRunResult(all, std::move(documents), work.maxClusters, work.maxDocs);
+      kelvocluster::MakeRunResult(all, std::move(documents), options.maxClusters, options.maxDocs);
   std::string json = kelvocluster::FormatJson(run);
-  if (work.overviewTopics >= 0) {
+  if (options.overviewTopics >= 0) {
     std::string overview;
-    if (!BuildOverview(work, run, &overview, &message)) {
+    if (!BuildOverview(options, std::move(taken), run, &overview, &message)) {
       return Error(500, "the overview cannot be built: " + message);
     }
     AddOverview(overview, &json);
   }
-  return ClusterReply{200, std::move(json)};
+  return ClusterReply{200, count, std::move(json)};
 }
 
-bool ClusterJob::BuildOverview(const ClusterWork& work, const kelvocluster::RunResult& run,
-                               std::string* json, std::string* error) const {
-  // The documents as the library took them, in input order (every one was
-  // taken, or the request was refused), and every cluster with all its
-  // members by index.
-  std::vector<kelvo_overview::Document> documents(work.documents.size());
+bool ClusterJob::BuildOverview(const RequestOptions& options,
+                               std::vector<RequestDocument> taken,
+                               const kelvocluster::RunResult& run, std::string* json,
+                               std::string* error) const {
+  // The documents as the library took them, in input order, and every
+  // cluster with all its members by index.
+  std::vector<kelvo_overview::Document> documents(taken.size());
   std::vector<std::string> signatures(run.documents.size());
   std::unordered_map<std::string, size_t> indexOf;
   for (size_t i = 0; i < run.documents.size() && i < documents.size(); ++i) {
-    documents[i].signature = work.documents[i].signature;
-    documents[i].text = work.documents[i].text;
+    documents[i].signature = std::move(taken[i].signature);
+    documents[i].text = std::move(taken[i].text);
     signatures[i] = run.documents[i].signature;
     indexOf.emplace(run.documents[i].signature, i);
   }
@@ -107,11 +135,11 @@ bool ClusterJob::BuildOverview(const ClusterWork& work, const kelvocluster::RunR
     }
     clusters.push_back(std::move(entry));
   }
-  kelvo_overview::Options options;
-  options.topics = work.overviewTopics;
-  options.minTopicSize = work.minTopicSize;
+  kelvo_overview::Options wanted;
+  wanted.topics = options.overviewTopics;
+  wanted.minTopicSize = options.minTopicSize;
   kelvo_overview::Result result;
-  if (!overview_->Build(documents, clusters, options, &result, error)) return false;
+  if (!overview_->Build(documents, clusters, wanted, &result, error)) return false;
   *json = kelvo_overview::FormatOverviewJson(result, &signatures);
   return true;
 }

@@ -3,14 +3,17 @@
 // every request starts from the library's first state), the full report
 // read back with the tool's parser, cut to the asked limits and answered
 // with the tool's JSON format. The server and `kelvocluster --format json`
-// give the same document for the same documents. When the request asks
-// for it, the overview component groups the documents into topics, which
-// are added to the result as its "overview" object.
+// give the same document for the same documents. The body is read on a
+// second thread while the library takes the documents already read. When
+// the request asks for it, the overview component groups the documents into
+// topics, which are added to the result as its "overview" object.
 #ifndef KELVOCLUSTER_SERVER_CLUSTERJOB_H_
 #define KELVOCLUSTER_SERVER_CLUSTERJOB_H_
 
 #include <string>
+#include <vector>
 
+#include "ClusterRequest.h"
 #include "KelvoOverview.h"
 #include "RunResult.h"
 #include "WireFormat.h"
@@ -31,13 +34,14 @@ class ClusterJob {
  private:
   ClusterReply Cluster(const ClusterWork& work);
 
-  // The "overview" object for `run` of `work`; false, with the reason in
-  // `*error`, when the overview cannot be built.
-  bool BuildOverview(const ClusterWork& work, const kelvocluster::RunResult& run,
-                     std::string* json, std::string* error) const;
+  // The "overview" object for `run` of `documents` (as the library took
+  // them); false, with the reason in `*error`, when it cannot be built.
+  bool BuildOverview(const RequestOptions& options, std::vector<RequestDocument> documents,
+                     const kelvocluster::RunResult& run, std::string* json,
+                     std::string* error) const;
 
-  std::string resultPath_;                      // the library's result file
-  const kelvo_overview::Overview* overview_;    // the worker's overview
+  std::string resultPath_;                    // the library's result file
+  const kelvo_overview::Overview* overview_;  // the worker's overview
 };
 
 }  // namespace kelvocluster_server

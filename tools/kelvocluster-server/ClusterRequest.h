@@ -2,17 +2,18 @@
 //   {"documents": [{"id": "a", "text": "..."}, ...],
 //    "options": {"maxClusters": 1000, "maxDocs": 200,
 //                "overview": {"topics": 6, "minTopicSize": 0}}}
-// and turns it into the work a worker runs: texts and ids converted from
-// UTF-8 to GB18030 as the command-line tool converts them. Everything is
-// checked before any of it is used; the first problem found is the answer,
-// with the HTTP status to give and a message that names the field.
+// as a stream of parser events (no document tree is built), handing each
+// document on as soon as it is read and checked, with its text and id
+// converted from UTF-8 to GB18030 as the command-line tool converts them.
+// So the library can take the first documents while the rest is still
+// being read. The first problem found ends the reading, with the HTTP status
+// to give and a message that names the field.
 #ifndef KELVOCLUSTER_SERVER_CLUSTERREQUEST_H_
 #define KELVOCLUSTER_SERVER_CLUSTERREQUEST_H_
 
 #include <cstddef>
+#include <functional>
 #include <string>
-
-#include "WireFormat.h"
 
 namespace kelvocluster_server {
 
@@ -30,13 +31,27 @@ constexpr size_t kMaxIdBytes = 1024;
 // The most topics an overview may ask for.
 constexpr int kMaxTopics = 1000;
 
+// The request's options.
+struct RequestOptions {
+  int maxClusters = kDefaultMaxClusters;  // clusters listed
+  int maxDocs = kDefaultMaxDocs;          // documents listed per cluster
+  int overviewTopics = -1;  // -1: no overview; 0: the overview chooses; else about this many
+  int minTopicSize = 0;     // the overview's smallest topic; 0 for its default
+};
+
+// One document as the library takes it.
+struct RequestDocument {
+  std::string signature;  // GB bytes
+  std::string text;       // GB bytes
+};
+
 // The outcome of reading a request: ok, or the status and message to answer.
 class RequestStatus {
  public:
   RequestStatus() = default;
   RequestStatus(int status, std::string message) : status_(status), message_(std::move(message)) {}
   bool ok() const { return status_ == 0; }
-  int status() const { return status_; }              // 400 or 413; 0 when ok
+  int status() const { return status_; }                 // 400 or 413; 0 when ok
   const std::string& error() const { return message_; }  // UTF-8
 
  private:
@@ -44,9 +59,16 @@ class RequestStatus {
   std::string message_;
 };
 
-// Fills `*work` from `body`. `*work` is unspecified when the status is not ok.
-RequestStatus ParseClusterRequest(const std::string& body, const RequestLimits& limits,
-                                  ClusterWork* work);
+// Called with each document in order; false stops the reading (the status
+// is then ok, and `*stopped` in ReadClusterRequest true).
+using DocumentSink = std::function<bool(RequestDocument&& document)>;
+
+// Reads `body`, giving every document to `take` and the options to
+// `*options`. Documents already given stay given when a later problem is
+// found: the caller drops the run then.
+RequestStatus ReadClusterRequest(const std::string& body, const RequestLimits& limits,
+                                 RequestOptions* options, const DocumentSink& take,
+                                 bool* stopped);
 
 }  // namespace kelvocluster_server
 

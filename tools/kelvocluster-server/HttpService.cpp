@@ -7,7 +7,6 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
-#include "ClusterRequest.h"
 #include "ErrorBody.h"
 #include "StaticFiles.h"
 #include "WireFormat.h"
@@ -139,10 +138,14 @@ void HttpService::Routes() {
   // The body is read here rather than by the library, which would refuse a
   // form-encoded body (curl -d without a Content-Type) over 8 KiB: any
   // content type is read as JSON.
-  s.Post(kClusterRoute, [this](const httplib::Request&, httplib::Response& res,
+  s.Post(kClusterRoute, [this](const httplib::Request& req, httplib::Response& res,
                                const httplib::ContentReader& reader) {
     std::string body;
     const size_t most = options_.maxBodyBytes;
+    // Read into one allocation when the length is told.
+    const size_t told = static_cast<size_t>(
+        std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10));
+    if (told <= most) body.reserve(told);
     bool tooLarge = false;
     const bool read = reader([&body, &tooLarge, most](const char* data, size_t size) {
       tooLarge = size > most - body.size();
@@ -160,20 +163,15 @@ void HttpService::Routes() {
       }
       return;
     }
+    // The worker reads the body, so that the library takes the first
+    // documents while the rest is still read.
     ClusterWork work;
-    const RequestStatus status = ParseClusterRequest(body, options_.limits, &work);
-    body.clear();
-    body.shrink_to_fit();
-    if (!status.ok()) {
-      SendError(res, status.status(), status.error());
-      return;
-    }
-    t_stamp.documents = work.documents.size();
-    std::string payload = EncodeWork(work);
-    work = ClusterWork();
+    work.limits = options_.limits;
+    work.body = std::move(body);
     ClusterReply reply;
-    switch (pool_->Run(std::move(payload), &reply)) {
+    switch (pool_->Run(std::move(work), &reply)) {
       case PoolAnswer::kAnswered:
+        t_stamp.documents = static_cast<size_t>(reply.documents);
         res.status = static_cast<int>(reply.status);
         res.set_content(std::move(reply.body), kJsonType);
         if (reply.status == 503) res.set_header("Retry-After", kRetryAfter);

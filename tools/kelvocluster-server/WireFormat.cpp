@@ -83,52 +83,43 @@ bool PayloadReader::Bytes(std::string* out) {
   return true;
 }
 
-std::string EncodeWork(const ClusterWork& work) {
+std::string EncodeWorkPrefix(const ClusterWork& work) {
   PayloadWriter writer;
-  writer.U32(static_cast<uint32_t>(work.maxClusters));
-  writer.U32(static_cast<uint32_t>(work.maxDocs));
-  writer.U32(static_cast<uint32_t>(work.overviewTopics));
-  writer.U32(static_cast<uint32_t>(work.minTopicSize));
-  writer.U64(work.documents.size());
-  for (const WorkDocument& document : work.documents) {
-    writer.Bytes(document.signature);
-    writer.Bytes(document.text);
-  }
+  writer.U64(work.limits.maxDocuments);
+  writer.U64(work.limits.maxDocumentBytes);
+  writer.U64(work.body.size());
   return writer.Take();
 }
 
-bool DecodeWork(const std::string& payload, ClusterWork* work) {
+bool DecodeWork(std::string&& payload, ClusterWork* work) {
   PayloadReader reader(payload);
-  uint32_t values[4] = {};
-  for (uint32_t& value : values) {
-    if (!reader.U32(&value)) return false;
+  uint64_t documents = 0;
+  uint64_t bytes = 0;
+  uint64_t size = 0;
+  constexpr size_t kPrefix = 24;
+  if (!reader.U64(&documents) || !reader.U64(&bytes) || !reader.U64(&size) ||
+      size != payload.size() - kPrefix) {
+    return false;
   }
-  work->maxClusters = static_cast<int32_t>(values[0]);
-  work->maxDocs = static_cast<int32_t>(values[1]);
-  work->overviewTopics = static_cast<int32_t>(values[2]);
-  work->minTopicSize = static_cast<int32_t>(values[3]);
-  uint64_t count = 0;
-  // Every document takes at least 16 bytes: a count larger than that allows
-  // is damage, and must not reserve memory.
-  if (!reader.U64(&count) || count > payload.size() / 16) return false;
-  work->documents.clear();
-  work->documents.resize(static_cast<size_t>(count));
-  for (WorkDocument& document : work->documents) {
-    if (!reader.Bytes(&document.signature) || !reader.Bytes(&document.text)) return false;
-  }
-  return reader.AtEnd();
+  work->limits.maxDocuments = static_cast<size_t>(documents);
+  work->limits.maxDocumentBytes = static_cast<size_t>(bytes);
+  payload.erase(0, kPrefix);
+  work->body = std::move(payload);
+  return true;
 }
 
 std::string EncodeReply(const ClusterReply& reply) {
   PayloadWriter writer;
   writer.U32(reply.status);
+  writer.U64(reply.documents);
   writer.Bytes(reply.body);
   return writer.Take();
 }
 
 bool DecodeReply(const std::string& payload, ClusterReply* reply) {
   PayloadReader reader(payload);
-  return reader.U32(&reply->status) && reader.Bytes(&reply->body) && reader.AtEnd();
+  return reader.U32(&reply->status) && reader.U64(&reply->documents) &&
+         reader.Bytes(&reply->body) && reader.AtEnd();
 }
 
 std::string FrameHeader(FrameKind kind, uint64_t size) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "ClusterRequest.h"
+
 namespace kelvocluster_server {
 
 // What a frame carries.
@@ -24,24 +26,18 @@ enum class FrameKind : uint32_t {
 // The most bytes a frame's payload may have.
 constexpr uint64_t kMaxFramePayload = uint64_t{1} << 31;
 
-// One document as the library takes it.
-struct WorkDocument {
-  std::string signature;  // GB bytes
-  std::string text;       // GB bytes
-};
-
-// A request as a worker runs it.
+// A request as a worker runs it: the body as it came, and the limits it
+// is read with.
 struct ClusterWork {
-  int32_t maxClusters = 0;     // passed to the library
-  int32_t maxDocs = 0;         // passed to the library
-  int32_t overviewTopics = -1; // -1: no overview; 0: the overview chooses; else about this many
-  int32_t minTopicSize = 0;    // the overview's smallest topic; 0 for its default
-  std::vector<WorkDocument> documents;
+  RequestLimits limits;
+  std::string body;  // the request body (UTF-8 JSON, not yet read)
 };
 
-// A worker's answer: an HTTP status and the JSON body.
+// A worker's answer: an HTTP status, the number of documents the request
+// held (for the log and the metrics), and the JSON body.
 struct ClusterReply {
   uint32_t status = 0;
+  uint64_t documents = 0;
   std::string body;
 };
 
@@ -76,8 +72,11 @@ class PayloadReader {
   bool ok_ = true;
 };
 
-std::string EncodeWork(const ClusterWork& work);
-bool DecodeWork(const std::string& payload, ClusterWork* work);
+// A request's payload is EncodeWorkPrefix(work) followed by work.body, sent
+// in two parts so that the body is not copied.
+std::string EncodeWorkPrefix(const ClusterWork& work);
+// Takes the payload apart; the body is moved out of `payload`.
+bool DecodeWork(std::string&& payload, ClusterWork* work);
 std::string EncodeReply(const ClusterReply& reply);
 bool DecodeReply(const std::string& payload, ClusterReply* reply);
 

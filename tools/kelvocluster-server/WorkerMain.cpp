@@ -83,7 +83,7 @@ int RunWorker(int fd, const std::string& lexiconDir) {
     if (!ReadFrame(fd, &kind, &payload, &error)) return error.empty() ? 0 : kExitBroken;
     ClusterWork work;
     ClusterReply reply;
-    if (kind != FrameKind::kRequest || !DecodeWork(payload, &work)) {
+    if (kind != FrameKind::kRequest || !DecodeWork(std::move(payload), &work)) {
       return kExitBroken;
     }
     payload.clear();

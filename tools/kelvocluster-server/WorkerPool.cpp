@@ -14,7 +14,7 @@ namespace {
 constexpr auto kIdleCheck = std::chrono::milliseconds(500);
 
 ClusterReply Error(int status, const std::string& message) {
-  return ClusterReply{static_cast<uint32_t>(status), ErrorBody(status, message)};
+  return ClusterReply{static_cast<uint32_t>(status), 0, ErrorBody(status, message)};
 }
 
 // "2 s", "1.5 s".
@@ -31,7 +31,7 @@ std::string FormatSeconds(int ms) {
 }  // namespace
 
 struct WorkerPool::Job {
-  std::string payload;               // the encoded ClusterWork
+  ClusterWork work;                  // the request
   std::promise<ClusterReply> reply;  // set by the slot that ran it
 };
 
@@ -82,9 +82,9 @@ bool WorkerPool::Start(const PoolOptions& options, std::string* error) {
   return false;
 }
 
-PoolAnswer WorkerPool::Run(std::string payload, ClusterReply* reply) {
+PoolAnswer WorkerPool::Run(ClusterWork work, ClusterReply* reply) {
   auto job = std::make_shared<Job>();
-  job->payload = std::move(payload);
+  job->work = std::move(work);
   std::future<ClusterReply> answer = job->reply.get_future();
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -164,7 +164,7 @@ void WorkerPool::Serve(Slot* slot) {
     ClusterReply reply;
     std::string detail;
     const WorkerProcess::Outcome outcome =
-        slot->worker.Run(job->payload, options_.timeoutMs, &reply, &detail);
+        slot->worker.Run(job->work, options_.timeoutMs, &reply, &detail);
     --busy_;
     if (outcome == WorkerProcess::Outcome::kDied) {
       ++crashes_;

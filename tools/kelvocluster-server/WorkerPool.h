@@ -49,8 +49,8 @@ class WorkerPool {
   // the first reason in `*error`, when a worker cannot start.
   bool Start(const PoolOptions& options, std::string* error);
 
-  // Queues `payload` (an encoded ClusterWork) and waits for its answer.
-  PoolAnswer Run(std::string payload, ClusterReply* reply);
+  // Queues `work` and waits for its answer.
+  PoolAnswer Run(ClusterWork work, ClusterReply* reply);
 
   // Answers everything queued, then stops the workers and the slot threads.
   // Safe to call twice.

@@ -99,6 +99,9 @@ bool WorkerProcess::Start(int startMs, std::string* error) {
   }
   pid_ = pid;
   socket_ = pair[0];
+  // Large requests pass in fewer rounds (the kernel caps the size).
+  const int buffer = 4 << 20;
+  setsockopt(socket_, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
   fcntl(socket_, F_SETFL, fcntl(socket_, F_GETFL) | O_NONBLOCK);
 
   FrameKind kind;
@@ -127,14 +130,17 @@ bool WorkerProcess::Alive() {
   return false;
 }
 
-WorkerProcess::Outcome WorkerProcess::Run(const std::string& payload, int timeoutMs,
+WorkerProcess::Outcome WorkerProcess::Run(const ClusterWork& work, int timeoutMs,
                                           ClusterReply* reply, std::string* detail) {
   const long long deadline = MonotonicMs() + timeoutMs;
   bool late = false;
   FrameKind kind;
   std::string answer;
-  if (SendAll(FrameHeader(FrameKind::kRequest, payload.size()), deadline, &late) &&
-      SendAll(payload, deadline, &late) && ReceiveFrame(deadline, &kind, &answer, &late)) {
+  const std::string prefix = EncodeWorkPrefix(work);
+  if (SendAll(FrameHeader(FrameKind::kRequest, prefix.size() + work.body.size()), deadline,
+              &late) &&
+      SendAll(prefix, deadline, &late) && SendAll(work.body, deadline, &late) &&
+      ReceiveFrame(deadline, &kind, &answer, &late)) {
     if (kind == FrameKind::kReply && DecodeReply(answer, reply)) return Outcome::kReplied;
     *detail = "sent a damaged reply and was " + Reap(true);
     return Outcome::kDied;

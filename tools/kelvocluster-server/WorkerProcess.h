@@ -40,11 +40,10 @@ class WorkerProcess {
   // also while nothing was asked of it (then it is reaped and cleaned up).
   bool Alive();
 
-  // Sends `payload` (an encoded ClusterWork) and waits up to `timeoutMs`
-  // for the reply. On kDied and kTimedOut `*detail` says how the worker
-  // ended; it is reaped and no longer alive.
-  Outcome Run(const std::string& payload, int timeoutMs, ClusterReply* reply,
-              std::string* detail);
+  // Sends `work` and waits up to `timeoutMs` for the reply. On kDied and
+  // kTimedOut `*detail` says how the worker ended; it is reaped and no
+  // longer alive.
+  Outcome Run(const ClusterWork& work, int timeoutMs, ClusterReply* reply, std::string* detail);
 
   // Closes the socket, which asks the worker to end, and waits for it
   // (killing it after `graceMs`).
