@@ -1,6 +1,9 @@
 #include "HttpService.h"
 
 #include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -65,6 +68,27 @@ std::string LoggedPath(const std::string& path) {
   return out;
 }
 
+// cpp-httplib listens with a backlog of 5 connections: a burst of clients
+// connecting at once would wait for the kernel's retry, a second or more.
+// Listening again on the bound socket raises the backlog.
+void RaiseListenBacklog(int port) {
+  for (int fd = 0; fd < 1024; ++fd) {
+    int listening = 0;
+    socklen_t size = sizeof listening;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening) continue;
+    sockaddr_storage address;
+    socklen_t length = sizeof address;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
+    int bound = -1;
+    if (address.ss_family == AF_INET) {
+      bound = ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
+    } else if (address.ss_family == AF_INET6) {
+      bound = ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
+    }
+    if (bound == port) listen(fd, SOMAXCONN);
+  }
+}
+
 void ServeFile(httplib::Response& res, const std::string& name) {
   const StaticFile* file = FindStaticFile(name);
   if (file == nullptr) {
@@ -101,6 +125,7 @@ bool HttpService::Bind(std::string* error) {
     *error = "cannot listen on " + options_.host + " port " + std::to_string(options_.port);
     return false;
   }
+  RaiseListenBacklog(port_);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <thread>
 
 #ifndef KELVO_TOOL_VERSION
@@ -11,6 +12,10 @@
 namespace kelvocluster_server {
 
 namespace {
+
+// A kept-alive connection holds its HTTP thread while idle: enough threads
+// that the bounded queue, not a wait for a thread, is what clients meet.
+constexpr int kMinDefaultThreads = 256;
 
 constexpr char kDescription[] =
     "Serves KelvoCluster over HTTP: POST /v1/cluster takes documents as JSON and answers\n"
@@ -64,7 +69,8 @@ int ParseServerCommandLine(int argc, char** argv, ServerOptions* options) {
       ->check(CLI::Range(size_t{1}, kLibraryTextLimit))
       ->capture_default_str();
   app.add_option("--threads", options->threads,
-                 "HTTP threads (default: workers + queue + 16)")
+                 "HTTP threads, one per open connection; more connections wait for one "
+                 "(default: 256, or workers + queue + 16 when more)")
       ->check(CLI::Range(1, 100000));
   app.add_option("--lexicon", options->lexicon,
                  "Folder with Dict.pdat, Dict.wordlist and stop.ung (default: $KELVO_LEXICON, "
@@ -86,7 +92,8 @@ int ParseServerCommandLine(int argc, char** argv, ServerOptions* options) {
     if (options->workers < 1) options->workers = 1;
   }
   if (options->threads == 0) {
-    options->threads = options->workers + static_cast<int>(options->queue) + 16;
+    options->threads = std::max(kMinDefaultThreads,
+                                options->workers + static_cast<int>(options->queue) + 16);
   }
   return -1;
 }

@@ -22,7 +22,7 @@ struct ServerOptions {
   double timeoutSeconds = 60;         // --timeout: the longest a worker works on one request
   size_t maxBodyBytes = 64u << 20;    // --max-body-bytes
   RequestLimits limits;               // --max-documents, --max-document-bytes
-  int threads = 0;                    // --threads: HTTP threads; 0 for workers + queue + 16
+  int threads = 0;                    // --threads: HTTP threads; 0 for the default
   std::string lexicon;                // --lexicon; empty for the default
   int workerFd = -1;                  // --worker-fd: run as a worker on this socket
 };
