@@ -137,6 +137,7 @@ int RunLoad(const std::string& url, const std::vector<Document>& docs, size_t ba
     threads.emplace_back([&, c] {
       httplib::Client client(url);
       client.set_keep_alive(true);
+      client.set_tcp_nodelay(true);
       const httplib::Headers identity = {{"Accept-Encoding", "identity"}};
       client.set_read_timeout(300, 0);
       std::vector<double> mine;
@@ -225,6 +226,7 @@ int RunOverhead(const std::string& url, const std::string& source, const std::st
   const std::string body = Json{{"documents", documents}}.dump();
   httplib::Client client(url);
   client.set_read_timeout(600, 0);
+  client.set_tcp_nodelay(true);
   // As curl asks by default: no compressed answer, which on one machine
   // costs time and saves nothing.
   const httplib::Headers identity = {{"Accept-Encoding", "identity"}};

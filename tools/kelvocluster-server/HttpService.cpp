@@ -106,6 +106,9 @@ HttpService::HttpService(const ServerOptions& options, WorkerPool* pool)
   server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server_->set_payload_max_length(options_.maxBodyBytes);
   server_->set_keep_alive_max_count(1000);
+  // An answer is written as its header and then its body: without this,
+  // the body waits for the client's delayed acknowledgement of the header.
+  server_->set_tcp_nodelay(true);
   server_->set_read_timeout(30, 0);
   server_->set_write_timeout(30, 0);
   Routes();
