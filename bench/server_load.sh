@@ -82,7 +82,8 @@ start_server() {
 out="$scratch/results.md"
 {
   echo "Measured by \`bench/server_load.sh\` on $(date -u +%Y-%m-%d), $(nproc) cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')),"
-  echo "$workers workers, $clients clients on kept-alive connections, ${seconds} s per run."
+  echo "$workers workers, $clients clients on kept-alive connections, ${seconds} s per run, load average"
+  echo "$(cut -d' ' -f1-3 /proc/loadavg) before the runs. Requests per second count every answer, 503s too."
   echo
   echo "| requests | documents each | clients | requests/s | p50 ms | p99 ms | max ms | answers by status | transport errors | lost documents of those answered |"
   echo "|---|---|---|---|---|---|---|---|---|---|"

@@ -21,6 +21,8 @@ namespace {
 
 // The descriptor number of the socket in the worker.
 constexpr int kWorkerFd = 3;
+// How long a worker whose socket broke may take to end by itself.
+constexpr long long kReapGraceMs = 2000;
 // What a worker's directory is called (see PrivateWorkdir).
 constexpr char kWorkdirMark[] = "/kelvocluster-";
 
@@ -177,12 +179,23 @@ void WorkerProcess::Stop(int graceMs) {
 
 std::string WorkerProcess::Reap(bool killIt) {
   if (pid_ <= 0) return "ended";
-  if (killIt) kill(pid_, SIGKILL);
   int status = 0;
-  pid_t done;
-  do {
-    done = waitpid(pid_, &status, 0);
-  } while (done < 0 && errno == EINTR);
+  pid_t done = 0;
+  if (!killIt) {
+    // A worker whose socket broke is ending; one that is not after a
+    // moment is killed, so that the slot never waits on it.
+    const long long deadline = MonotonicMs() + kReapGraceMs;
+    while ((done = waitpid(pid_, &status, WNOHANG)) == 0 && MonotonicMs() < deadline) {
+      usleep(5000);
+    }
+    killIt = done == 0;
+  }
+  if (killIt) {
+    kill(pid_, SIGKILL);
+    do {
+      done = waitpid(pid_, &status, 0);
+    } while (done < 0 && errno == EINTR);
+  }
   const std::string how = done == pid_ ? DescribeStatus(status) : "ended";
   pid_ = -1;
   close(socket_);

@@ -52,7 +52,8 @@ class WorkerProcess {
   pid_t pid() const { return pid_; }
 
  private:
-  // Kills the worker when `kill`, reaps it and removes its directory;
+  // Kills the worker (at once when `kill`, else when it has not ended after a
+  // moment), reaps it and removes its directory;
   // returns how it ended.
   std::string Reap(bool kill);
   // Sends all of `data` before `deadlineMs` (a monotonic time in ms).
