@@ -68,7 +68,8 @@ int Serve(const ServerOptions& options) {
     return kExitCannotRun;
   }
   std::cerr << "kelvocluster-server: listening on http://" << options.host << ":"
-            << service.boundPort() << " with " << options.workers << " workers (lexicon "
+            << service.boundPort() << " with " << options.workers
+            << (options.workers == 1 ? " worker" : " workers") << " (lexicon "
             << pool.lexiconDir << ")" << std::endl;
 
   std::thread stopper([&service, stops] {
