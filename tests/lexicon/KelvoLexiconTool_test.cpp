@@ -2,6 +2,8 @@
 // their precedence, encodings, the summary and its errors.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -159,6 +161,25 @@ TEST_F(KelvoLexiconToolTest, IdfTableLeavesOutRareWordsAndStopsGeneralOnes) {
   ASSERT_EQ(RunTool("-w idf-dict.txt --idf idf.txt --not-alone keep.txt").status, 0);
   Load();
   EXPECT_EQ(ClassOf(tushuguanxue), 2);
+
+  // The user's own word source (every --words after the first) is kept
+  // whole, rare or unknown to the table, and no idf rule sets its class;
+  // its '#' lines are comments. A tag still counts.
+  const std::string zhediepingUtf8 = "\xE6\x8A\x98\xE5\x8F\xA0\xE5\xB1\x8F";  // 折叠屏
+  const std::string zhedieping = "\xD5\xDB\xB5\xFE\xC6\xC1";
+  kelvo_test::WriteFile("own.txt", "# my words\n#\n" + tushuguanxueUtf8 + "\n" + beijingDaxueUtf8 +
+                                       " 3 nt\n" + kJingjiUtf8 + "\n" + zhediepingUtf8 + "\n" +
+                                       kWomenUtf8 + "\n  # indented comment\n");
+  const ToolRun own = RunTool("-w idf-dict.txt -w own.txt --idf idf.txt");
+  ASSERT_EQ(own.status, 0) << own.output;
+  Load();
+  EXPECT_EQ(ClassOf(tushuguanxue), 0);   // idf 10.1, three characters
+  EXPECT_EQ(ClassOf(beijingDaxue), 0);   // not in the table
+  EXPECT_EQ(ClassOf(zhedieping), 0);     // a new word
+  EXPECT_EQ(ClassOf(kJingji), 0);        // idf 3 would make it a stop word
+  EXPECT_EQ(ClassOf(kWomen), 1);         // the base dictionary's pronoun tag
+  EXPECT_LT(trie_.Lookup("#"), 0);
+  EXPECT_NE(own.output.find("left out, rare by idf:   0\n"), std::string::npos) << own.output;
 }
 
 TEST_F(KelvoLexiconToolTest, ReadsGb2312Sources) {
@@ -184,7 +205,7 @@ TEST_F(KelvoLexiconToolTest, ClearErrors) {
                         Case{"-w dict.txt -e NO-SUCH-ENCODING", "NO-SUCH-ENCODING"},
                         Case{"-w dict.txt --idf empty.txt", "holds no \"word value\" entry"},
                         Case{"-w dict.txt --idf missing.txt", "missing.txt"},
-                        Case{"-w dict.txt -o no-such-dir", "no-such-dir"}}) {
+                        Case{"-w dict.txt -o dict.txt/sub", "cannot make the folder dict.txt/sub"}}) {
     const ToolRun run = RunTool(c.arguments);
     EXPECT_NE(run.status, 0) << c.arguments;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << ": " << run.output;
@@ -193,6 +214,24 @@ TEST_F(KelvoLexiconToolTest, ClearErrors) {
   const ToolRun help = RunTool("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.output.find("--boost"), std::string::npos);
+  EXPECT_NE(help.output.find("Exit status: 0 built, 1 "), std::string::npos);
+
+  // Usage errors end with status 2, failures with 1; --version answers.
+  for (const Case& c : {Case{"", "2"}, Case{"-w missing.txt", "2"}, Case{"--no-such-option", "2"},
+                        Case{"-w empty.txt", "1"}, Case{"--version", "0"}}) {
+    const ToolRun run = RunTool(c.arguments);
+    ASSERT_TRUE(WIFEXITED(run.status)) << c.arguments;
+    EXPECT_EQ(WEXITSTATUS(run.status), std::stoi(c.message)) << c.arguments << ": " << run.output;
+  }
+  EXPECT_EQ(RunTool("--version").output, "kelvo-lexicon 1.0.0\n");
+}
+
+TEST_F(KelvoLexiconToolTest, OutputFolderIsMadeWhenMissing) {
+  const ToolRun run = RunTool("-w dict.txt -o made/deeper");
+  ASSERT_EQ(run.status, 0) << run.output;
+  for (const char* name : {"Dict.pdat", "Dict.wordlist", "stop.ung"}) {
+    EXPECT_TRUE(kelvo_test::FileExists(std::string("made/deeper/") + name)) << name;
+  }
 }
 
 }  // namespace

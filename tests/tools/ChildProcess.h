@@ -24,11 +24,12 @@ class ChildProcess {
  public:
   // Starts `program` with `args` in `cwd` (the current directory when
   // empty), with `env` ("NAME=value" entries) added to the environment.
-  // Standard input is /dev/null; with `stderrTerminal` standard error is a
-  // pseudo-terminal.
+  // Standard input is the file `stdinPath` (opened for reading and writing,
+  // so a FIFO neither blocks the open nor ever ends), else /dev/null; with
+  // `stderrTerminal` standard error is a pseudo-terminal.
   ChildProcess(const std::string& program, const std::vector<std::string>& args,
                const std::string& cwd = "", const std::vector<std::string>& env = {},
-               bool stderrTerminal = false);
+               bool stderrTerminal = false, const std::string& stdinPath = "");
   // Kills and reaps the child if it still runs; removes the capture files.
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;

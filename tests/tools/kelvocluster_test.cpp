@@ -2,6 +2,7 @@
 // sample corpus and on small folders made by each test, judged by its exit
 // status, its output and what it leaves behind.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <iconv.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <set>
@@ -108,6 +110,20 @@ class KelvoclusterTest : public ::testing::Test {
     const ChildResult r = Run(args);
     EXPECT_EQ(r.status, expectedStatus) << r.err;
     return json::parse(r.out);
+  }
+
+  // Waits until `n` working directories under the tool's TMPDIR hold the
+  // library's log, that is until that many runs have started the library;
+  // returns the directories.
+  std::vector<std::string> WaitForLibraries(size_t n) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      const std::vector<std::string> dirs = ListDir(tmp_);
+      size_t started = 0;
+      for (const std::string& d : dirs) started += FileExists(tmp_ + "/" + d + "/KelvoCluster.log");
+      if (started >= n || std::chrono::steady_clock::now() > deadline) return dirs;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
 
   TempWorkdir dir_;
@@ -217,11 +233,34 @@ TEST_F(KelvoclusterTest, Utf8InputGivesTheSameClustersAsItsGb2312Original) {
   CopySample("gb", [](const std::string& b) { return b; });
   CopySample("utf", [](const std::string& b) { return Utf8(b); });
   CopySample("bom", [](const std::string& b) { return "\xEF\xBB\xBF" + Utf8(b); });
+  // UTF-16 and UTF-32 with a byte-order mark, in both byte orders.
+  CopySample("u16le", [](const std::string& b) { return "\xFF\xFE" + Convert(b, "GB18030", "UTF-16LE"); });
+  CopySample("u16be", [](const std::string& b) { return "\xFE\xFF" + Convert(b, "GB18030", "UTF-16BE"); });
+  CopySample("u32le", [](const std::string& b) {
+    return std::string("\xFF\xFE\0\0", 4) + Convert(b, "GB18030", "UTF-32LE");
+  });
+  CopySample("u32be", [](const std::string& b) {
+    return std::string("\0\0\xFE\xFF", 4) + Convert(b, "GB18030", "UTF-32BE");
+  });
   const std::string gb = RunJson({"gb"}).dump();
   ASSERT_NE(Signatures(json::parse(gb)).size(), 0u);
   EXPECT_EQ(ReplaceAll(RunJson({"utf"}).dump(), "\"utf/", "\"gb/"), gb);
   EXPECT_EQ(ReplaceAll(RunJson({"--encoding", "utf-8", "bom"}).dump(), "\"bom/", "\"gb/"), gb);
   EXPECT_EQ(RunJson({"--encoding", "gb18030", "gb"}).dump(), gb);
+  for (const std::string dir : {"u16le", "u16be", "u32le", "u32be"}) {
+    EXPECT_EQ(ReplaceAll(RunJson({dir}).dump(), "\"" + dir + "/", "\"gb/"), gb) << dir;
+  }
+  // With --lines the same: each sample file one UTF-16 line.
+  std::string gbLines;
+  for (const auto& [name, bytes] : SampleFiles()) {
+    std::string text = bytes;
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    gbLines += text + "\n";
+  }
+  WriteFile("lines-gb.txt", gbLines);
+  WriteFile("lines-16.txt", Convert(gbLines, "GB18030", "UTF-16"));
+  EXPECT_EQ(ReplaceAll(RunJson({"--lines", "lines-16.txt"}).dump(), "lines-16.txt:", "lines-gb.txt:"),
+            RunJson({"--lines", "lines-gb.txt"}).dump());
 
   // Told the UTF-8 copy is GB, the tool passes its bytes on unchanged: other
   // clusters. Told GB2312 is UTF-8, it refuses every file.
@@ -297,11 +336,45 @@ TEST_F(KelvoclusterTest, LinesAreDocumentsSignedFileColonLineNumber) {
   const ChildResult r = Run({"--lines", "heads.txt"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "kelvocluster: skipped heads.txt:9: the content of heads.txt:9 is too huge!\n");
+
+  // Beside each signature the text and JSON show the start of its line.
+  auto startOf = [&](const std::string& name) {
+    const std::string utf8 = Utf8(line(name));
+    size_t at = 0;
+    for (int chars = 0; chars < 30 && at < utf8.size(); ++chars) {
+      do ++at; while (at < utf8.size() && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80);
+    }
+    return utf8.substr(0, at) + (at < utf8.size() ? "..." : "");
+  };
+  const std::map<std::string, std::string> lineFile = {
+      {"heads.txt:1", "football-01.txt"}, {"heads.txt:3", "stocks-01.txt"},
+      {"heads.txt:5", "football-02.txt"}, {"heads.txt:6", "stocks-02.txt"},
+      {"heads.txt:7", "football-03.txt"}, {"heads.txt:8", "stocks-03.txt"},
+      {"heads.txt:10", "football-04.txt"}, {"heads.txt:11", "stocks-04.txt"},
+      {"heads.txt:12", "football-05.txt"}, {"heads.txt:13", "stocks-05.txt"},
+      {"heads.txt:14", "football-06.txt"}, {"heads.txt:15", "stocks-06.txt"}};
+  size_t previews = 0;
+  for (const json& cluster : result["clusters"]) {
+    ASSERT_EQ(cluster["previews"].size(), cluster["documents"].size());
+    for (size_t i = 0; i < cluster["documents"].size(); ++i) {
+      const std::string sig = cluster["documents"][i];
+      EXPECT_EQ(cluster["previews"][i], startOf(lineFile.at(sig))) << sig;
+      ++previews;
+    }
+  }
+  ASSERT_EQ(result["unclusteredPreviews"].size(), result["unclustered"].size());
+  EXPECT_GT(previews, 0u);
+  const ChildResult text = Run({"--lines", "--format", "text", "heads.txt"});
+  const std::string first = result["clusters"][0]["documents"][0];
+  EXPECT_NE(text.out.find(first + "  " + startOf(lineFile.at(first)) + "\n"), std::string::npos)
+      << text.out;
 }
 
 TEST_F(KelvoclusterTest, ExitStatusTellsWhatHappened) {
   CopySample("sample", [](const std::string& b) { return b; });
   fs::create_directories("empty");
+  fs::create_directories("fifo-lexicon");
+  ASSERT_EQ(mkfifo("fifo-lexicon/Dict.pdat", 0600), 0);
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -310,7 +383,7 @@ TEST_F(KelvoclusterTest, ExitStatusTellsWhatHappened) {
   const std::vector<Case> cases = {
       {{"sample"}, 0, ""},
       {{"sample/football-01.txt"}, 0, ""},
-      {{"empty"}, 0, ""},
+      {{"empty"}, 1, "skipped empty: no *.txt files\nkelvocluster: nothing to cluster"},
       {{"sample", "no-such-folder"}, 1, "skipped no-such-folder: No such file or directory"},
       {{}, 2, "PATH is required"},
       {{"--format", "yaml", "sample"}, 2, "yaml"},
@@ -321,6 +394,7 @@ TEST_F(KelvoclusterTest, ExitStatusTellsWhatHappened) {
       {{"--format", "json", "--output-encoding", "gb2312", "sample"}, 2, "JSON"},
       {{"-o", "no-such-folder/out.xml", "sample"}, 2, "no-such-folder/out.xml"},
       {{"--lexicon", "empty", "sample"}, 3, "the library cannot start: Dict.pdat init failed!"},
+      {{"--lexicon", "fifo-lexicon", "sample"}, 3, "fifo-lexicon/Dict.pdat is not a regular file"},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -333,7 +407,7 @@ TEST_F(KelvoclusterTest, ExitStatusTellsWhatHappened) {
     }
     EXPECT_EQ(ListDir(tmp_), std::vector<std::string>{}) << line;
   }
-  EXPECT_EQ(ListDir(dir_.path()), (std::vector<std::string>{"empty", "sample", "tmp"}));
+  EXPECT_EQ(ListDir(dir_.path()), (std::vector<std::string>{"empty", "fifo-lexicon", "sample", "tmp"}));
 
   // Without --lexicon: KELVO_LEXICON when set, else the build's lexicon.
   const ChildResult fromEnv =
@@ -536,6 +610,8 @@ TEST_F(KelvoclusterTest, ProgressOnATerminalLeavesTheOutputClean) {
   EXPECT_NE(r.err.find("\radding     [####"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("] 40/40"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("\rclustering ["), std::string::npos) << r.err;
+  // The clustering phase tells the time gone.
+  EXPECT_NE(r.err.find("] 0 s\x1b[K"), std::string::npos) << r.err;
   // The refusal is printed on a line of its own, the bar drawn again below.
   EXPECT_NE(r.err.find("\r\x1b[Kkelvocluster: skipped sample/over.txt: the content of "
                        "sample/over.txt is too huge!\n\radding"),
@@ -549,24 +625,281 @@ TEST_F(KelvoclusterTest, ProgressOnATerminalLeavesTheOutputClean) {
   fs::remove_all(kept);
 }
 
-TEST_F(KelvoclusterTest, TerminationSignalRemovesTheWorkdirAndExits130) {
-  // The input is a pipe without writer: the tool waits on it with its
-  // working directory made, until the signal comes.
-  ASSERT_EQ(mkfifo("waiting.txt", 0600), 0);
-  for (int sig : {SIGTERM, SIGINT}) {
-    ChildProcess child(KELVOCLUSTER_BIN, {"-q", "--lexicon", DefaultLexiconDir(), "waiting.txt"},
-                       dir_.path(), {"TMPDIR=" + tmp_});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (ListDir(tmp_).empty() && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+TEST_F(KelvoclusterTest, StopSignalSaysInterruptedAndRemovesWhatTheRunMade) {
+  // Standard input is a pipe that never ends: the tool waits on it with its
+  // working directory and its temporary output made, until the signal comes.
+  CopySample("sample", [](const std::string& b) { return b; });
+  const std::string fifo = dir_.path() + "/waiting";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  WriteFile("out.xml", "previous");
+  for (const int sig : {SIGTERM, SIGINT}) {
+    for (const bool terminal : {false, true}) {
+      ChildProcess child(KELVOCLUSTER_BIN,
+                         {"--lexicon", DefaultLexiconDir(), "-o", "out.xml", "sample", "-"},
+                         dir_.path(), {"TMPDIR=" + tmp_}, terminal, fifo);
+      ASSERT_EQ(WaitForLibraries(1).size(), 1u);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let it reach the pipe
+      kill(child.pid(), sig);
+      const ChildResult r = child.Wait();
+      EXPECT_EQ(r.status, 130) << sig;
+      EXPECT_EQ(ListDir(tmp_), std::vector<std::string>{}) << sig;
+      EXPECT_EQ(ReadFile("out.xml"), "previous");
+      EXPECT_EQ(ListDir(dir_.path()), (std::vector<std::string>{"out.xml", "sample", "tmp", "waiting"}));
+      if (terminal) {
+        // The bar is cleared before the word.
+        EXPECT_NE(r.err.find("\r\x1b[Kkelvocluster: interrupted\n"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("\x1b[K", r.err.find("interrupted")), std::string::npos) << r.err;
+      } else {
+        EXPECT_EQ(r.err, "kelvocluster: interrupted\n");
+      }
     }
-    ASSERT_EQ(ListDir(tmp_).size(), 1u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let it reach the pipe
-    kill(child.pid(), sig);
-    const ChildResult r = child.Wait();
-    EXPECT_EQ(r.status, 130) << sig;
-    EXPECT_EQ(ListDir(tmp_), std::vector<std::string>{}) << sig;
   }
+}
+
+TEST_F(KelvoclusterTest, JunkInputsAreRefusedOneByOneAndTheRunGoesOn) {
+  // Each input beside one good document: the junk is named with its reason,
+  // the good document is clustered, and the status says something was left.
+  CopySample("sample", [](const std::string& b) { return b; });
+  const std::string good = "sample/football-01.txt";
+  fs::create_directories("junk/no-text");
+  WriteFile("junk/no-text/notes.md", "x");
+  std::string binary;
+  for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919) % 251);
+  WriteFile("junk/empty.txt", "");
+  WriteFile("junk/bom-only.txt", "\xEF\xBB\xBF");
+  WriteFile("junk/bom16-only.txt", "\xFF\xFE");
+  WriteFile("junk/blank.txt", " \r\n\t\n");
+  WriteFile("junk/binary.txt", binary);
+  WriteFile("junk/elf.txt", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16) + binary);
+  WriteFile("junk/utf16-no-bom.txt", Convert(Utf8(SampleFiles().at("football-02.txt")), "UTF-8", "UTF-16LE"));
+  WriteFile("junk/controls.txt", std::string(100, '\x01') + "abc");
+  ASSERT_EQ(mkfifo("junk/fifo.txt", 0600), 0);
+  fs::create_symlink("/dev/zero", "junk/zero.txt");
+  {
+    // A sparse file of 2 GB: refused by its size, never read.
+    FILE* f = fopen("junk/sparse.txt", "w");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(ftruncate(fileno(f), 2147483648LL), 0);
+    fclose(f);
+  }
+  const std::string notText = "not text (NUL or control bytes; UTF-16 and UTF-32 need a byte-order mark)";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;  // the whole of standard error but for the run's end
+  };
+  const std::vector<Case> cases = {
+      {{"junk/empty.txt"}, "skipped junk/empty.txt: empty"},
+      {{"junk/bom-only.txt"}, "skipped junk/bom-only.txt: empty"},
+      {{"junk/bom16-only.txt"}, "skipped junk/bom16-only.txt: empty"},
+      {{"junk/blank.txt"}, "skipped junk/blank.txt: empty"},
+      {{"--lines", "junk/blank.txt"}, "skipped junk/blank.txt: empty"},
+      {{"junk/binary.txt"}, "skipped junk/binary.txt: " + notText},
+      {{"--lines", "junk/binary.txt"}, "skipped junk/binary.txt: " + notText},
+      {{"junk/elf.txt"}, "skipped junk/elf.txt: " + notText},
+      {{"junk/utf16-no-bom.txt"}, "skipped junk/utf16-no-bom.txt: " + notText},
+      {{"junk/controls.txt"}, "skipped junk/controls.txt: " + notText},
+      {{"junk/fifo.txt"}, "skipped junk/fifo.txt: not a regular file"},
+      {{"--lines", "junk/fifo.txt"}, "skipped junk/fifo.txt: not a regular file"},
+      {{"junk/zero.txt"}, "skipped junk/zero.txt: not a regular file"},
+      {{"junk/sparse.txt"},
+       "skipped junk/sparse.txt: too large (2147483648 bytes; the library takes texts of up to "
+       "720000 bytes)"},
+      {{"--lines", "junk/sparse.txt"}, "skipped junk/sparse.txt: " + notText},
+      {{"junk/no-text"}, "skipped junk/no-text: no *.txt files"},
+      {{"-r", "junk/no-text"}, "skipped junk/no-text: no *.txt files in it or its subfolders"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back(good);
+    args.insert(args.begin(), {"--format", "json"});
+    const ChildResult r = Run(args);
+    EXPECT_EQ(r.status, 1) << c.err;
+    EXPECT_EQ(r.err, "kelvocluster: " + c.err + "\n");
+    EXPECT_EQ(json::parse(r.out)["documentCount"], 1) << c.err;
+  }
+  // A folder of junk alone: every file named, then that nothing was taken.
+  const ChildResult all = Run({"junk"});
+  EXPECT_EQ(all.status, 1);
+  for (const char* name : {"empty", "bom-only", "binary", "elf", "fifo", "zero", "sparse"}) {
+    EXPECT_NE(all.err.find("skipped junk/" + std::string(name) + ".txt: "), std::string::npos)
+        << name << "\n" << all.err;
+  }
+  EXPECT_NE(all.err.find("kelvocluster: nothing to cluster: no document was taken\n"),
+            std::string::npos)
+      << all.err;
+}
+
+TEST_F(KelvoclusterTest, StandardInputOutputAndPipes) {
+  CopySample("sample", [](const std::string& b) { return b; });
+  const std::string lexicon = "--lexicon " + DefaultLexiconDir();
+  auto shell = [&](const std::string& command) {
+    return RunChild("/bin/bash", {"-c", command}, dir_.path(), {"TMPDIR=" + tmp_, "K=" KELVOCLUSTER_BIN});
+  };
+  // "-" reads standard input: one document, or with --lines one per line.
+  const ChildResult one =
+      shell("$K -q " + lexicon + " --format json sample - < sample/football-02.txt");
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(json::parse(one.out)["documentCount"], 40);
+  EXPECT_EQ(Signatures(json::parse(one.out)).count("-"), 1u) << one.out;
+  const ChildResult lines =
+      shell("cat sample/*.txt | tr -d '\n' | sed 's/\xa1\xa3/&\\n/g' | $K -q " + lexicon +
+            " --lines --format json -");
+  ASSERT_EQ(lines.status, 0) << lines.err;
+  const json perLine = json::parse(lines.out);
+  EXPECT_GT(perLine["documentCount"], 39);
+  for (const std::string& sig : Signatures(perLine)) EXPECT_EQ(sig.rfind("-:", 0), 0u) << sig;
+
+  // "-o -" is standard output, never a file named "-".
+  const ChildResult dash = Run({"-o", "-", "sample"});
+  EXPECT_EQ(dash.status, 0);
+  EXPECT_EQ(dash.out, Run({"sample"}).out);
+  EXPECT_FALSE(FileExists("-"));
+
+  // A reader that has gone: quiet, with the run's own status.
+  for (const std::string& extra : {std::string(), std::string(" no-such-file")}) {
+    const ChildResult gone =
+        shell("exec 3>&1; { $K -q " + lexicon + " sample" + extra + " 2>&1; echo \"status $?\" >&3; } | true");
+    EXPECT_EQ(gone.out, extra.empty() ? "status 0\n" : "status 1\n") << gone.err;
+  }
+  // A closed or full standard output is an error; a file still works.
+  const ChildResult closed = shell("$K -q " + lexicon + " sample >&-");
+  EXPECT_EQ(closed.status, 2);
+  EXPECT_EQ(closed.err, "kelvocluster: standard output is closed\n");
+  const ChildResult toFile = shell("$K -q " + lexicon + " -o out.xml sample >&-");
+  EXPECT_EQ(toFile.status, 0) << toFile.err;
+  EXPECT_EQ(ReadFile("out.xml"), dash.out);
+  const ChildResult full = shell("$K -q " + lexicon + " sample > /dev/full");
+  EXPECT_EQ(full.status, 3);
+  EXPECT_EQ(full.err, "kelvocluster: cannot write the output: No space left on device\n");
+}
+
+TEST_F(KelvoclusterTest, RepeatedSignaturesKeepEveryDocument) {
+  // The same folder twice: the library would merge documents of one
+  // signature, so the second of each is signed with "#2".
+  CopySample("sample", [](const std::string& b) { return b; });
+  const json twice = RunJson({"sample", "sample"});
+  EXPECT_EQ(twice["documentCount"], 78);
+  const std::set<std::string> sigs = Signatures(twice);
+  size_t copies = 0;
+  for (const std::string& sig : sigs) {
+    if (sig.size() > 2 && sig.compare(sig.size() - 2, 2, "#2") == 0) {
+      ++copies;
+      EXPECT_EQ(sigs.count(sig.substr(0, sig.size() - 2)), 1u) << sig;
+    }
+  }
+  EXPECT_GT(copies, 10u);
+}
+
+TEST_F(KelvoclusterTest, OutputFileIsReplacedWholeOrLeftAsItWas) {
+  CopySample("sample", [](const std::string& b) { return b; });
+  fs::create_directories("empty");
+  const std::string good = Run({"sample"}).out;
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {{"--max-clusters", "0"}, 2},   // a usage error
+      {{"--lexicon", "empty"}, 3},    // a library that cannot start
+      {{}, 0},                        // success: the new result in place
+  };
+  for (const Case& c : cases) {
+    WriteFile("out.xml", "previous");
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-o", "out.xml", "sample"});
+    const ChildResult r = Run(args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(ReadFile("out.xml"), c.status == 0 ? good : "previous");
+    EXPECT_EQ(ListDir(dir_.path()), (std::vector<std::string>{"empty", "out.xml", "sample", "tmp"}));
+  }
+  struct stat st;
+  ASSERT_EQ(stat("out.xml", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u & ~static_cast<unsigned>(umask(022)));
+
+  // Killed outright: the previous file is intact, and the next run removes
+  // the working directory the killed one left, but no other.
+  WriteFile("out.xml", "previous");
+  const std::string fifo = dir_.path() + "/waiting";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto startWaiting = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = {"-q", "--lexicon", DefaultLexiconDir(), "-o", "out.xml", "-"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return std::make_unique<ChildProcess>(KELVOCLUSTER_BIN, args, dir_.path(),
+                                          std::vector<std::string>{"TMPDIR=" + tmp_}, false, fifo);
+  };
+  auto waitForDirs = [&](size_t n) {
+    const std::vector<std::string> dirs = WaitForLibraries(n);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return dirs;
+  };
+  auto age = [&](const std::string& name) {
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    fs::last_write_time(tmp_ + "/" + name, old);
+  };
+  auto killed = startWaiting({});
+  const std::vector<std::string> dead = waitForDirs(1);
+  ASSERT_EQ(dead.size(), 1u);
+  kill(killed->pid(), SIGKILL);
+  killed->Wait();
+  EXPECT_EQ(ReadFile("out.xml"), "previous");
+  auto kept = startWaiting({"--keep-workdir"});
+  ASSERT_EQ(waitForDirs(2).size(), 2u);
+  kill(kept->pid(), SIGKILL);
+  kept->Wait();
+  auto live = startWaiting({});
+  const std::vector<std::string> three = waitForDirs(3);
+  ASSERT_EQ(three.size(), 3u);
+  for (const std::string& name : three) age(name);
+  const ChildResult next = Run({"sample"});
+  EXPECT_EQ(next.status, 0) << next.err;
+  std::vector<std::string> left = three;
+  left.erase(std::find(left.begin(), left.end(), dead[0]));
+  EXPECT_EQ(ListDir(tmp_), left);  // the kept one and the live one
+  for (const std::string& name : left) EXPECT_NE(name.find("kelvocluster-"), std::string::npos);
+  kill(live->pid(), SIGTERM);
+  EXPECT_EQ(live->Wait().status, 130);
+  for (const std::string& name : ListDir(tmp_)) fs::remove_all(tmp_ + "/" + name);
+  // The killed runs' temporary output files are the only litter.
+  for (const std::string& name : ListDir(dir_.path())) {
+    if (name[0] == '.') fs::remove(name);
+  }
+  EXPECT_EQ(ReadFile("out.xml"), "previous");
+}
+
+TEST_F(KelvoclusterTest, LostPathsAreReportedNotGuessed) {
+  CopySample("sample", [](const std::string& b) { return b; });
+  // A current folder that has gone: relative paths cannot be resolved.
+  const ChildResult gone =
+      RunChild("/bin/bash",
+               {"-c", "mkdir d && cd d && rmdir ../d && exec \"$K\" -q --lexicon \"$L\" ../sample"},
+               dir_.path(), {"TMPDIR=" + tmp_, "K=" KELVOCLUSTER_BIN, "L=" + DefaultLexiconDir()});
+  EXPECT_EQ(gone.status, 3);
+  EXPECT_EQ(gone.err.rfind("kelvocluster: cannot tell the current folder: ", 0), 0u) << gone.err;
+  EXPECT_EQ(gone.out, "");
+
+  // With -r, a file deeper than PATH_MAX is named, not passed over.
+  const std::string part(200, 'd');
+  ASSERT_TRUE(fs::create_directory("deep"));
+  int fd = open("deep", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  for (int level = 0; level < 22; ++level) {
+    ASSERT_EQ(mkdirat(fd, part.c_str(), 0700), 0);
+    const int next = openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY);
+    close(fd);
+    fd = next;
+    ASSERT_GE(fd, 0);
+  }
+  const int file = openat(fd, "lost.txt", O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(file, 0);
+  const std::string text = SampleFiles().at("football-01.txt");
+  ASSERT_EQ(write(file, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(file);
+  close(fd);
+  const ChildResult deep = Run({"-r", "deep", "sample"});
+  EXPECT_EQ(deep.status, 1);
+  EXPECT_NE(deep.err.find("File name too long"), std::string::npos) << deep.err;
+  // Removed with a tool that walks by descriptors, as it was made.
+  ASSERT_EQ(system("rm -rf deep"), 0);
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ bool ClassPolicy::IsAllTwoByte(const std::string& text) {
 }
 
 bool ClassPolicy::Keeps(const WordEntry& word) const {
-  if (idf_ == nullptr || InAnyList(word) || !IsAllTwoByte(word.text) ||
+  if (idf_ == nullptr || word.ownWord || InAnyList(word) || !IsAllTwoByte(word.text) ||
       IsPunctuation(word.text)) {
     return true;
   }
@@ -108,7 +108,7 @@ int32_t ClassPolicy::ClassOf(const WordEntry& word) const {
     const int32_t tagClass = ClassOfGrammaticalTag(word.partOfSpeech);
     if (tagClass != 0) return tagClass;
   }
-  if (idf_ != nullptr) {
+  if (idf_ != nullptr && !word.ownWord) {
     const double idf = idf_->Of(word.text);
     if (idf < kGeneralIdf) return 1;
     if (IsAllTwoByte(word.text) && CharacterCount(word.text) >= kLongWord) return 3;

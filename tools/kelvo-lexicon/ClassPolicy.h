@@ -11,7 +11,10 @@
 // list names, punctuation, words holding a one-byte character (which the
 // segmenter would not cut into words but read as one unknown piece), and
 // words whose tag is one of rules 3, 4 or 7 (function words, localizers,
-// numerals, measure and time words, which name no topic when cut).
+// numerals, measure and time words, which name no topic when cut), and the
+// user's own words (those of every dictionary source after the first): a
+// user's word is a decision, not a frequency, so the idf rules 5 and 6 do
+// not apply to it either.
 //
 // Classes, first matching rule wins:
 //   1. the user lists: --stop (1), --boost (4), --weak-end (3), --not-alone (2);
@@ -20,8 +23,8 @@
 //      u uj ul uv uz ud ug particles, y modal, e interjection,
 //      o onomatopoeia: 1;
 //   4. tag f localizer: 3;
-//   5. idf below kGeneralIdf, a word found in most texts: 1;
-//   6. with an idf table, a Chinese word of kLongWord or more characters,
+//   5. idf below kGeneralIdf, a word found in most texts (not the user's own): 1;
+//   6. with an idf table, a Chinese word of kLongWord or more characters (not the user's own),
 //      which is kept because it is common (or tagged as above): 3;
 //   7. tags m numeral, q measure word, t time word: 2;
 //   8. otherwise 0, an ordinary word.

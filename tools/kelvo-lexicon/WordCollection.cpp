@@ -67,17 +67,17 @@ int64_t WordCollection::Add(const std::string& entry) {
   return static_cast<int64_t>(words_.size() - 1);
 }
 
-bool WordCollection::ReadDictionary(const std::string& path, std::string* error) {
+bool WordCollection::ReadDictionary(const std::string& path, bool own, std::string* error) {
   std::ifstream in;
   if (!OpenOrExplain(in, path, error)) return false;
   std::string line;
   while (std::getline(in, line)) {
     const std::vector<std::string> fields = Fields(line);
-    if (fields.empty()) continue;
+    if (fields.empty() || fields[0][0] == '#') continue;
     const int64_t at = Add(fields[0]);
-    if (at >= 0 && fields.size() >= 3 && words_[at].partOfSpeech.empty()) {
-      words_[at].partOfSpeech = fields[2];
-    }
+    if (at < 0) continue;
+    if (fields.size() >= 3 && words_[at].partOfSpeech.empty()) words_[at].partOfSpeech = fields[2];
+    if (own) words_[at].ownWord = true;
   }
   if (in.bad()) {
     *error = "error reading " + path;

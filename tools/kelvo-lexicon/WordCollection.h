@@ -22,6 +22,7 @@ struct WordEntry {
   std::string text;               // GB2312 bytes
   std::string partOfSpeech;       // from the first dictionary source that tags it
   bool inList[kListKinds] = {};   // named by a list of that kind
+  bool ownWord = false;           // named by a dictionary source after the first: the user's own
 };
 
 // Counts for the summary.
@@ -37,9 +38,10 @@ class WordCollection {
   explicit WordCollection(GbConverter& converter) : converter_(converter) {}
 
   // Reads a dictionary source: lines "word [frequency [part-of-speech]]";
-  // blank lines are skipped. False (with *error set) when the file cannot
-  // be read.
-  bool ReadDictionary(const std::string& path, std::string* error);
+  // blank lines and lines starting with '#' (comments) are skipped. With
+  // `own` the words are the user's own (see ClassPolicy). False (with
+  // *error set) when the file cannot be read.
+  bool ReadDictionary(const std::string& path, bool own, std::string* error);
   // Reads a word list of one kind: one entry per line, the whole line
   // without surrounding blanks; a line that starts with '#' and goes on is
   // a comment ("#" alone is the word "#").

@@ -1,10 +1,10 @@
 // kelvo-lexicon: builds the lexicon files "Dict.pdat", "Dict.wordlist" and
 // "stop.ung" from word-list sources and class lists.
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -17,11 +17,20 @@
 
 namespace {
 
+#ifndef KELVO_TOOL_VERSION
+#define KELVO_TOOL_VERSION "unknown"
+#endif
+
 using kelvo_lexicon::ListKind;
+
+// Exit statuses.
+constexpr int kExitBuilt = 0;       // the three files were written
+constexpr int kExitFailed = 1;      // a source could not be read, or nothing could be built
+constexpr int kExitUsage = 2;       // bad command line
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "kelvo-lexicon: %s\n", message.c_str());
-  return 1;
+  return kExitFailed;
 }
 
 }  // namespace
@@ -39,8 +48,11 @@ int main(int argc, char** argv) {
   std::string encoding = "UTF-8";
   bool noPartOfSpeech = false;
   bool verbose = false;
+  app.set_version_flag("--version", std::string("kelvo-lexicon ") + KELVO_TOOL_VERSION);
   app.add_option("-w,--words", dictionaries,
-                 "Dictionary source, lines \"word [frequency [part-of-speech]]\" (repeatable)")
+                 "Dictionary source, lines \"word [frequency [part-of-speech]]\" (repeatable). "
+                 "The first is the base dictionary; the words of every further one are the "
+                 "user's own and always kept, whatever --idf says")
       ->check(CLI::ExistingFile)
       ->required();
   app.add_option("-s,--stop", stopLists, "List of stop words, class 1 (repeatable)")
@@ -66,28 +78,37 @@ int main(int argc, char** argv) {
                 "class 3",
                 Policy::kRareIdf, Policy::kGeneralIdf, Policy::kLongWord);
   app.add_option("--idf", idfPath, idfHelp)->check(CLI::ExistingFile);
-  app.add_option("-o,--output", output, "Directory for the three files (default: .)")
-      ->check(CLI::ExistingDirectory);
+  app.add_option("-o,--output", output,
+                 "Directory for the three files, made when missing (default: .)");
   app.add_option("-e,--encoding", encoding,
                  "Encoding of every source and list, as iconv names it (default: UTF-8; "
                  "GB2312 sources are taken as they are)");
   app.add_flag("--no-part-of-speech", noPartOfSpeech,
                "Do not derive classes from the dictionaries' part-of-speech tags");
   app.add_flag("-v,--verbose", verbose, "Show the trie builder's progress lines");
-  char footer[800];
+  char footer[1200];
   std::snprintf(
       footer, sizeof footer,
-      "Lists hold one entry per line; a line starting with '#' and going on is a comment.\n"
+      "Lists hold one entry per line; a line starting with '#' and going on is a comment\n"
+      "('#' alone is the word '#'). In a dictionary source every line starting with '#'\n"
+      "is a comment.\n"
       "A word is in the dictionary when any source or list names it, unless --idf marks\n"
       "it rare (lists, punctuation, words with one-byte characters and words tagged\n"
       "d r p c u* y e o f m q t stay).\n"
       "Class precedence: --stop, --boost, --weak-end, --not-alone, then punctuation (1),\n"
       "then the tags d r p c u* y e o (1) and f (3), then with --idf: idf below %g (1),\n"
       "Chinese words of %d or more characters (3), then the tags m q t (2). A word that\n"
-      "the idf table lacks takes the table's median.",
+      "the idf table lacks takes the table's median. The user's own words (--words after\n"
+      "the first) are kept, and the idf rules give them no class.\n"
+      "Exit status: 0 built, 1 a source cannot be read or nothing can be built, 2 usage\n"
+      "error.",
       Policy::kGeneralIdf, Policy::kLongWord);
   app.footer(footer);
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? kExitBuilt : kExitUsage;
+  }
 
   const auto start = std::chrono::steady_clock::now();
   kelvo_lexicon::GbConverter converter(encoding);
@@ -95,8 +116,8 @@ int main(int argc, char** argv) {
 
   kelvo_lexicon::WordCollection collection(converter);
   std::string error;
-  for (const std::string& path : dictionaries) {
-    if (!collection.ReadDictionary(path, &error)) return Fail(error);
+  for (size_t i = 0; i < dictionaries.size(); ++i) {
+    if (!collection.ReadDictionary(dictionaries[i], i > 0, &error)) return Fail(error);
   }
   const struct {
     const std::vector<std::string>* paths;
@@ -114,6 +135,10 @@ int main(int argc, char** argv) {
   if (!idfPath.empty() && !idf.Read(idfPath, converter, &error)) return Fail(error);
   if (collection.words().empty()) return Fail("the sources hold no usable word");
   if (collection.words().size() > 0x7FFFFFF) return Fail("too many words");
+
+  std::error_code made;
+  std::filesystem::create_directories(output, made);
+  if (made) return Fail("cannot make the folder " + output + ": " + made.message());
 
   const kelvo_lexicon::ClassPolicy policy(!noPartOfSpeech, idfPath.empty() ? nullptr : &idf);
   std::vector<std::string> words;
@@ -161,5 +186,5 @@ int main(int argc, char** argv) {
     std::printf("  unreachable in the trie: %lld\n", static_cast<long long>(result.unreachable));
   }
   std::printf("  seconds:                 %.2f\n", seconds);
-  return 0;
+  return kExitBuilt;
 }

@@ -16,12 +16,16 @@ namespace {
 
 constexpr char kDescription[] =
     "Clusters Chinese text documents with the KelvoCluster library and prints the clusters.\n"
-    "Each PATH is a file (one document) or a folder (its *.txt files, in name order).";
+    "Each PATH is a file (one document), a folder (its *.txt files, in name order), or -\n"
+    "for standard input.";
 
 constexpr char kFooter[] =
-    "Documents may be GB2312, GBK, GB18030 or UTF-8; UTF-8 is converted before it is\n"
-    "clustered. A document is signed with its path as given on the command line (for\n"
-    "example examples/sample/a.txt), with --lines by FILE:N, N the line number from 1.\n"
+    "Documents may be GB2312, GBK, GB18030 or UTF-8, or UTF-16 or UTF-32 with a byte-order\n"
+    "mark; UTF-8 and UTF-16/32 are converted before they are clustered. A document is signed\n"
+    "with its path as given on the command line (for example examples/sample/a.txt), with\n"
+    "--lines by FILE:N, N the line number from 1; a signature already taken gets #2, #3...\n"
+    "Inputs that are not regular files, empty, binary, or larger than the library takes\n"
+    "(2880000 bytes) are skipped with a message, and the run goes on.\n"
     "The library runs in a private temporary directory that links the lexicon files\n"
     "Dict.pdat, Dict.wordlist and stop.ung; it is removed at the end.\n"
     "\n"
@@ -29,14 +33,17 @@ constexpr char kFooter[] =
     "true size, how many clusters the run made, and how many documents are in none of\n"
     "the listed clusters (json: clusterCount, size, listed, unclusteredCount and the\n"
     "unclustered signatures). The xml format is the library's file at the limits.\n"
+    "-o FILE replaces FILE only once the result is complete; -o - is standard output.\n"
     "\n"
-    "Exit status: 0 success, 1 some inputs skipped, 2 usage error, 3 the library cannot\n"
-    "start or no result could be made, 130 interrupted.\n"
+    "Exit status: 0 success, 1 some inputs skipped or nothing to cluster, 2 usage error\n"
+    "(also a closed standard output), 3 the library cannot start or no result could be\n"
+    "made or written, 130 interrupted.\n"
     "\n"
     "Examples:\n"
     "  kelvocluster --format text examples/sample\n"
     "  kelvocluster -r corpus/ -o result.xml\n"
-    "  kelvocluster --lines --format json headlines.txt\n";
+    "  kelvocluster --lines --format json headlines.txt\n"
+    "  grep 2024 headlines.txt | kelvocluster --lines --format text -\n";
 
 }  // namespace
 
@@ -57,7 +64,8 @@ int ParseCommandLine(int argc, char** argv, ToolOptions* options) {
   const std::map<std::string, OutputEncoding> outputEncodings = {
       {"utf-8", OutputEncoding::kUtf8}, {"gb2312", OutputEncoding::kGb2312}};
 
-  app.add_option("PATH", options->paths, "Folders of *.txt files, or files")->required();
+  app.add_option("PATH", options->paths, "Folders of *.txt files, files, or - (standard input)")
+      ->required();
   app.add_flag("-r,--recursive", options->recursive, "Descend into subfolders, in name order");
   app.add_flag("--lines", options->lines,
                "Take every non-empty line of each file as one document, signed FILE:N");
@@ -65,7 +73,7 @@ int ParseCommandLine(int argc, char** argv, ToolOptions* options) {
                  "Encoding of the documents; auto reads valid UTF-8 as UTF-8, the rest as GB")
       ->check(CLI::IsMember({"auto", "gb2312", "gbk", "gb18030", "utf-8"}))
       ->capture_default_str();
-  app.add_option("-o,--output", options->output, "Write the result to FILE instead of standard output")
+  app.add_option("-o,--output", options->output, "Write the result to FILE (replaced when complete) instead of standard output; - for standard output")
       ->type_name("FILE");
   app.add_option("--format", format,
                  "xml: the library's result file; json: clusters as JSON; text: a table")

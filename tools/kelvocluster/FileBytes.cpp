@@ -3,7 +3,10 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace kelvocluster {
 
@@ -32,13 +35,56 @@ bool ReadFileBytes(const std::string& path, std::string* bytes, std::string* err
   return true;
 }
 
+int OpenRegularFile(const std::string& path, long long* size, std::string* error) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = std::string("cannot read: ") + strerror(errno);
+    return -1;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    *error = std::string("cannot read: ") + strerror(errno);
+    close(fd);
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *error = S_ISDIR(st.st_mode) ? "a folder" : "not a regular file";
+    close(fd);
+    return -1;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  *size = static_cast<long long>(st.st_size);
+  return fd;
+}
+
+bool ReadUpTo(int fd, size_t limit, std::string* bytes, std::string* error) {
+  bytes->clear();
+  char buffer[65536];
+  while (bytes->size() <= limit) {
+    const size_t want = std::min(sizeof buffer, limit + 1 - bytes->size());
+    const ssize_t n = read(fd, buffer, want);
+    if (n > 0) {
+      bytes->append(buffer, static_cast<size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      *error = strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
 bool WriteAll(int fd, const std::string& data, std::string* error) {
   size_t done = 0;
   while (done < data.size()) {
     const ssize_t n = write(fd, data.data() + done, data.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      *error = strerror(errno);
+      const int saved = errno;
+      *error = strerror(saved);
+      errno = saved;
       return false;
     }
     done += static_cast<size_t>(n);

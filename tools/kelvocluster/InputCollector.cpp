@@ -40,7 +40,11 @@ class FolderWalker {
       const std::string childAbsolute = JoinPath(absolute, name);
       const std::string childDisplay = JoinPath(display, name);
       struct stat link;
-      if (lstat(childAbsolute.c_str(), &link) != 0) continue;  // vanished meanwhile
+      if (lstat(childAbsolute.c_str(), &link) != 0) {
+        // Gone meanwhile is no problem; anything else (a path too long) is.
+        if (errno != ENOENT) out_->problems.push_back(childDisplay + ": " + strerror(errno));
+        continue;
+      }
       if (S_ISDIR(link.st_mode)) {
         if (recursive_) Walk(childDisplay, childAbsolute);
         continue;
@@ -50,7 +54,7 @@ class FolderWalker {
       // reading it reports the problem.
       struct stat target;
       if (stat(childAbsolute.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) continue;
-      out_->files.push_back(InputFile{childDisplay, childAbsolute});
+      out_->files.push_back(InputFile{childDisplay, childAbsolute, false});
     }
   }
 
@@ -76,6 +80,10 @@ CollectedInputs CollectInputs(const std::vector<std::string>& paths, bool recurs
       out.problems.push_back("(empty path): no such file or folder");
       continue;
     }
+    if (path == "-") {
+      out.files.push_back(InputFile{path, std::string(), true});
+      continue;
+    }
     const std::string absolute = path[0] == '/' ? path : JoinPath(currentDir, path);
     struct stat st;
     if (stat(absolute.c_str(), &st) != 0) {
@@ -83,9 +91,14 @@ CollectedInputs CollectInputs(const std::vector<std::string>& paths, bool recurs
       continue;
     }
     if (S_ISDIR(st.st_mode)) {
+      const size_t before = out.files.size();
       walker.Walk(path, absolute);
+      if (out.files.size() == before) {
+        out.problems.push_back(path + (recursive ? ": no *.txt files in it or its subfolders"
+                                                 : ": no *.txt files"));
+      }
     } else {
-      out.files.push_back(InputFile{path, absolute});
+      out.files.push_back(InputFile{path, absolute, false});
     }
   }
   return out;

@@ -3,7 +3,7 @@
 // extension matched case-insensitively, hidden entries left out) sorted by
 // name, and with `recursive` its subfolders too, each where its name falls in
 // the sorted listing. Symbolic links to folders are not followed, so a loop
-// of links cannot make the walk endless.
+// of links cannot make the walk endless. "-" stands for standard input.
 #ifndef KELVOCLUSTER_TOOL_INPUTCOLLECTOR_H_
 #define KELVOCLUSTER_TOOL_INPUTCOLLECTOR_H_
 
@@ -16,10 +16,12 @@ namespace kelvocluster {
 struct InputFile {
   std::string displayPath;   // the path as enumerated from the user's argument; the signature
   std::string absolutePath;  // the same file from the root, for reading after a change of directory
+  bool standardInput = false;  // "-": standard input, with no path
 };
 
 // The result of collecting: the files, and one message per argument or
-// folder that could not be used.
+// folder that could not be used (a named folder without text files among
+// them).
 struct CollectedInputs {
   std::vector<InputFile> files;       // in the order the documents are added
   std::vector<std::string> problems;  // "PATH: reason" texts, one per unusable argument or folder

@@ -6,98 +6,95 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "LexiconLocation.h"
+#include "StopSignals.h"
 
 namespace kelvocluster {
 
 namespace {
 
-// The state the signal handler reads: plain bytes, set before it is armed.
-char g_workdirPath[4096];
-volatile sig_atomic_t g_armed = 0;
-volatile sig_atomic_t g_keep = 0;
+constexpr char kPrefix[] = "kelvocluster-";
 
-// Removes the entries of the flat directory `path`, then the directory.
-// Uses async-signal-safe calls only, so the signal handler can run it.
-void RemoveFlatDirectory(const char* path) {
-  const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    alignas(8) char buffer[8192];
-    bool removedSome = true;
-    while (removedSome) {  // unlinking while listing may hide entries: list again
-      removedSome = false;
-      lseek(fd, 0, SEEK_SET);
-      for (;;) {
-        const ssize_t n = getdents64(fd, buffer, sizeof buffer);
-        if (n <= 0) break;
-        for (ssize_t at = 0; at < n;) {
-          const dirent64* entry = reinterpret_cast<const dirent64*>(buffer + at);
-          at += entry->d_reclen;
-          const char* name = entry->d_name;
-          if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-          if (unlinkat(fd, name, 0) == 0 || unlinkat(fd, name, AT_REMOVEDIR) == 0) removedSome = true;
-        }
-      }
-    }
-    close(fd);
-  }
-  rmdir(path);
+// The owner's process id of a directory named "kelvocluster-PID-XXXXXX";
+// 0 for any other name (kept directories among them).
+long OwnerOf(const char* name) {
+  const size_t prefix = sizeof kPrefix - 1;
+  if (strncmp(name, kPrefix, prefix) != 0) return 0;
+  const char* digits = name + prefix;
+  char* end = nullptr;
+  const long pid = strtol(digits, &end, 10);
+  if (end == digits || *end != '-' || strlen(end + 1) != 6 || pid <= 0) return 0;
+  return pid;
 }
 
-void WriteText(const char* text) {
-  const ssize_t ignored = write(2, text, strlen(text));
+void WriteText(const std::string& text) {
+  const ssize_t ignored = write(2, text.data(), text.size());
   (void)ignored;
-}
-
-extern "C" void OnStopSignal(int) {
-  if (g_armed) {
-    if (g_keep) {
-      WriteText("kelvocluster: working directory kept: ");
-      WriteText(g_workdirPath);
-      WriteText("\n");
-    } else {
-      RemoveFlatDirectory(g_workdirPath);
-    }
-  }
-  _exit(130);
-}
-
-void ArmSignalHandler() {
-  struct sigaction action;
-  memset(&action, 0, sizeof action);
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, sig);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
 }
 
 }  // namespace
 
 PrivateWorkdir::~PrivateWorkdir() { Finish(); }
 
-bool PrivateWorkdir::Create(const std::string& lexiconDir, bool keep, std::string* error) {
+std::string PrivateWorkdir::TemporaryFolder() {
   const char* tmp = getenv("TMPDIR");
-  std::string pattern = (tmp != nullptr && tmp[0] == '/') ? tmp : "/tmp";
-  pattern += "/kelvocluster-XXXXXX";
-  if (pattern.size() >= sizeof g_workdirPath) {
-    *error = "temporary folder path too long";
-    return false;
+  return (tmp != nullptr && tmp[0] == '/') ? tmp : "/tmp";
+}
+
+void PrivateWorkdir::RemoveStale(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const time_t now = time(nullptr);
+  while (const dirent* entry = readdir(dir)) {
+    const long pid = OwnerOf(entry->d_name);
+    if (pid == 0 || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    const std::string path = folder + "/" + entry->d_name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
+        now - st.st_mtime < kStaleSeconds) {
+      continue;
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) StopSignals::RemoveFlatDirectory(path.c_str());
+    close(fd);
   }
+  closedir(dir);
+}
+
+bool PrivateWorkdir::Create(const std::string& lexiconDir, bool keep, std::string* error) {
+  std::string pattern = TemporaryFolder() + "/" + kPrefix + (keep ? "kept-" : "") +
+                        std::to_string(static_cast<long>(getpid())) + "-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {
     *error = std::string("cannot make a working directory in ") + pattern + ": " + strerror(errno);
     return false;
   }
   path_ = pattern;
   keep_ = keep;
-  memcpy(g_workdirPath, path_.c_str(), path_.size() + 1);
-  g_keep = keep ? 1 : 0;
-  g_armed = 1;
-  ArmSignalHandler();
+  if (!StopSignals::SetWorkdir(path_, keep)) {
+    Finish();
+    *error = "temporary folder path too long: " + path_;
+    return false;
+  }
+  lock_ = open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lock_ >= 0) flock(lock_, LOCK_EX | LOCK_NB);
   for (const char* name : kLexiconFileNames) {
     const std::string target = lexiconDir + "/" + name;
     const std::string link = path_ + "/" + name;
+    // A missing file is the library's to report; a FIFO or a device would
+    // make it wait or read without end.
+    struct stat st;
+    if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      *error = "the lexicon file " + target + " is not a regular file";
+      return false;
+    }
     if (symlink(target.c_str(), link.c_str()) != 0) {
       *error = "cannot link " + target + ": " + strerror(errno);
       return false;
@@ -110,11 +107,13 @@ void PrivateWorkdir::Finish() {
   if (finished_ || path_.empty()) return;
   finished_ = true;
   if (keep_) {
-    WriteText(("kelvocluster: working directory kept: " + path_ + "\n").c_str());
+    WriteText("kelvocluster: working directory kept: " + path_ + "\n");
   } else {
-    RemoveFlatDirectory(path_.c_str());
+    StopSignals::RemoveFlatDirectory(path_.c_str());
   }
-  g_armed = 0;
+  StopSignals::SetWorkdir(std::string(), false);
+  if (lock_ >= 0) close(lock_);
+  lock_ = -1;
 }
 
 }  // namespace kelvocluster

@@ -36,12 +36,14 @@ void ProgressBar::Advance(size_t done) {
   DrawLocked(done == total_);
 }
 
-void ProgressBar::StartWaiting(const std::string& label) {
+void ProgressBar::StartWaiting(const std::string& label, long atMost) {
   std::lock_guard<std::mutex> lock(mutex_);
   active_ = enabled_;
   counting_ = false;
   label_ = label;
   index_ = -1;
+  atMost_ = atMost;
+  started_ = std::chrono::steady_clock::now();
   frame_ = 0;
   DrawLocked(true);
 }
@@ -91,7 +93,14 @@ void ProgressBar::DrawLocked(bool force) {
     const int step = frame_ % (2 * span);
     const int at = step < span ? step : 2 * span - step;
     for (int i = 0; i < 4; ++i) bar[static_cast<size_t>(at + i)] = '=';
-    if (index_ >= 0) tail = " cluster " + std::to_string(index_);
+    if (index_ >= 0) {
+      tail = " cluster " + std::to_string(index_ + 1);
+      if (atMost_ > 0) tail += " of at most " + std::to_string(atMost_);
+      tail += ",";
+    }
+    const long seconds = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::seconds>(now - started_).count());
+    tail += " " + std::to_string(seconds) + " s";
   }
   WriteStderr("\r" + label_ + " [" + bar + "]" + tail + "\x1b[K");
 }

@@ -27,10 +27,11 @@ class ProgressBar {
   void StartCounting(const std::string& label, size_t total);
   void Advance(size_t done);
 
-  // Starts a phase of unknown length: the bar moves on every Tick, and
-  // Reached shows the index of the item being worked on (the library reports
-  // the index of each cluster it labels).
-  void StartWaiting(const std::string& label);
+  // Starts a phase of unknown length: the bar moves on every Tick and shows
+  // the seconds gone, and Reached shows the index of the item being worked
+  // on (the library reports the index of each cluster it labels) against
+  // `atMost`, the most there can be (0 when unknown).
+  void StartWaiting(const std::string& label, long atMost);
   void Reached(long index);
   void Tick();
 
@@ -54,6 +55,8 @@ class ProgressBar {
   size_t total_ = 0;             // counting: the amount of work
   size_t done_ = 0;              // counting: the work done
   long index_ = -1;              // waiting: the last index reached, -1 for none yet
+  long atMost_ = 0;              // waiting: the most items there can be, 0 when unknown
+  std::chrono::steady_clock::time_point started_{};   // waiting: when the phase began
   int frame_ = 0;                // waiting: the animation position
   std::chrono::steady_clock::time_point lastDraw_{};  // for the rate limit
 };

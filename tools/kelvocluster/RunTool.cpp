@@ -6,20 +6,23 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
 #include "ClusterSession.h"
+#include "DocumentIntake.h"
 #include "FileBytes.h"
 #include "InputCollector.h"
 #include "LexiconLocation.h"
 #include "LibraryOutputCapture.h"
-#include "LineDocuments.h"
+#include "OutputTarget.h"
 #include "PrivateWorkdir.h"
 #include "ProgressBar.h"
 #include "ResultDocument.h"
 #include "ResultFormats.h"
 #include "RunResult.h"
+#include "StopSignals.h"
 #include "TextEncoding.h"
 
 namespace kelvocluster {
@@ -32,64 +35,30 @@ constexpr size_t kTextFormatDocs = 3;
 constexpr char kResultName[] = "result.xml";
 constexpr char kLibraryOutputName[] = "library-stdout.log";
 
-std::string CurrentDirectory() {
+// Points the standard descriptors that are closed at /dev/null, so that no
+// file opened later takes their place; true when standard output was closed.
+bool ReopenClosedStandardDescriptors() {
+  bool stdoutClosed = false;
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    if (fd == 1) stdoutClosed = true;
+    const int null = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd) {
+      dup2(null, fd);
+      close(null);
+    }
+  }
+  return stdoutClosed;
+}
+
+bool CurrentDirectory(std::string* dir, std::string* error) {
   char buffer[PATH_MAX];
-  if (getcwd(buffer, sizeof buffer) == nullptr) return "/";
-  return buffer;
-}
-
-// The start of a line document for people, in UTF-8: its first characters,
-// with control characters as spaces.
-std::string PreviewOf(const std::string& gbLine) {
-  constexpr size_t kPreviewBytes = 256;  // enough GB bytes for kPreviewChars characters
-  constexpr size_t kPreviewChars = 30;
-  const std::string utf8 = GbToUtf8(gbLine.substr(0, kPreviewBytes));
-  std::string out;
-  size_t chars = 0;
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if ((c & 0xC0) != 0x80 && ++chars > kPreviewChars) {
-      out += "...";
-      break;
-    }
-    out += c < 0x20 || c == 0x7F ? ' ' : utf8[i];
+  if (getcwd(buffer, sizeof buffer) == nullptr) {
+    *error = std::string("cannot tell the current folder: ") + strerror(errno);
+    return false;
   }
-  return out;
-}
-
-// Adds the documents of one input file to `session`, and what was taken to
-// `documents`; reports what is skipped through `skip`.
-template <typename Skip>
-void AddInputFile(const InputFile& file, const ToolOptions& options, ClusterSession* session,
-                  std::vector<RunDocument>* documents, Skip skip) {
-  std::string bytes;
-  std::string error;
-  if (!ReadFileBytes(file.absolutePath, &bytes, &error)) {
-    skip("skipped " + file.displayPath + ": cannot read: " + error);
-    return;
-  }
-  bool ok = true;
-  const std::string text = PrepareForLibrary(bytes, options.encoding, &ok);
-  if (!ok) {
-    skip("skipped " + file.displayPath + ": not valid UTF-8");
-    return;
-  }
-  if (!options.lines) {
-    if (!session->Add(text, SignatureForLibrary(file.displayPath), &error)) {
-      skip("skipped " + file.displayPath + ": " + error);
-      return;
-    }
-    documents->push_back(RunDocument{GbToUtf8(session->signatures().back()), std::string()});
-    return;
-  }
-  for (const LineDocument& line : SplitLineDocuments(text)) {
-    const std::string signature = file.displayPath + ":" + std::to_string(line.lineNumber);
-    if (!session->Add(line.text, SignatureForLibrary(signature), &error)) {
-      skip("skipped " + signature + ": " + error);
-      continue;
-    }
-    documents->push_back(RunDocument{GbToUtf8(session->signatures().back()), PreviewOf(line.text)});
-  }
+  *dir = buffer;
+  return true;
 }
 
 // The output text for the result bytes `gb` in the chosen format; the
@@ -118,9 +87,17 @@ bool FormatResult(const std::string& gb, const ToolOptions& options,
 
 int RunTool(const ToolOptions& options) {
   signal(SIGPIPE, SIG_IGN);
-  const std::string currentDir = CurrentDirectory();
+  const bool stdoutClosed = ReopenClosedStandardDescriptors();
+  StopSignals::Arm();
+  std::string currentDir;
+  std::string error;
+  if (!CurrentDirectory(&currentDir, &error)) {
+    WriteAll(2, "kelvocluster: " + error + "\n", &error);
+    return kExitCannotRun;
+  }
   LibraryOutputCapture capture;
   const bool showProgress = !options.quiet && isatty(2);
+  StopSignals::SetClearsLine(showProgress);
   ProgressBar progress(showProgress);
   int status = kExitOk;
   auto fail = [&progress](const std::string& what, int code) {
@@ -133,30 +110,20 @@ int RunTool(const ToolOptions& options) {
     status = kExitSkipped;
   };
 
-  // The output file is opened first, so a bad -o costs no clustering.
-  int outFd = capture.realStdout();
-  int outFile = -1;
-  if (!options.output.empty()) {
-    const std::string path =
-        options.output[0] == '/' ? options.output : currentDir + "/" + options.output;
-    outFile = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (outFile < 0) return fail(options.output + ": " + strerror(errno), kExitUsage);
-    outFd = outFile;
+  // The output is made first, so a bad -o costs no clustering.
+  const bool toStdout = options.output.empty() || options.output == "-";
+  if (toStdout && stdoutClosed) return fail("standard output is closed", kExitUsage);
+  OutputTarget output;
+  if (!output.Open(options.output, currentDir, capture.realStdout(), &error)) {
+    return fail(error, kExitUsage);
   }
-  // Closes the output file on every way out.
-  struct FdCloser {
-    int fd;  // the descriptor to close, or -1
-    ~FdCloser() {
-      if (fd >= 0) close(fd);
-    }
-  } outCloser{outFile};
 
   const CollectedInputs inputs = CollectInputs(options.paths, options.recursive, currentDir);
   for (const std::string& problem : inputs.problems) skip("skipped " + problem);
 
   const std::string lexicon = LocateLexicon(options.lexicon, currentDir);
+  PrivateWorkdir::RemoveStale(PrivateWorkdir::TemporaryFolder());
   PrivateWorkdir workdir;
-  std::string error;
   if (!workdir.Create(lexicon, options.keepWorkdir, &error)) return fail(error, kExitCannotRun);
   capture.Start(
       workdir.path() + "/" + kLibraryOutputName, showProgress,
@@ -187,16 +154,22 @@ int RunTool(const ToolOptions& options) {
     // The XML format is the library's own file at the asked limits; the
     // others cut the full report themselves, so they can tell true sizes.
     const bool full = options.format != OutputFormat::kXml;
-    if (!session.SetLimits(full ? kReportAll : options.maxClusters,
-                           full ? kReportAll : options.maxDocs, &message)) {
+    const int maxClusters = full ? kReportAll : options.maxClusters;
+    if (!session.SetLimits(maxClusters, full ? kReportAll : options.maxDocs, &message)) {
       return fail(message, kExitUsage);
     }
+    DocumentIntake intake(&session, options.lines, full, options.encoding, workdir.path(), skip);
     progress.StartCounting("adding    ", inputs.files.size());
     for (size_t i = 0; i < inputs.files.size(); ++i) {
-      AddInputFile(inputs.files[i], options, &session, &documents, skip);
+      intake.Add(inputs.files[i]);
       progress.Advance(i + 1);
     }
-    progress.StartWaiting("clustering");
+    documents = std::move(intake.documents());
+    if (documents.empty()) skip("nothing to cluster: no document was taken");
+    // Each document is counted in at most two clusters.
+    const long atMost = static_cast<long>(
+        std::min<size_t>(static_cast<size_t>(maxClusters), 2 * documents.size()));
+    progress.StartWaiting("clustering", atMost);
     const std::string resultPath = workdir.path() + "/" + kResultName;
     if (!session.WriteResult(resultPath, &message)) {
       return fail("no result: " + message, kExitCannotRun);
@@ -214,8 +187,9 @@ int RunTool(const ToolOptions& options) {
   if (!FormatResult(gb, options, std::move(documents), &out, &error)) {
     return fail("the result file does not parse: " + error, kExitCannotRun);
   }
-  if (!WriteAll(outFd, out, &error)) {
-    if (error == strerror(EPIPE)) return kExitCannotRun;  // the reader has gone
+  bool readerGone = false;
+  if (!output.Commit(out, &readerGone, &error)) {
+    if (readerGone) return status;  // the reader took what it wanted
     return fail("cannot write the output: " + error, kExitCannotRun);
   }
   return status;

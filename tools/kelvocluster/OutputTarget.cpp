@@ -1,0 +1,86 @@
+#include "OutputTarget.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "FileBytes.h"
+#include "StopSignals.h"
+
+namespace kelvocluster {
+
+OutputTarget::~OutputTarget() { RemoveTemporary(); }
+
+void OutputTarget::RemoveTemporary() {
+  if (ownsFd_ && fd_ >= 0) close(fd_);
+  fd_ = -1;
+  ownsFd_ = false;
+  if (!temporary_.empty()) {
+    unlink(temporary_.c_str());
+    StopSignals::SetPartialOutput(std::string());
+    temporary_.clear();
+  }
+}
+
+bool OutputTarget::Open(const std::string& output, const std::string& currentDir, int stdoutFd,
+                        std::string* error) {
+  if (output.empty() || output == "-") {
+    fd_ = stdoutFd;
+    return true;
+  }
+  target_ = output[0] == '/' ? output : currentDir + "/" + output;
+  struct stat st;
+  if (stat(target_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    *error = output + ": " + strerror(EISDIR);
+    return false;
+  }
+  const size_t slash = target_.rfind('/');
+  std::string pattern = target_.substr(0, slash + 1) + "." + target_.substr(slash + 1) +
+                        ".kelvocluster-XXXXXX";
+  fd_ = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd_ < 0) {
+    *error = output + ": " + strerror(errno);
+    return false;
+  }
+  ownsFd_ = true;
+  temporary_ = pattern;
+  if (!StopSignals::SetPartialOutput(temporary_)) {
+    RemoveTemporary();
+    *error = output + ": " + strerror(ENAMETOOLONG);
+    return false;
+  }
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd_, 0644 & ~mask);
+  return true;
+}
+
+bool OutputTarget::Commit(const std::string& data, bool* readerGone, std::string* error) {
+  *readerGone = false;
+  if (!WriteAll(fd_, data, error)) {
+    *readerGone = !ownsFd_ && errno == EPIPE;
+    return false;
+  }
+  if (!ownsFd_) return true;
+  if (fsync(fd_) != 0 || close(fd_) != 0) {
+    *error = strerror(errno);
+    fd_ = -1;
+    RemoveTemporary();
+    return false;
+  }
+  fd_ = -1;
+  ownsFd_ = false;
+  if (rename(temporary_.c_str(), target_.c_str()) != 0) {
+    *error = strerror(errno);
+    RemoveTemporary();
+    return false;
+  }
+  temporary_.clear();
+  StopSignals::SetPartialOutput(std::string());
+  return true;
+}
+
+}  // namespace kelvocluster
