@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "AddCorpusFile.h"
 #include "CollectTextFiles.h"
 #include "DemoKelvoClusterDlg.h"
 #include "DemoTexts.h"
 #include "KelvoCluster.h"
+#include "LexiconWorkdir.h"
 #include "ProgressCounters.h"
 #include "ReadResultFile.h"
 #include "ReplaceAll.h"
@@ -46,7 +48,7 @@ void ClusterThreadProc(void* pParam) {
   std::string folder;
   {
     platform::InterfaceLock lock;
-    folder = pDlg->m_strFolder;
+    folder = LexiconWorkdir::ResolveFolder(pDlg->m_strFolder);
   }
   const std::vector<std::string> files = CollectTextFiles(folder);
   g_nTotal = static_cast<int32_t>(files.size());
@@ -61,7 +63,7 @@ void ClusterThreadProc(void* pParam) {
       break;
     }
     AdvanceLoadingProgress();
-    if (!CLUS_AddFile(files[i].c_str(), files[i].c_str())) {
+    if (!AddCorpusFile(files[i])) {
       ShowResult(pDlg, KELVO_TEXT_REFUSED_BEFORE + files[i] + KELVO_TEXT_REFUSED_AFTER);
     }
   }

@@ -3,6 +3,11 @@
 #include "DemoKelvoClusterDlg.h"
 #include "DemoResources.h"
 #include "DemoTexts.h"
+#include "FindLexicon.h"
+#include "LexiconWorkdir.h"
+
+#include <cstdio>
+#include <string>
 
 CDemoKelvoClusterApp::CDemoKelvoClusterApp()
     : platform::Application(KELVO_TEXT_PROGRAM_NAME, DemoResources()) {}
@@ -15,6 +20,13 @@ bool CDemoKelvoClusterApp::InitInstance() {
 
   platform::Application::InitInstance();
 
+  // The library reads its lexicon from the working directory: find the
+  // lexicon and run where it is linked in.
+  LexiconWorkdir workdir;
+  std::string error;
+  if (!workdir.Enter(FindLexicon(ThisProgramsLexiconPlaces()), &error)) {
+    std::fprintf(stderr, "DemoKelvoCluster: %s\n", error.c_str());
+  }
   {
     CDemoKelvoClusterDlg dlg;
     SetMainWindow(&dlg);

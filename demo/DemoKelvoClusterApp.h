@@ -10,8 +10,10 @@ class CDemoKelvoClusterApp : public platform::Application {
   // Registers the program's name and resources.
   CDemoKelvoClusterApp();
 
-  // Registers the control classes, runs the main dialog modally and returns
-  // false once it has ended, whatever its result, so that the program ends.
+  // Registers the control classes, finds the lexicon (FindLexicon) and
+  // enters its working directory (LexiconWorkdir), runs the main dialog
+  // modally and returns false once it has ended, whatever its result, so
+  // that the program ends.
   bool InitInstance() override;
 };
 

@@ -114,6 +114,11 @@ void CDemoKelvoClusterDlg::OnBrowseFolder() {
 
 void CDemoKelvoClusterDlg::OnStartClustering() {
   if (m_bRunning) return;
+  UpdateData(true);  // a folder typed into the box counts
+  if (m_strFolder.find_first_not_of(" \t") == std::string::npos) {
+    OnBrowseFolder();  // no folder yet: ask for one
+    if (m_strFolder.find_first_not_of(" \t") == std::string::npos) return;
+  }
   m_bRunning = true;
   m_bStopRequested = false;
   m_worker.Wait();  // the previous run's thread, done with its work

@@ -23,12 +23,14 @@ class CDemoKelvoClusterDlg : public platform::Dialog {
 
   // Button "...": the folder chooser; the chosen folder becomes m_strFolder.
   void OnBrowseFolder();
-  // Button "语料聚类": starts a run unless one is going.
+  // Button "语料聚类": unless a run is going, takes the edit boxes' texts
+  // into the fields (so a folder typed into the box is the one clustered),
+  // asks for a folder with the chooser when there is none, and starts a run.
   void OnStartClustering();
 
   const platform::IconResource* m_hIcon;  // the program icon, resource 128
   std::atomic<bool> m_bRunning;           // busy mark: a run is going
-  std::string m_strFolder;                // the corpus folder; edit box 1000
+  std::string m_strFolder;                // the corpus folder; edit box 1000 (chosen or typed)
   std::string m_strResult;                // what result box 1020 shows
   std::atomic<bool> m_bStopRequested;     // the dialog is going: a run stops between files
   platform::ThreadHandle m_worker;        // the thread of the latest run

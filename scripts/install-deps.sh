@@ -11,7 +11,8 @@ packages=(
   libcpp-httplib-dev python3-requests python3-jsonschema
   chromium chromium-driver python3-selenium
   clang-14 libclang-rt-14-dev time valgrind
-  python3-pytest python3-pip python3-venv
+  python3-pytest python3-pip python3-venv python3-mypy
+  chromium
 )
 # Opt-in: --windows adds the cross build to Windows and its tests under Wine.
 windows_packages=(

@@ -45,5 +45,5 @@ cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake 
   -DKELVO_NATIVE_BUILD_DIR="$native"
 cmake --build build-windows -j"$jobs" --target \
   KelvoCluster DemoKelvoCluster interface_tests c_api_smoke cluster_files native_lexicon \
-  demo_resources_test
+  demo_resources_test demo_conversion_test
 ctest --test-dir build-windows -L 'interface|windows' --output-on-failure -j"$jobs"

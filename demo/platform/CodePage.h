@@ -25,6 +25,12 @@ bool IsValidGb2312(std::string_view bytes);
 // implements this with its own converter (posix/, win32/).
 std::string Gb18030ToUtf8(std::string_view bytes);
 
+// Encodes well-formed UTF-8 to GB18030 (GB2312 text stays GB2312), dropping
+// a leading byte-order mark. Each system implements this with its own
+// converter (posix/, win32/); a character the converter cannot encode
+// becomes "?".
+std::string Utf8ToGb18030(std::string_view utf8);
+
 // A system-code-page text for display, line by line as described above.
 // Line feeds and every other ASCII byte stay as they are.
 std::string SystemTextToUtf8(std::string_view text);

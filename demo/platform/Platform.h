@@ -13,6 +13,7 @@
 #include "platform/FileListing.h"
 #include "platform/InterfaceLock.h"
 #include "platform/PathSeparator.h"
+#include "platform/ProgramPlace.h"
 #include "platform/Resources.h"
 #include "platform/Shell.h"
 #include "platform/SystemMenu.h"

@@ -9,7 +9,9 @@ target_sources(kelvo_demo_platform PRIVATE
   "${CMAKE_CURRENT_LIST_DIR}/../platform/win32/FileListing.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/../platform/win32/Gb18030ToUtf8.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/../platform/win32/OpenWebAddress.cpp"
-  "${CMAKE_CURRENT_LIST_DIR}/../platform/win32/ThreadStart.cpp")
+  "${CMAKE_CURRENT_LIST_DIR}/../platform/win32/ProgramFolder.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/../platform/win32/ThreadStart.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/../platform/win32/Utf8ToGb18030.cpp")
 target_link_libraries(kelvo_demo_platform PUBLIC shell32)
 
 # The backend: dialogs, message boxes, folder chooser, common controls.

@@ -6,7 +6,7 @@
 // CLUSTERS.json is `kelvocluster --format json` of DOCS_DIR with limits large
 // enough to list every member (--max-clusters 100000 --max-docs 100000).
 // Keys: method=merge|label|overlap, topics, min, rounds, auto, place, placek,
-// bases, basemin, terms, distinct, overlap; html=FILE also writes the report. One <clus> per topic, each
+// bases, basemin, dims, power, seed, distinct, overlap; html=FILE also writes the report. One <clus> per topic, each
 // document in its topic only, Other left out.
 #include <dirent.h>
 #include <iconv.h>
@@ -93,6 +93,16 @@ int main(int argc, char** argv) {
   if (kv["method"] == "label") tuning.method = SeedMethod::kLabelFirst;
   if (kv["method"] == "overlap") tuning.method = SeedMethod::kMergeOverlap;
   tuning.rounds = static_cast<int>(num("rounds", tuning.rounds));
+  tuning.singleWeight = num("single", tuning.singleWeight);
+  tuning.latentRounds = static_cast<int>(num("lrounds", tuning.latentRounds));
+  tuning.assignTerms = static_cast<size_t>(num("aterms", static_cast<double>(tuning.assignTerms)));
+  tuning.settledShare = num("settled", tuning.settledShare);
+  if (kv.count("starts")) {
+    tuning.starts.clear();
+    std::istringstream list(kv["starts"]);
+    std::string item;
+    while (std::getline(list, item, ',')) tuning.starts.push_back(std::stoul(item));
+  }
   tuning.autoSimilarity = num("auto", tuning.autoSimilarity);
   tuning.placeAboveAuto = num("place", tuning.placeAboveAuto);
   tuning.placeAboveK = num("placek", tuning.placeAboveK);
@@ -101,7 +111,10 @@ int main(int argc, char** argv) {
   tuning.seedShare = num("seedshare", tuning.seedShare);
   tuning.baseClusters = static_cast<size_t>(num("bases", tuning.baseClusters));
   tuning.baseMinMembers = static_cast<size_t>(num("basemin", tuning.baseMinMembers));
-  tuning.centroidTerms = static_cast<size_t>(num("terms", tuning.centroidTerms));
+  tuning.latentDims = static_cast<size_t>(num("dims", tuning.latentDims));
+  tuning.latentTerms = static_cast<size_t>(num("lterms", static_cast<double>(tuning.latentTerms)));
+  tuning.powerSteps = static_cast<int>(num("power", tuning.powerSteps));
+  tuning.seed = static_cast<uint64_t>(num("seed", static_cast<double>(tuning.seed)));
   tuning.distinctBelow = num("distinct", tuning.distinctBelow);
   tuning.overlapAbove = num("overlap", tuning.overlapAbove);
   Options options;
@@ -163,8 +176,12 @@ int main(int argc, char** argv) {
     page << RenderHtmlReport("{\"overview\": " + FormatOverviewJson(result, &signatures) + "}",
                              "Overview of " + dir);
   }
-  std::fprintf(stderr, "topics %zu  other %zu of %zu  (%.2f s)\n", result.topics.size(),
-               result.other.size(), documents.size(), seconds);
+  double fit = 0;
+  for (const Topic& topic : result.topics) {
+    for (const TopicDocument& d : topic.documents) fit += d.score;
+  }
+  std::fprintf(stderr, "topics %zu  other %zu of %zu  (%.2f s) fit %.4f\n", result.topics.size(),
+               result.other.size(), documents.size(), seconds, fit / documents.size());
   for (size_t t = 0; t < result.topics.size() && t < 25; ++t) {
     std::string label;
     for (const std::string& w : result.topics[t].label) label += GbToUtf8(w) + " ";

@@ -108,6 +108,8 @@ KO_EXPORT std::string RenderHtmlReport(const std::string& json, const std::strin
 }  // namespace kelvo_overview
 
 extern "C" {
+#else
+#include <stddef.h>
 #endif /* __cplusplus */
 
 /* The C interface: documents and clusters in, topics out as UTF-8 JSON

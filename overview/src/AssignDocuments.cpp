@@ -7,48 +7,86 @@ namespace kelvo_overview {
 
 namespace {
 
-// Topic centroids stored term-major (the k weights of a term side by side),
-// so that scoring a document reads one short run per entry of its row.
+// The topic centroids in the space, one unit row per topic.
+template <typename Space>
 class CentroidTable {
  public:
-  CentroidTable(const TermVectors& vectors, size_t topics)
-      : vectors_(vectors), k_(topics), weights_(static_cast<size_t>(vectors.termCount()) * topics) {}
+  CentroidTable(const Space& space, size_t topics)
+      : space_(space), k_(topics), d_(space.dims()), rows_(topics * space.dims()) {}
 
   // Rebuilds topic t for t < k from the documents whose topic[d] is t and
   // whose score[d] is at least moveAbove.
   void Fill(const std::vector<int32_t>& topic, const std::vector<float>& score, float moveAbove) {
-    std::fill(weights_.begin(), weights_.end(), 0.0f);
-    for (size_t d = 0; d < topic.size(); ++d) {
-      if (topic[d] < 0 || score[d] < moveAbove) continue;
-      const size_t t = static_cast<size_t>(topic[d]);
-      for (const TermWeight* e = vectors_.begin(d); e != vectors_.end(d); ++e) {
-        weights_[e->term * k_ + t] += e->weight;
-      }
+    std::fill(rows_.begin(), rows_.end(), 0.0f);
+    for (size_t doc = 0; doc < topic.size(); ++doc) {
+      if (topic[doc] < 0 || score[doc] < moveAbove) continue;
+      space_.AddRow(doc, &rows_[static_cast<size_t>(topic[doc]) * d_]);
     }
-    // Unit length per topic.
-    std::vector<double> norm(k_, 0.0);
-    for (size_t i = 0; i < weights_.size(); i += k_) {
-      for (size_t t = 0; t < k_; ++t) norm[t] += static_cast<double>(weights_[i + t]) * weights_[i + t];
-    }
-    std::vector<float> scale(k_);
     for (size_t t = 0; t < k_; ++t) {
-      scale[t] = norm[t] > 0 ? static_cast<float>(1 / std::sqrt(norm[t])) : 0.0f;
-    }
-    for (size_t i = 0; i < weights_.size(); i += k_) {
-      for (size_t t = 0; t < k_; ++t) weights_[i + t] *= scale[t];
+      float* c = &rows_[t * d_];
+      double norm = 0;
+      for (size_t j = 0; j < d_; ++j) norm += static_cast<double>(c[j]) * c[j];
+      const float scale = norm > 0 ? static_cast<float>(1 / std::sqrt(norm)) : 0.0f;
+      for (size_t j = 0; j < d_; ++j) c[j] *= scale;
     }
   }
 
-  // The best topic of document d among the live ones and its cosine; -1 and
-  // 0 when d has no kept word.
-  int32_t Best(size_t d, const std::vector<bool>& live, std::vector<float>* scores,
-               float* best) const {
-    std::fill(scores->begin(), scores->end(), 0.0f);
-    float* s = scores->data();
-    for (const TermWeight* e = vectors_.begin(d); e != vectors_.end(d); ++e) {
-      const float* w = &weights_[e->term * k_];
-      const float x = e->weight;
-      for (size_t t = 0; t < k_; ++t) s[t] += x * w[t];
+  // The best live topic of document doc and its cosine; -1 and 0 when no
+  // topic has a positive cosine.
+  int32_t Best(size_t doc, const std::vector<bool>& live, float* best) const {
+    int32_t top = -1;
+    *best = 0;
+    for (size_t t = 0; t < k_; ++t) {
+      if (!live[t]) continue;
+      const float s = space_.DotRow(doc, &rows_[t * d_]);
+      if (s > *best) {
+        *best = s;
+        top = static_cast<int32_t>(t);
+      }
+    }
+    return top;
+  }
+
+ private:
+  const Space& space_;
+  size_t k_;
+  size_t d_;
+  std::vector<float> rows_;  // k_ x d_
+};
+
+// In the latent space the centroids are stored dimension-major too (the k
+// values of a dimension side by side), so that a document's k cosines are
+// summed together.
+template <>
+class CentroidTable<LatentSpace> {
+ public:
+  CentroidTable(const LatentSpace& space, size_t topics)
+      : space_(space), k_(topics), d_(space.dims()), rows_(topics * space.dims()),
+        columns_(topics * space.dims()), scores_(topics) {}
+
+  void Fill(const std::vector<int32_t>& topic, const std::vector<float>& score, float moveAbove) {
+    std::fill(rows_.begin(), rows_.end(), 0.0f);
+    for (size_t doc = 0; doc < topic.size(); ++doc) {
+      if (topic[doc] < 0 || score[doc] < moveAbove) continue;
+      space_.AddRow(doc, &rows_[static_cast<size_t>(topic[doc]) * d_]);
+    }
+    for (size_t t = 0; t < k_; ++t) {
+      const float* c = &rows_[t * d_];
+      double norm = 0;
+      for (size_t j = 0; j < d_; ++j) norm += static_cast<double>(c[j]) * c[j];
+      const float scale = norm > 0 ? static_cast<float>(1 / std::sqrt(norm)) : 0.0f;
+      for (size_t j = 0; j < d_; ++j) columns_[j * k_ + t] = c[j] * scale;
+    }
+  }
+
+  int32_t Best(size_t doc, const std::vector<bool>& live, float* best) {
+    std::fill(scores_.begin(), scores_.end(), 0.0f);
+    float* s = scores_.data();
+    const float* r = space_.row(doc);
+    for (size_t j = 0; j < d_; ++j) {
+      const float* c = &columns_[j * k_];
+      const float x = r[j];
+      for (size_t t = 0; t < k_; ++t) s[t] += x * c[t];
     }
     int32_t top = -1;
     *best = 0;
@@ -62,17 +100,82 @@ class CentroidTable {
   }
 
  private:
+  const LatentSpace& space_;
+  size_t k_;
+  size_t d_;
+  std::vector<float> rows_;     // k_ x d_: the sums
+  std::vector<float> columns_;  // d_ x k_: the unit centroids
+  std::vector<float> scores_;   // k_: the scores of the document at hand
+};
+
+// For tf-idf rows the centroids are stored term-major (the k weights of a
+// term side by side), so that scoring a document reads one short run per
+// entry of its row.
+template <>
+class CentroidTable<TermVectors> {
+ public:
+  CentroidTable(const TermVectors& vectors, size_t topics)
+      : vectors_(vectors), k_(topics), weights_(vectors.dims() * topics), scale_(topics),
+        scores_(topics) {}
+
+  // The sums are kept as they are and each topic's length is applied to its
+  // score instead, which saves a pass over the table per round.
+  void Fill(const std::vector<int32_t>& topic, const std::vector<float>& score, float moveAbove) {
+    std::fill(weights_.begin(), weights_.end(), 0.0f);
+    for (size_t doc = 0; doc < topic.size(); ++doc) {
+      if (topic[doc] < 0 || score[doc] < moveAbove) continue;
+      const size_t t = static_cast<size_t>(topic[doc]);
+      for (const TermWeight* e = vectors_.begin(doc); e != vectors_.end(doc); ++e) {
+        weights_[e->term * k_ + t] += e->weight;
+      }
+    }
+    std::vector<double> norm(k_, 0.0);
+    for (size_t i = 0; i < weights_.size(); i += k_) {
+      for (size_t t = 0; t < k_; ++t) norm[t] += static_cast<double>(weights_[i + t]) * weights_[i + t];
+    }
+    for (size_t t = 0; t < k_; ++t) {
+      scale_[t] = norm[t] > 0 ? static_cast<float>(1 / std::sqrt(norm[t])) : 0.0f;
+    }
+  }
+
+  int32_t Best(size_t doc, const std::vector<bool>& live, float* best) {
+    std::fill(scores_.begin(), scores_.end(), 0.0f);
+    float* s = scores_.data();
+    for (const TermWeight* e = vectors_.begin(doc); e != vectors_.end(doc); ++e) {
+      const float* w = &weights_[e->term * k_];
+      const float x = e->weight;
+      for (size_t t = 0; t < k_; ++t) s[t] += x * w[t];
+    }
+    int32_t top = -1;
+    *best = 0;
+    for (size_t t = 0; t < k_; ++t) {
+      const float cosine = s[t] * scale_[t];
+      if (live[t] && cosine > *best) {
+        *best = cosine;
+        top = static_cast<int32_t>(t);
+      }
+    }
+    return top;
+  }
+
+ private:
   const TermVectors& vectors_;
   size_t k_;
-  std::vector<float> weights_;  // termCount() x k_
+  std::vector<float> weights_;  // dims() x k_: the sums
+  std::vector<float> scale_;    // k_: one over each sum's length
+  std::vector<float> scores_;   // k_: the scores of the document at hand
 };
+
+// Rounds allowed after topics were dissolved.
+constexpr int kRoundsAfterDissolving = 10;
 
 }  // namespace
 
-Assignment AssignDocuments(const TermVectors& vectors,
+template <typename Space>
+Assignment AssignDocuments(const Space& space,
                            const std::vector<std::vector<size_t>>& seeds,
                            const AssignRule& rule) {
-  const size_t n = vectors.documentCount();
+  const size_t n = space.documentCount();
   std::vector<std::vector<size_t>> kept;
   for (const std::vector<size_t>& s : seeds) {
     if (!s.empty()) kept.push_back(s);
@@ -90,29 +193,49 @@ Assignment AssignDocuments(const TermVectors& vectors,
       a.score[d] = 1;
     }
   }
-  CentroidTable table(vectors, k);
+  CentroidTable<Space> table(space, k);
   std::vector<bool> live(k, true);
-  std::vector<float> scores(k);
   std::vector<size_t> sizes(k);
   const float placeAbove = static_cast<float>(rule.placeAbove);
+  int limit = rule.rounds;
   for (int round = 0;; ++round) {
     table.Fill(a.topic, a.score, static_cast<float>(rule.moveAbove));
-    bool changed = false;
+    size_t changed = 0;
     std::fill(sizes.begin(), sizes.end(), 0);
     for (size_t d = 0; d < n; ++d) {
       float best = 0;
-      int32_t t = table.Best(d, live, &scores, &best);
+      int32_t t = table.Best(d, live, &best);
       if (best < placeAbove) t = -1;
-      if (t != a.topic[d]) changed = true;
+      if (t != a.topic[d]) ++changed;
       a.topic[d] = t;
       a.score[d] = t < 0 ? 0.0f : best;
       if (t >= 0) ++sizes[static_cast<size_t>(t)];
     }
-    // Topics below the smallest size give their documents to the others;
-    // the smallest go first, one size step at a time.
+    // Once the moves settle (or run out), the smallest topics below the
+    // smallest size (those within a quarter of the smallest) give their
+    // documents to the others and the moves go on, so that a small topic
+    // can still grow when a smaller neighbour goes; empty topics go at once.
+    const bool settled = changed <= rule.settledChanges || round >= limit;
+    size_t smallest = SIZE_MAX;
+    for (size_t t = 0; t < k; ++t) {
+      if (live[t] && sizes[t] > 0 && sizes[t] < rule.minTopicSize) smallest = std::min(smallest, sizes[t]);
+    }
+    // When that would take every topic, only the smallest go.
+    size_t liveCount = 0;
+    size_t going = 0;
+    size_t cut = smallest + smallest / 4;
+    for (size_t t = 0; t < k; ++t) {
+      if (!live[t] || sizes[t] == 0) continue;
+      ++liveCount;
+      if (sizes[t] < rule.minTopicSize && sizes[t] <= cut) ++going;
+    }
+    if (going == liveCount) cut = smallest;
     bool dissolved = false;
     for (size_t t = 0; t < k; ++t) {
-      if (live[t] && sizes[t] < rule.minTopicSize) {
+      if (!live[t]) continue;
+      if (sizes[t] == 0) {
+        live[t] = false;
+      } else if (settled && sizes[t] < rule.minTopicSize && sizes[t] <= cut) {
         live[t] = false;
         dissolved = true;
       }
@@ -121,10 +244,10 @@ Assignment AssignDocuments(const TermVectors& vectors,
       for (size_t d = 0; d < n; ++d) {
         if (a.topic[d] >= 0 && !live[static_cast<size_t>(a.topic[d])]) a.topic[d] = -1;
       }
-      // Dissolving changes the rest: go round again even past the limit.
-      if (round < rule.rounds + 20) continue;
+      limit = round + kRoundsAfterDissolving;
+      continue;
     }
-    if (!changed || round >= rule.rounds) break;
+    if (settled) break;
   }
   // Other: documents far below their topic's typical fit.
   if (rule.placeRelative > 0) {
@@ -156,5 +279,10 @@ Assignment AssignDocuments(const TermVectors& vectors,
   }
   return a;
 }
+
+template Assignment AssignDocuments(const LatentSpace&, const std::vector<std::vector<size_t>>&,
+                                    const AssignRule&);
+template Assignment AssignDocuments(const TermVectors&, const std::vector<std::vector<size_t>>&,
+                                    const AssignRule&);
 
 }  // namespace kelvo_overview

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "LatentSpace.h"
 #include "TermVectors.h"
 
 namespace kelvo_overview {
@@ -15,6 +16,7 @@ namespace kelvo_overview {
 // How the assignment runs.
 struct AssignRule {
   int rounds = 10;          // centroid moves after the first assignment, at most
+  size_t settledChanges = 0;  // a round that moves this few documents ends the moves
   double placeAbove = 0;    // a document whose best cosine is below this goes to Other
   double placeRelative = 0; // at the end, a document below this share of its topic's mean cosine goes to Other
   double moveAbove = 0;     // only documents this close to their topic move its centroid
@@ -28,10 +30,12 @@ struct Assignment {
   size_t topicCount = 0;  // topics are 0..topicCount-1, none empty, in seed order
 };
 
-// Assigns the documents of `vectors` to topics that start as the centroids of
+// Assigns the documents of `space` to topics that start as the centroids of
 // the `seeds` (document lists; an empty seed is dropped). Ties go to the
 // lower topic. Deterministic. Throws std::bad_alloc when memory runs out.
-Assignment AssignDocuments(const TermVectors& vectors,
+// Space is LatentSpace or TermVectors.
+template <typename Space>
+Assignment AssignDocuments(const Space& space,
                            const std::vector<std::vector<size_t>>& seeds,
                            const AssignRule& rule);
 

@@ -52,9 +52,9 @@ bool LoadedOverview::BuildTuned(const std::vector<Document>& documents,
     texts.reserve(documents.size());
     for (const Document& d : documents) texts.push_back(&d.text);
     TermVectors vectors;
-    if (!vectors.Build(lexicon_, texts)) throw std::bad_alloc();
+    if (!vectors.Build(lexicon_, texts, tuning.singleWeight)) throw std::bad_alloc();
     Result built;
-    BuildTopics(vectors, clusters, options, tuning, &built);
+    BuildTopics(std::move(vectors), clusters, options, tuning, &built);
     *result = std::move(built);
     return true;
   } catch (const std::bad_alloc&) {

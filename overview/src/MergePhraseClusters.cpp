@@ -1,31 +1,38 @@
 #include "MergePhraseClusters.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kelvo_overview {
 
 namespace {
 
-// The pairwise similarities of the live groups with each row's best partner,
-// so that each merge costs one pass over the rows instead of the matrix.
+// The live groups' centroids, their pairwise cosines and each row's best
+// partner, so that a merge costs one pass over the rows.
 class SimilarityTable {
  public:
-  SimilarityTable(const std::vector<SparseCentroid>& centroids, uint32_t termCount)
-      : n_(centroids.size()), sim_(n_ * n_, -1.0f), live_(n_, true), best_(n_, 0),
-        dense_(termCount, 0.0f) {
+  SimilarityTable(const LatentSpace& space, const std::vector<std::vector<size_t>>& groups)
+      : n_(groups.size()), d_(space.dims()), sums_(n_ * d_, 0.0f), units_(n_ * d_, 0.0f),
+        sim_(n_ * n_, -1.0f), live_(n_, true), best_(n_, 0) {
     for (size_t i = 0; i < n_; ++i) {
-      Spread(centroids[i]);
+      float* s = &sums_[i * d_];
+      for (const size_t doc : groups[i]) {
+        const float* r = space.row(doc);
+        for (size_t j = 0; j < d_; ++j) s[j] += r[j];
+      }
+      MakeUnit(i);
+    }
+    for (size_t i = 0; i < n_; ++i) {
       for (size_t j = i + 1; j < n_; ++j) {
-        const float s = DotSpread(centroids[j]);
+        const float s = DotRows(&units_[i * d_], &units_[j * d_], d_);
         sim_[i * n_ + j] = s;
         sim_[j * n_ + i] = s;
       }
-      Clear(centroids[i]);
     }
     for (size_t i = 0; i < n_; ++i) FindBest(i);
   }
 
-  // The most similar live pair (i < j), or false when fewer than two live.
+  // The most similar live pair (a < b), or false when fewer than two live.
   bool Closest(size_t* a, size_t* b, float* similarity) const {
     bool found = false;
     for (size_t i = 0; i < n_; ++i) {
@@ -43,20 +50,20 @@ class SimilarityTable {
     return found;
   }
 
-  // Group b is gone into a, whose centroid is now `merged`.
-  void Merge(size_t a, size_t b, const std::vector<SparseCentroid>& centroids) {
+  // Group b goes into a.
+  void Merge(size_t a, size_t b) {
     live_[b] = false;
-    Spread(centroids[a]);
+    for (size_t j = 0; j < d_; ++j) sums_[a * d_ + j] += sums_[b * d_ + j];
+    MakeUnit(a);
     for (size_t k = 0; k < n_; ++k) {
       if (!live_[k] || k == a) continue;
-      const float s = DotSpread(centroids[k]);
+      const float s = DotRows(&units_[a * d_], &units_[k * d_], d_);
       sim_[a * n_ + k] = s;
       sim_[k * n_ + a] = s;
     }
-    Clear(centroids[a]);
     for (size_t k = 0; k < n_; ++k) {
       if (!live_[k]) continue;
-      // Rows whose partner was a or b, and a itself, look again; others
+      // Rows whose partner was a or b, and a itself, look again; the others
       // compare with a's new value.
       if (k == a || best_[k] == a || best_[k] == b) {
         FindBest(k);
@@ -67,20 +74,12 @@ class SimilarityTable {
   }
 
  private:
-  // One centroid laid out in dense_, for dot products with many others; the
-  // products add the common terms in ascending order, as Dot does.
-  void Spread(const SparseCentroid& c) {
-    for (const TermWeight& e : c.unit) dense_[e.term] = e.weight;
+  void MakeUnit(size_t i) {
+    double norm = 0;
+    for (size_t j = 0; j < d_; ++j) norm += static_cast<double>(sums_[i * d_ + j]) * sums_[i * d_ + j];
+    const float scale = norm > 0 ? static_cast<float>(1 / std::sqrt(norm)) : 0.0f;
+    for (size_t j = 0; j < d_; ++j) units_[i * d_ + j] = sums_[i * d_ + j] * scale;
   }
-  void Clear(const SparseCentroid& c) {
-    for (const TermWeight& e : c.unit) dense_[e.term] = 0;
-  }
-  float DotSpread(const SparseCentroid& c) const {
-    double s = 0;
-    for (const TermWeight& e : c.unit) s += static_cast<double>(dense_[e.term]) * e.weight;
-    return static_cast<float>(s);
-  }
-
   // Whether j is a better partner of i than k (higher, ties to the lower index).
   bool Better(size_t i, size_t j, size_t k) const {
     if (k == i) return true;
@@ -96,33 +95,33 @@ class SimilarityTable {
   }
 
   size_t n_;
-  std::vector<float> sim_;   // n_ x n_, row-major
-  std::vector<bool> live_;   // whether the group still exists
-  std::vector<size_t> best_; // per live row its best live partner (itself when alone)
-  std::vector<float> dense_; // the spread centroid, zero elsewhere
+  size_t d_;
+  std::vector<float> sums_;   // n_ x d_: the sum of each group's rows
+  std::vector<float> units_;  // n_ x d_: the sums at unit length
+  std::vector<float> sim_;    // n_ x n_, row-major
+  std::vector<bool> live_;    // whether the group still exists
+  std::vector<size_t> best_;  // per live row its best live partner (itself when alone)
 };
 
 }  // namespace
 
-std::vector<std::vector<size_t>> MergePhraseClusters(std::vector<SparseCentroid> centroids,
-                                                     uint32_t termCount, const MergeStop& stop,
-                                                     size_t keep, CentroidMaker* maker) {
-  const size_t n = centroids.size();
+std::vector<std::vector<size_t>> MergePhraseClusters(const LatentSpace& space,
+                                                     const std::vector<std::vector<size_t>>& groups,
+                                                     const MergeStop& stop) {
+  const size_t n = groups.size();
   std::vector<std::vector<size_t>> members(n);
   for (size_t i = 0; i < n; ++i) members[i].push_back(i);
-  SimilarityTable table(centroids, termCount);
-  size_t groups = n;
+  SimilarityTable table(space, groups);
+  size_t count = n;
   size_t a = 0;
   size_t b = 0;
   float similarity = 0;
-  while (groups > 1 && (stop.groups == 0 || groups > stop.groups) &&
+  while (count > 1 && (stop.groups == 0 || count > stop.groups) &&
          table.Closest(&a, &b, &similarity) && similarity >= stop.similarity) {
-    centroids[a] = maker->OfTwo(centroids[a], centroids[b], keep);
-    centroids[b] = SparseCentroid();
+    table.Merge(a, b);
     members[a].insert(members[a].end(), members[b].begin(), members[b].end());
     members[b].clear();
-    table.Merge(a, b, centroids);
-    --groups;
+    --count;
   }
   std::vector<std::vector<size_t>> result;
   for (std::vector<size_t>& m : members) {

@@ -29,6 +29,7 @@ void NameTopics(const std::vector<PhraseCluster>& clusters, const Assignment& as
   std::vector<size_t> count(k, 0);
   std::vector<double> fit(k, 0.0);
   std::vector<size_t> touched;
+  std::vector<size_t> unclaimed(k, SIZE_MAX);  // per unclaimed topic the cluster naming it
   for (size_t c = 0; c < clusters.size(); ++c) {
     touched.clear();
     for (const size_t d : clusters[c].members) {
@@ -49,6 +50,22 @@ void NameTopics(const std::vector<PhraseCluster>& clusters, const Assignment& as
       fit[t] = 0;
     }
   }
+  // A topic no cluster claims is named by the clusters with most members
+  // in it, though most of theirs lie elsewhere.
+  std::vector<size_t> weakest(k, 0);
+  for (size_t c = 0; c < clusters.size(); ++c) {
+    for (const size_t d : clusters[c].members) {
+      const int32_t t = assignment.topic[d];
+      if (t >= 0 && claims[static_cast<size_t>(t)].empty()) ++count[static_cast<size_t>(t)];
+    }
+    for (size_t t = 0; t < k; ++t) {
+      if (count[t] > weakest[t]) {
+        weakest[t] = count[t];
+        unclaimed[t] = c;
+      }
+      count[t] = 0;
+    }
+  }
   for (size_t t = 0; t < k; ++t) {
     std::vector<Claim>& list = claims[t];
     std::sort(list.begin(), list.end(), [](const Claim& x, const Claim& y) {
@@ -57,6 +74,9 @@ void NameTopics(const std::vector<PhraseCluster>& clusters, const Assignment& as
       return x.cluster < y.cluster;
     });
     Topic& topic = topics[t];
+    if (list.empty() && unclaimed[t] < clusters.size() && !clusters[unclaimed[t]].label.empty()) {
+      topic.label.push_back(clusters[unclaimed[t]].label[0]);
+    }
     for (const Claim& claim : list) {
       const PhraseCluster& cluster = clusters[claim.cluster];
       topic.clusters.push_back(cluster.id);

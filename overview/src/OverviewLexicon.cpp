@@ -11,9 +11,9 @@ namespace kelvo_overview {
 
 namespace {
 
-// A GB character is two bytes; shorter words are single characters or
-// Latin pieces, too common to tell topics apart.
-constexpr size_t kShortestContentWord = 4;
+// A GB character is two bytes: single characters count (headlines need
+// them), single Latin letters and digits do not.
+constexpr size_t kShortestContentWord = 2;
 
 }  // namespace
 
@@ -52,6 +52,7 @@ bool OverviewLexicon::Load(const std::string& directory, std::string* error) {
   }
   for (int32_t id = 0; id < wordCount_ && id < words_.wordCount(); ++id) {
     const char* word = words_.GetWord(id);
+    if (words_.GetLength(id) == kShortestContentWord) single_.push_back(id);
     content_[static_cast<size_t>(id)] = words_.GetLength(id) >= kShortestContentWord &&
                                         !classes_.IsStopWord(id) && !kelvo::IsNumberString(word);
   }

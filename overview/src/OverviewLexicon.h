@@ -4,6 +4,7 @@
 #ifndef KELVO_OVERVIEW_OVERVIEWLEXICON_H_
 #define KELVO_OVERVIEW_OVERVIEWLEXICON_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,12 +31,17 @@ class OverviewLexicon {
   int32_t wordCount() const { return wordCount_; }
 
   // The content words of the NUL-terminated GB text, one id per occurrence,
-  // into *words (cleared first): dictionary words of two or more characters
-  // that are neither stop words nor numbers. `scratch` holds the segmenter's
+  // into *words (cleared first): dictionary words of two or more bytes (a
+  // GB character or more) that are neither stop words nor numbers. `scratch` holds the segmenter's
   // buffers between calls, so a run over many texts allocates only when a
   // text is longer than every earlier one. False when memory runs out.
   struct Scratch;
   bool ContentWords(const char* text, Scratch* scratch, std::vector<int32_t>* words) const;
+
+  // Whether a content word is a single GB character (or two Latin bytes).
+  bool IsSingleCharacter(int32_t id) const {
+    return std::binary_search(single_.begin(), single_.end(), id);
+  }
 
   // Buffers of ContentWords, released with the object.
   struct Scratch {
@@ -55,6 +61,7 @@ class OverviewLexicon {
   kelvo::CUnigram classes_;
   int32_t wordCount_ = 0;
   std::vector<uint8_t> content_;  // per word id: 1 when it counts as a content word
+  std::vector<int32_t> single_;   // ascending ids of the two-byte words
 };
 
 }  // namespace kelvo_overview

@@ -9,7 +9,7 @@
 namespace kelvo_overview {
 
 bool TermVectors::Build(const OverviewLexicon& lexicon,
-                        const std::vector<const std::string*>& texts) {
+                        const std::vector<const std::string*>& texts, double singleWeight) {
   try {
     const size_t n = texts.size();
     const size_t words = static_cast<size_t>(lexicon.wordCount());
@@ -46,10 +46,13 @@ bool TermVectors::Build(const OverviewLexicon& lexicon,
       if (documents[id] < 2) continue;
       compact[id] = static_cast<uint32_t>(wordIds_.size());
       wordIds_.push_back(static_cast<int32_t>(id));
-      idf.push_back(PortableLog(static_cast<double>(n) / documents[id]));
+      idf.push_back(PortableLog(static_cast<double>(n) / documents[id]) *
+                    (lexicon.IsSingleCharacter(static_cast<int32_t>(id)) ? singleWeight : 1.0));
     }
     termCount_ = static_cast<uint32_t>(wordIds_.size());
     // Second pass, in place: weights, rows without the dropped words, unit length.
+    double tfWeight[64];  // 1 + ln tf for the common small counts
+    for (int tf = 1; tf < 64; ++tf) tfWeight[tf] = 1 + PortableLog(tf);
     size_t out = 0;
     for (size_t d = 0; d < n; ++d) {
       const size_t from = rowStart_[d];
@@ -59,7 +62,8 @@ bool TermVectors::Build(const OverviewLexicon& lexicon,
       for (size_t i = from; i < to; ++i) {
         const uint32_t term = compact[entries_[i].term];
         if (term == UINT32_MAX) continue;
-        const double w = (1 + PortableLog(entries_[i].weight)) * idf[term];
+        const float tf = entries_[i].weight;
+        const double w = (tf < 64 ? tfWeight[static_cast<int>(tf)] : 1 + PortableLog(tf)) * idf[term];
         if (w <= 0) continue;
         entries_[out] = {term, static_cast<float>(w)};
         norm += w * w;
@@ -78,6 +82,42 @@ bool TermVectors::Build(const OverviewLexicon& lexicon,
   } catch (const std::bad_alloc&) {
     return false;
   }
+}
+
+TermVectors TermVectors::Truncated(size_t keep) const {
+  TermVectors out;
+  out.rowStart_.assign(rowStart_.size(), 0);
+  size_t total = 0;
+  for (size_t d = 0; d < documentCount(); ++d) {
+    total += std::min(keep, rowStart_[d + 1] - rowStart_[d]);
+  }
+  out.entries_.reserve(total);
+  std::vector<TermWeight> row;
+  for (size_t d = 0; d < documentCount(); ++d) {
+    row.assign(begin(d), end(d));
+    if (row.size() > keep) {
+      std::nth_element(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(keep), row.end(),
+                       [](const TermWeight& x, const TermWeight& y) {
+                         return x.weight != y.weight ? x.weight > y.weight : x.term < y.term;
+                       });
+      row.resize(keep);
+      std::sort(row.begin(), row.end(),
+                [](const TermWeight& x, const TermWeight& y) { return x.term < y.term; });
+    }
+    out.entries_.insert(out.entries_.end(), row.begin(), row.end());
+    out.rowStart_[d + 1] = out.entries_.size();
+  }
+  // Only the terms still in some row keep an index, in the same order.
+  std::vector<uint32_t> compact(termCount_, UINT32_MAX);
+  for (const TermWeight& e : out.entries_) compact[e.term] = 0;
+  for (uint32_t t = 0; t < termCount_; ++t) {
+    if (compact[t] == 0) {
+      compact[t] = out.termCount_++;
+      out.wordIds_.push_back(wordIds_[t]);
+    }
+  }
+  for (TermWeight& e : out.entries_) e.term = compact[e.term];
+  return out;
 }
 
 }  // namespace kelvo_overview

@@ -24,13 +24,34 @@ class TermVectors {
   // the row scaled to unit length. Words found in one document only are left
   // out (they link it to nothing). A document without a kept word has an
   // empty row. False when memory runs out.
-  bool Build(const OverviewLexicon& lexicon, const std::vector<const std::string*>& texts);
+  // A single-character word weighs `singleWeight` times its tf-idf: it
+  // links short texts that share no longer word, but its many senses
+  // should not make topics of their own.
+  bool Build(const OverviewLexicon& lexicon, const std::vector<const std::string*>& texts,
+             double singleWeight);
+
+  // The same rows, each kept to its `keep` heaviest entries (ties to the
+  // lower term; not rescaled), over the terms that are left, renumbered in
+  // their order. Throws std::bad_alloc.
+  TermVectors Truncated(size_t keep) const;
 
   size_t documentCount() const { return rowStart_.empty() ? 0 : rowStart_.size() - 1; }
   uint32_t termCount() const { return termCount_; }
   // The row of document d, entries ascending by term.
   const TermWeight* begin(size_t d) const { return entries_.data() + rowStart_[d]; }
   const TermWeight* end(size_t d) const { return entries_.data() + rowStart_[d + 1]; }
+  // The space interface shared with LatentSpace: a row has dims() values.
+  size_t dims() const { return termCount_; }
+  // Adds row d to `into` (dims() values).
+  void AddRow(size_t d, float* into) const {
+    for (const TermWeight* e = begin(d); e != end(d); ++e) into[e->term] += e->weight;
+  }
+  // The dot product of row d with `with` (dims() values).
+  float DotRow(size_t d, const float* with) const {
+    float s = 0;
+    for (const TermWeight* e = begin(d); e != end(d); ++e) s += e->weight * with[e->term];
+    return s;
+  }
   // The word id of a compact term index.
   int32_t wordId(uint32_t term) const { return wordIds_[term]; }
 

@@ -1,12 +1,13 @@
 #include "TopicBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "AssignDocuments.h"
+#include "LatentSpace.h"
 #include "MergePhraseClusters.h"
 #include "NameTopics.h"
-#include "SparseCentroid.h"
 
 namespace kelvo_overview {
 
@@ -24,33 +25,54 @@ std::vector<size_t> DocumentsOf(const std::vector<size_t>& group,
   return docs;
 }
 
+// The unit centroid of each base in the latent space.
+std::vector<float> BaseCentroids(const LatentSpace& space,
+                                 const std::vector<const PhraseCluster*>& bases) {
+  const size_t d = space.dims();
+  std::vector<float> rows(bases.size() * d, 0.0f);
+  for (size_t b = 0; b < bases.size(); ++b) {
+    float* c = &rows[b * d];
+    for (const size_t doc : bases[b]->members) {
+      const float* r = space.row(doc);
+      for (size_t j = 0; j < d; ++j) c[j] += r[j];
+    }
+    double norm = 0;
+    for (size_t j = 0; j < d; ++j) norm += static_cast<double>(c[j]) * c[j];
+    const float scale = norm > 0 ? static_cast<float>(1 / std::sqrt(norm)) : 0.0f;
+    for (size_t j = 0; j < d; ++j) c[j] *= scale;
+  }
+  return rows;
+}
+
 // Agglomerative merging of the bases' centroids.
-std::vector<std::vector<size_t>> SeedsByCentroids(const std::vector<const PhraseCluster*>& bases,
-                                                  const std::vector<SparseCentroid>& centroids,
-                                                  size_t topics, const Tuning& tuning,
-                                                  CentroidMaker* maker) {
+std::vector<std::vector<size_t>> SeedsByCentroids(const LatentSpace& space,
+                                                  const std::vector<const PhraseCluster*>& bases,
+                                                  size_t topics, const Tuning& tuning) {
   MergeStop stop;
   if (topics > 0) {
     stop.groups = topics;
   } else {
     stop.similarity = tuning.autoSimilarity;
   }
-  std::vector<std::vector<size_t>> groups =
-      MergePhraseClusters(centroids, maker->termCount(), stop, tuning.centroidTerms, maker);
+  std::vector<std::vector<size_t>> members;
+  for (const PhraseCluster* b : bases) members.push_back(b->members);
+  const std::vector<std::vector<size_t>> groups = MergePhraseClusters(space, members, stop);
   std::vector<std::vector<size_t>> seeds;
   for (const std::vector<size_t>& g : groups) seeds.push_back(DocumentsOf(g, bases));
   return seeds;
 }
 
 // Label first: bases in weight order that are not like an earlier pick.
-std::vector<std::vector<size_t>> SeedsByLabels(const std::vector<const PhraseCluster*>& bases,
-                                               const std::vector<SparseCentroid>& centroids,
+std::vector<std::vector<size_t>> SeedsByLabels(const LatentSpace& space,
+                                               const std::vector<const PhraseCluster*>& bases,
                                                size_t topics, const Tuning& tuning) {
+  const std::vector<float> centroids = BaseCentroids(space, bases);
+  const size_t d = space.dims();
   std::vector<size_t> picked;
   for (size_t b = 0; b < bases.size() && (topics == 0 || picked.size() < topics); ++b) {
     bool distinct = true;
     for (const size_t p : picked) {
-      if (Dot(centroids[b].unit, centroids[p].unit) >= tuning.distinctBelow) {
+      if (DotRows(&centroids[b * d], &centroids[p * d], d) >= tuning.distinctBelow) {
         distinct = false;
         break;
       }
@@ -104,9 +126,16 @@ std::vector<std::vector<size_t>> SeedsByOverlap(const std::vector<const PhraseCl
   return seeds;
 }
 
+// The sum of the documents' cosines to their topics.
+double Objective(const Assignment& a) {
+  double sum = 0;
+  for (const float x : a.score) sum += x;
+  return sum;
+}
+
 }  // namespace
 
-void BuildTopics(const TermVectors& vectors, const std::vector<PhraseCluster>& clusters,
+void BuildTopics(TermVectors vectors, const std::vector<PhraseCluster>& clusters,
                  const Options& options, const Tuning& tuning, Result* result) {
   const size_t n = vectors.documentCount();
   const size_t topics = options.topics > 0 ? static_cast<size_t>(options.topics) : 0;
@@ -121,19 +150,40 @@ void BuildTopics(const TermVectors& vectors, const std::vector<PhraseCluster>& c
     if (bases.size() >= tuning.baseClusters) break;
     if (c.members.size() >= tuning.baseMinMembers) bases.push_back(&c);
   }
-  CentroidMaker maker(vectors);
-  std::vector<SparseCentroid> centroids;
-  centroids.reserve(bases.size());
-  for (const PhraseCluster* b : bases) {
-    centroids.push_back(maker.OfDocuments(b->members.data(), b->members.size(), tuning.centroidTerms));
-  }
+  // k-means sees each document's heaviest terms only; the full rows go.
+  if (tuning.assignTerms > 0) vectors = vectors.Truncated(tuning.assignTerms);
+  LatentSpace space;
+  // A dimension needs several documents behind it: a small corpus gets
+  // fewer, so that its documents still share directions.
+  const size_t dims = std::min(tuning.latentDims,
+                               std::max<size_t>(2, n / tuning.documentsPerDimension));
+  space.Build(tuning.latentTerms > 0 ? vectors.Truncated(tuning.latentTerms) : vectors, dims,
+              tuning.powerSteps, tuning.seed);
+  AssignRule rule;
+  rule.placeRelative = topics > 0 ? 0 : tuning.placeRelativeAuto;
+  rule.rounds = tuning.rounds;
+  rule.settledChanges = static_cast<size_t>(tuning.settledShare * static_cast<double>(n));
+  rule.placeAbove = topics > 0 ? tuning.placeAboveK : tuning.placeAboveAuto;
+  rule.minTopicSize = minSize;
+  rule.moveAbove = tuning.moveAbove;
+  auto assign = [&](const std::vector<std::vector<size_t>>& seeds, const AssignRule& r) {
+    return AssignDocuments(vectors, seeds, r);
+  };
+  // The documents of each topic of an assignment.
+  auto groupsOf = [n](const Assignment& a) {
+    std::vector<std::vector<size_t>> groups(a.topicCount);
+    for (size_t d = 0; d < n; ++d) {
+      if (a.topic[d] >= 0) groups[static_cast<size_t>(a.topic[d])].push_back(d);
+    }
+    return groups;
+  };
   std::vector<std::vector<size_t>> seeds;
   switch (tuning.method) {
     case SeedMethod::kMergeCentroids:
-      seeds = SeedsByCentroids(bases, centroids, topics, tuning, &maker);
+      seeds = SeedsByCentroids(space, bases, topics, tuning);
       break;
     case SeedMethod::kLabelFirst:
-      seeds = SeedsByLabels(bases, centroids, topics, tuning);
+      seeds = SeedsByLabels(space, bases, topics, tuning);
       break;
     case SeedMethod::kMergeOverlap:
       seeds = SeedsByOverlap(bases, n, topics, minSize, tuning);
@@ -147,13 +197,43 @@ void BuildTopics(const TermVectors& vectors, const std::vector<PhraseCluster>& c
                                }),
                 seeds.end());
   }
-  AssignRule rule;
-  rule.placeRelative = topics > 0 ? 0 : tuning.placeRelativeAuto;
-  rule.rounds = tuning.rounds;
-  rule.placeAbove = topics > 0 ? tuning.placeAboveK : tuning.placeAboveAuto;
-  rule.minTopicSize = minSize;
-  rule.moveAbove = tuning.moveAbove;
-  const Assignment assignment = AssignDocuments(vectors, seeds, rule);
+  if (topics == 0 || tuning.method != SeedMethod::kMergeCentroids) {
+    const Assignment assignment = assign(seeds, rule);
+    NameTopics(clusters, assignment, tuning.labelPhrases, result);
+    return;
+  }
+  // With the topics asked, several starts: the bases merged to K, and to K
+  // times each factor of `starts` and grouped by k-means in the latent space
+  // and merged down to K there; each start then refined on the tf-idf rows.
+  // The one whose documents fit their topics best (the k-means objective)
+  // is kept; the earlier wins ties.
+  AssignRule fine = rule;
+  fine.placeAbove = 0;
+  fine.minTopicSize = 1;
+  fine.rounds = tuning.latentRounds;
+  Assignment assignment = assign(groupsOf(AssignDocuments(space, seeds, fine)), rule);
+  double best = Objective(assignment);
+  for (const size_t over : tuning.starts) {
+    if (over <= 1) continue;
+    const Assignment first =
+        AssignDocuments(space, SeedsByCentroids(space, bases, topics * over, tuning), fine);
+    const std::vector<std::vector<size_t>> groups = groupsOf(first);
+    MergeStop stop;
+    stop.groups = topics;
+    std::vector<std::vector<size_t>> coarse;
+    for (const std::vector<size_t>& g : MergePhraseClusters(space, groups, stop)) {
+      std::vector<size_t> docs;
+      for (const size_t t : g) docs.insert(docs.end(), groups[t].begin(), groups[t].end());
+      std::sort(docs.begin(), docs.end());
+      coarse.push_back(std::move(docs));
+    }
+    Assignment candidate = assign(groupsOf(AssignDocuments(space, coarse, fine)), rule);
+    const double fit = Objective(candidate);
+    if (fit > best) {
+      best = fit;
+      assignment = std::move(candidate);
+    }
+  }
   NameTopics(clusters, assignment, tuning.labelPhrases, result);
 }
 

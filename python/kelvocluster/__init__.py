@@ -2,11 +2,15 @@
 
     from kelvocluster import Clusterer
 
-    with Clusterer(max_clusters=1000, max_docs=200) as c:
+    with Clusterer() as c:
         c.add_file("a.txt")
-        c.add("足球比赛……", "doc-2")
-        for cluster in c.result():
-            print(cluster.id, cluster.words, cluster.documents)
+        c.add_many(["足球比赛……", "股市行情……"], ids=["doc-2", "doc-3"])
+        result = c.result()
+    for cluster in result.clusters:
+        print(cluster.id, cluster.size, cluster.label, cluster.documents)
+    print(result.unclustered, result.labels_)
+    for topic in result.overview().topics:    # topics, every document placed once
+        print(topic.label, topic.size, topic.score, topic.documents)
 
 The package loads the shared library ``libKelvoCluster.so.1`` with ctypes
 and finds the library and the default lexicon where ``make install`` put
@@ -17,11 +21,15 @@ state per process and works in the current directory: see ``Clusterer``
 for how the package deals with that.
 """
 
+from ._cluster import Cluster
 from ._clusterer import Clusterer
+from ._defaults import DEFAULT_MAX_CLUSTERS, DEFAULT_MAX_DOCS
 from ._errors import KelvoClusterError
 from ._locate import find_lexicon, find_library
-from ._result import Cluster, parse_result
+from ._overview import Overview, Topic
+from ._result import Result
+from ._result_file import parse_result
 
-__all__ = ["Clusterer", "Cluster", "KelvoClusterError", "parse_result",
-           "find_library", "find_lexicon"]
+__all__ = ["Clusterer", "Cluster", "Result", "Overview", "Topic", "KelvoClusterError", "parse_result",
+           "find_library", "find_lexicon", "DEFAULT_MAX_CLUSTERS", "DEFAULT_MAX_DOCS"]
 __version__ = "1.0.0"

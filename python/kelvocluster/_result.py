@@ -1,100 +1,82 @@
-"""The result file: one ``Cluster`` per ``<clus>`` element."""
+"""``Result``: the clusters of one ``Clusterer.result()`` call."""
 
 from __future__ import annotations
 
-import re
-import xml.etree.ElementTree as ET
-from dataclasses import dataclass, field
-from typing import Dict, List
+from pathlib import Path
+from typing import Iterator, List, Optional, Sequence, Tuple, Union, overload
 
-from ._errors import KelvoClusterError
-from ._text import LIBRARY_ENCODING
+from ._cluster import Cluster
+from ._overview import Overview, build_overview
+
+#: What ``overview()`` needs besides the clusters: the library file, the
+#: lexicon directory and the library bytes of every document.
+OverviewSource = Tuple[str, Path, List[bytes]]
 
 
-@dataclass
-class Cluster:
-    """One cluster of a result.
+class Result(Sequence[Cluster]):
+    """The listed clusters, and what they say about every document.
 
-    ``id`` is the cluster's index in the library's cluster list (ids may have
-    gaps). ``words`` are the label's feature names in order: the cluster's
-    own name first, then up to nine further names. ``documents`` are the
-    signatures of the listed member documents, best first. Texts are decoded
-    from GB18030; bytes that do not decode are kept as lone surrogates
-    (``surrogateescape``), so ``s.encode("gb18030", "surrogateescape")``
-    gives back the exact bytes of a signature given as bytes.
+    A Result is a sequence of its clusters (``len(result)``,
+    ``result[0]``, ``for cluster in result``), in the library's order.
+    ``documents`` holds the ids of every document taken since the Clusterer
+    was opened or cleared, in add order; a document's position in it is its
+    index in ``labels_`` and in ``Cluster.indices``.
     """
 
-    id: int
-    words: List[str] = field(default_factory=list)
-    documents: List[str] = field(default_factory=list)
+    def __init__(self, clusters: List[Cluster], documents: List[str],
+                 overview_source: Optional[OverviewSource] = None) -> None:
+        #: The listed clusters (at most ``max_clusters``), best first.
+        self.clusters: List[Cluster] = clusters
+        #: The id of each document, by position.
+        self.documents: List[str] = documents
+        labels: List[List[int]] = [[] for _ in documents]
+        for cluster in clusters:
+            for position in cluster.indices:
+                labels[position].append(cluster.id)
+        #: For each document (by position), the ids of the listed clusters
+        #: that hold it, in cluster order; empty when none does.
+        self.labels_: List[List[int]] = labels
+        self._overview_source = overview_source
+
+    def overview(self, topics: Optional[int] = None, *,
+                 min_topic_size: Optional[int] = None) -> Overview:
+        """Groups every document into topics of the overview library
+        (``libKelvoOverview``): about ``topics`` of them, or a number chosen
+        from the data when None; ``min_topic_size`` is the fewest documents
+        of a topic (None: the default rule). Each topic carries its label
+        (phrases, most representative first), score, documents with scores
+        and its phrase clusters; the documents placed nowhere are in
+        ``other``. Made from the listed clusters (raise ``max_clusters`` for
+        a larger corpus) and the texts the Clusterer kept; a Result made
+        by hand has no texts and raises KelvoClusterError."""
+        if self._overview_source is None:
+            from ._errors import KelvoClusterError
+            raise KelvoClusterError("this result has no texts to make an overview of",
+                                    "overview")
+        library, lexicon, texts = self._overview_source
+        return build_overview(library, lexicon, texts, self.documents, self.clusters, topics,
+                              min_topic_size)
 
     @property
-    def name(self) -> str:
-        """The cluster's own feature name (the label's first word)."""
-        return self.words[0] if self.words else ""
+    def unclustered(self) -> List[str]:
+        """The ids of the documents in none of the listed clusters, in add order."""
+        return [doc for doc, labels in zip(self.documents, self.labels_) if not labels]
 
+    def __len__(self) -> int:
+        return len(self.clusters)
 
-# The file is read as Latin-1, one character per byte, so that the XML parser
-# sees every byte unchanged whatever the document bytes are. Three things
-# that the library writes verbatim would still upset the parser, and are
-# made safe before parsing:
-#  - the label is escaped by the library ("&amp;", "&lt;", "]]&gt;"); a bare
-#    "&" or "<" (as in files of other writers) is escaped here, entities kept;
-#  - a signature may hold "]]>", which XML forbids in text: ">" is escaped;
-#  - C0 control characters other than tab and line feed are not XML
-#    characters, and a carriage return would be normalised away: they are
-#    moved to the private-use area for parsing and moved back afterwards.
-_FEATURE = re.compile(r"<feature>(.*?)</feature>", re.DOTALL)
-_DOC = re.compile(r"<doc>([^<]*)</doc>")
-_CONTROLS = [c for c in range(0x20) if c not in (0x09, 0x0A)]
-_HIDE: Dict[int, int] = {c: 0xE000 + c for c in _CONTROLS}
-_SHOW: Dict[int, int] = {0xE000 + c: c for c in _CONTROLS}
+    @overload
+    def __getitem__(self, index: int) -> Cluster: ...
 
+    @overload
+    def __getitem__(self, index: slice) -> List[Cluster]: ...
 
-_BARE_AMPERSAND = re.compile(r"&(?!amp;|lt;|gt;|quot;|apos;|#[0-9]+;|#x[0-9A-Fa-f]+;)")
+    def __getitem__(self, index: Union[int, slice]) -> Union[Cluster, List[Cluster]]:
+        return self.clusters[index]
 
+    def __iter__(self) -> Iterator[Cluster]:
+        return iter(self.clusters)
 
-def _escape_all(match: "re.Match[str]") -> str:
-    text = _BARE_AMPERSAND.sub("&amp;", match.group(1)).replace("<", "&lt;").replace(">", "&gt;")
-    return f"<feature>{text}</feature>"
-
-
-def _escape_gt(match: "re.Match[str]") -> str:
-    return "<doc>" + match.group(1).replace(">", "&gt;") + "</doc>"
-
-
-def _decode(text: str) -> str:
-    return text.translate(_SHOW).encode("latin-1").decode(LIBRARY_ENCODING, "surrogateescape")
-
-
-def parse_result(data: bytes) -> List[Cluster]:
-    """Parses the bytes of a result file (as the library writes it, GB2312
-    declared) into clusters in file order. Raises KelvoClusterError when the
-    bytes are not a result file."""
-    text = data.decode("latin-1")
-    if text.startswith("<?xml"):
-        end = text.find("?>")
-        if end < 0:
-            raise KelvoClusterError("the result file has an unterminated XML declaration")
-        text = text[end + 2:]
-    text = _FEATURE.sub(_escape_all, text)
-    text = _DOC.sub(_escape_gt, text)
-    text = text.translate(_HIDE)
-    try:
-        root = ET.fromstring(text)
-    except ET.ParseError as err:
-        raise KelvoClusterError(f"the result file is not well-formed XML: {err}") from err
-    if root.tag != "KelvoCluster-Result":
-        raise KelvoClusterError(f"the result file's root element is <{root.tag}>, "
-                                "not <KelvoCluster-Result>")
-    clusters: List[Cluster] = []
-    for element in root.iter("clus"):
-        try:
-            cluster_id = int(element.get("id", ""))
-        except ValueError as err:
-            raise KelvoClusterError("a <clus> element of the result file has no numeric id") from err
-        label = _decode(element.findtext("feature") or "")
-        docs = element.find("docs")
-        documents = [] if docs is None else [_decode(d.text or "") for d in docs.iter("doc")]
-        clusters.append(Cluster(cluster_id, [w for w in label.split(" ") if w], documents))
-    return clusters
+    def __repr__(self) -> str:
+        return (f"<Result {len(self.clusters)} clusters, {len(self.documents)} documents, "
+                f"{len(self.unclustered)} unclustered>")

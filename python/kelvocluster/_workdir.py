@@ -9,6 +9,7 @@ import tempfile
 from pathlib import Path
 from typing import Iterator, Optional
 
+from ._errors import KelvoClusterError
 from ._locate import LEXICON_FILES
 
 #: The library's log file, relative to its working directory.
@@ -18,7 +19,8 @@ LOG_PREFIX_LENGTH = 22
 
 
 class PrivateWorkdir:
-    """A fresh temporary directory holding links to the lexicon files.
+    """A fresh temporary directory holding links to the lexicon files (none
+    when ``lexicon_dir`` is None).
 
     The library reads its lexicon from, and writes its log, result and index
     block files to, the process's current directory; ``entered()`` makes
@@ -26,9 +28,11 @@ class PrivateWorkdir:
     the caller's. ``remove()`` deletes the directory with all it holds.
     """
 
-    def __init__(self, lexicon_dir: Path) -> None:
+    def __init__(self, lexicon_dir: Optional[Path]) -> None:
         #: Absolute path of the directory.
         self.path: Path = Path(tempfile.mkdtemp(prefix="kelvocluster-")).resolve()
+        if lexicon_dir is None:
+            return
         try:
             for name in LEXICON_FILES:
                 source = lexicon_dir / name
@@ -42,10 +46,19 @@ class PrivateWorkdir:
             self.remove()
             raise
 
+    @classmethod
+    def empty(cls) -> "PrivateWorkdir":
+        """A fresh directory without lexicon links."""
+        return cls(None)
+
     @contextlib.contextmanager
-    def entered(self) -> Iterator[None]:
+    def entered(self, recreate: bool = False) -> Iterator[None]:
         """Makes this directory current; restores the caller's afterwards,
         also when an exception leaves the block.
+
+        When the directory is gone (removed by a cleaner of temporary files)
+        this raises KelvoClusterError, or with ``recreate`` makes it again,
+        empty, so that the library can still be released.
 
         The caller's directory is held open by descriptor where the platform
         allows, so it is restored even if it was renamed meanwhile."""
@@ -60,7 +73,7 @@ class PrivateWorkdir:
         if saved_fd is None:
             saved_path = os.getcwd()
         try:
-            os.chdir(self.path)
+            self._change_into(recreate)
             yield
         finally:
             if saved_fd is not None:
@@ -71,6 +84,19 @@ class PrivateWorkdir:
             else:
                 assert saved_path is not None
                 os.chdir(saved_path)
+
+    def _change_into(self, recreate: bool) -> None:
+        try:
+            os.chdir(self.path)
+            return
+        except (FileNotFoundError, NotADirectoryError):
+            if not recreate:
+                raise KelvoClusterError(
+                    f"the private working directory {self.path} is gone (removed while the "
+                    "Clusterer was open); the documents added are lost: close this Clusterer "
+                    "and open a new one") from None
+        os.makedirs(self.path, mode=0o700, exist_ok=True)
+        os.chdir(self.path)
 
     @property
     def log_path(self) -> Path:

@@ -18,7 +18,7 @@ import pytest
 
 import kelvocluster
 from kelvocluster import KelvoClusterError, find_lexicon, find_library
-from kelvocluster import _clusterer
+from kelvocluster._process import ProcessState
 
 PROJECT_DIR = Path(__file__).resolve().parents[2]
 SAMPLE_DIR = PROJECT_DIR / "examples" / "sample"
@@ -42,7 +42,7 @@ def isolated(tmp_path: Path, monkeypatch: pytest.MonkeyPatch) -> Iterator[Path]:
     monkeypatch.chdir(cwd)
     monkeypatch.setattr(tempfile, "tempdir", str(temp))
     yield cwd
-    still_open = _clusterer._ProcessState.open
+    still_open = ProcessState.open is not None
     assert os.getcwd() == str(cwd), "the current directory was changed"
     assert sorted(os.listdir(cwd)) == [], "files were left in the current directory"
     assert sorted(os.listdir(temp)) == [], "the private working directory was left behind"

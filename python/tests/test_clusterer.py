@@ -3,6 +3,7 @@
 from __future__ import annotations
 
 import os
+import shutil
 import subprocess
 import sys
 import threading
@@ -13,6 +14,7 @@ import pytest
 
 from conftest import cluster_tuples
 from kelvocluster import Cluster, Clusterer, KelvoClusterError, find_lexicon, find_library
+from kelvocluster._native import NativeLibrary
 
 pytestmark = pytest.mark.usefixtures("clusterer_env")
 
@@ -77,9 +79,9 @@ def test_results_repeat_and_clear_empties(sample_files: List[Path]) -> None:
         first = c.result_xml()
         assert c.result_xml() == first  # nothing added: the kept clusters again
         c.clear()
-        assert c.result() == []
-        c.add_file(sample_files[0])
-        assert c.result() != []
+        assert list(c.result()) == [] and c.result().documents == []
+        assert c.add_file(sample_files[0]) == 0  # positions start again
+        assert len(c.result()) > 0
 
 
 def test_huge_document_is_refused_with_the_library_message() -> None:
@@ -95,24 +97,20 @@ def test_huge_document_is_refused_with_the_library_message() -> None:
         c.result()
 
 
-def test_each_failure_reports_its_own_message() -> None:
-    with Clusterer() as c:
-        with pytest.raises(KelvoClusterError, match="^parameter nMaxDoc is not big than zero!$"):
-            c.set_limits(5, 0)
-        with pytest.raises(KelvoClusterError, match="^parameter nMaxDoc is not big than zero!$"):
-            c.set_limits(5, -1)  # the same failure twice in a row
-        with pytest.raises(KelvoClusterError, match="^the content of x is too huge!$"):
-            c.add(b"a" * 720001, "x")
-        with pytest.raises(KelvoClusterError, match="^parameter nMaxClus is not big than zero!$"):
-            c.set_limits(0, 5)
-
-
-def test_bad_limits_at_opening_close_the_clusterer() -> None:
-    with pytest.raises(KelvoClusterError, match="^parameter nMaxClus is not big than zero!$"):
-        Clusterer(max_clusters=0)
-    with pytest.raises(ValueError):
-        Clusterer(max_docs=2**31)
-    with Clusterer() as c:  # nothing was left open
+@pytest.mark.parametrize("limits, error, text", [
+    ({"max_clusters": 0}, ValueError, "^max_clusters must be from 1 to 2147483647, got 0$"),
+    ({"max_docs": -1}, ValueError, "^max_docs must be from 1 to 2147483647, got -1$"),
+    ({"max_docs": 2**31}, ValueError, "^max_docs must be from 1 to 2147483647, got 2147483648$"),
+    ({"max_clusters": 2.0}, TypeError, "^max_clusters must be an int, not float$"),
+    ({"max_docs": True}, TypeError, "^max_docs must be an int, not bool$"),
+])
+def test_bad_limits_raise_value_or_type_error(limits: dict, error: type, text: str) -> None:
+    with pytest.raises(error, match=text):
+        Clusterer(**limits)
+    with Clusterer() as c:  # nothing was left open; set_limits checks alike
+        with pytest.raises(error, match=text):
+            c.set_limits(limits.get("max_clusters", 5), limits.get("max_docs", 5))
+        assert (c.max_clusters, c.max_docs) == (1000, 200)  # unchanged
         c.add(FOOTBALL, "1")
 
 
@@ -265,18 +263,54 @@ def test_quiet_keeps_library_output_off_a_terminal(sample_files: List[Path], qui
 
 
 @pytest.mark.skipif(not hasattr(os, "fork"), reason="no fork")
-def test_a_forked_child_leaves_the_parents_session_alone(sample_files: List[Path]) -> None:
+def test_a_forked_child_refuses_the_parents_clusterer_and_opens_its_own(
+        sample_files: List[Path]) -> None:
     with Clusterer() as c:
         c.add_file(sample_files[0])
         pid = os.fork()
-        if pid == 0:  # the child: closing must not release the parent's state
+        if pid == 0:  # the child reports by its exit status
+            code = 1
             try:
-                c.close()
-                os._exit(0 if c.workdir.is_dir() else 1)
+                try:
+                    c.add(FOOTBALL, "from the child")
+                    code = 2  # the parent's session was used
+                except KelvoClusterError as err:
+                    if "cannot be used in process" in str(err):
+                        c.close()  # only marks it closed here
+                        code = 3 if c.workdir.is_dir() else 4
+                        with Clusterer() as own:
+                            own.add_many(p.read_bytes() for p in sample_files[1:])
+                            result = own.result()  # names none of the parent's documents
+                        if (result.documents == [str(i) for i in range(len(sample_files) - 1)]
+                                and len(result) > 0 and c.workdir.is_dir()):
+                            code = 0
             finally:
-                os._exit(2)
+                os._exit(code)
         _, status = os.waitpid(pid, 0)
         assert os.waitstatus_to_exitcode(status) == 0
         for path in sample_files[1:]:
             c.add_file(path)
-        assert c.result()
+        assert c.result().documents == [str(p) for p in sample_files]
+
+
+def test_a_removed_private_directory_raises_and_close_still_releases(
+        monkeypatch: pytest.MonkeyPatch) -> None:
+    released: List[str] = []
+    real_exit = NativeLibrary.exit
+
+    def spy_exit(native: NativeLibrary) -> None:
+        released.append(os.getcwd())
+        real_exit(native)
+    monkeypatch.setattr(NativeLibrary, "exit", spy_exit)
+    c = Clusterer()
+    c.add(FOOTBALL * 3, "1")
+    workdir = c.workdir
+    shutil.rmtree(workdir)  # as a cleaner of temporary files would
+    for call in (lambda: c.add(FOOTBALL, "2"), c.result, c.clear, lambda: c.set_limits(1, 1)):
+        with pytest.raises(KelvoClusterError, match="private working directory .* is gone"):
+            call()
+    c.close()
+    assert released == [str(workdir)] and not workdir.exists()
+    with Clusterer() as fresh:  # the library was released and starts again
+        fresh.add(FOOTBALL * 3, "new")
+        assert fresh.result().documents == ["new"]

@@ -25,4 +25,5 @@ def test_readme_example_runs_as_printed(sample_files: List[Path], tmp_path: Path
     assert done.returncode == 0, done.stderr.decode(errors="replace")
     lines = done.stdout.decode("utf-8").splitlines()
     assert re.fullmatch(r"[1-9]\d* clusters", lines[0]), lines
-    assert 1 < len(lines) <= 6 and all("first: examples/sample/" in line for line in lines[1:])
+    assert 2 < len(lines) <= 7 and all("first: examples/sample/" in line for line in lines[1:-1])
+    assert re.fullmatch(r"\d+ in no cluster, such as \[.*\]", lines[-1]), lines

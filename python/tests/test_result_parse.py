@@ -26,8 +26,8 @@ def test_clusters_in_file_order_with_gaps_in_ids() -> None:
                        clus(0, b"\xd7\xe3\xc7\xf2 \xb1\xc8\xc8\xfc ", b"12", b"7"),
                        clus(2, b"\xbe\xad\xbc\xc3 ", b"\xce\xc4\xb5\xb5.txt"))
     assert parse_result(data) == [
-        Cluster(0, ["足球", "比赛"], ["12", "7"]),
-        Cluster(2, ["经济"], ["文档.txt"]),
+        Cluster(0, ["足球", "比赛"], ["12", "7"], size=2, rank=0),
+        Cluster(2, ["经济"], ["文档.txt"], size=1, rank=1),
     ]
     assert parse_result(data)[0].name == "足球"
 

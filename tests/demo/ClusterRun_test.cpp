@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -17,10 +18,12 @@
 #include "DemoKelvoClusterDlg.h"
 #include "DemoTexts.h"
 #include "KelvoCluster.h"
+#include "LexiconWorkdir.h"
 #include "ProgressCounters.h"
 #include "ReadResultFile.h"
 #include "ReplaceAll.h"
 #include "Resource.h"
+#include "platform/CodePage.h"
 #include "support/RecordingBackend.h"
 #include "support/TempFolder.h"
 
@@ -114,6 +117,29 @@ class ClusterRunTest : public ::testing::Test {
     return testing::internal::GetCapturedStdout();
   }
 
+  // Presses "语料聚类" in the main dialog while the user has typed `typed`
+  // into the folder box (nothing when null) and the folder chooser answers
+  // `chosen` (cancel when null). Returns whether a run started.
+  bool PressClusterWith(CDemoKelvoClusterDlg& dlg, const char* typed, const char* chosen) {
+    app.SetMainWindow(&dlg);
+    backend.folderChosen = chosen != nullptr;
+    backend.folderPath = chosen != nullptr ? chosen : "";
+    bool started = false;
+    backend.onModal = [&](platform::Dialog& d) {
+      if (d.TemplateId() != IDD_DEMOKELVOCLUSTER_DIALOG) return;
+      if (typed != nullptr) backend.edits[IDC_EDIT_FOLDER] = typed;
+      d.OnCommand(IDC_BUTTON_CLUSTER);
+      started = dlg.m_bRunning;
+      WaitForRun(dlg);
+      d.OnCommand(platform::kIdOk);
+    };
+    testing::internal::CaptureStdout();
+    dlg.DoModal();
+    testing::internal::GetCapturedStdout();
+    app.SetMainWindow(nullptr);
+    return started;
+  }
+
   TempFolder work{true};
   TempFolder corpus;
   RecordingBackend backend;
@@ -126,7 +152,6 @@ TEST_F(ClusterRunTest, ShowsTheLibraryResultWithCarriageReturns) {
   ASSERT_NE(expected.find("KelvoCluster-Result"), std::string::npos);
 
   CDemoKelvoClusterDlg dlg;
-  backend.edits[IDC_EDIT_FOLDER] = "/typed/by/hand";  // overwritten by the run's first push
   const std::string out = RunDialog(dlg, corpus.path());
 
   EXPECT_EQ(dlg.m_strResult, expected);
@@ -142,6 +167,47 @@ TEST_F(ClusterRunTest, ShowsTheLibraryResultWithCarriageReturns) {
   EXPECT_EQ(CountOf(out, KELVO_TEXT_LOADING), 1u);
   for (const std::string& path : CollectTextFiles(corpus.path())) {
     EXPECT_NE(dlg.m_strResult.find(path), std::string::npos) << path;  // the signatures
+  }
+}
+
+TEST_F(ClusterRunTest, AUtf8FolderClustersLikeItsGb2312Original) {
+  WriteCorpus(corpus.path());
+  const std::string expected = LibraryResult(corpus.path());
+  TempFolder utf8;  // the same documents as UTF-8, every other one with a byte-order mark
+  int n = 0;
+  for (const char* text : kDocuments) {
+    const std::string mark = n % 2 != 0 ? "\xEF\xBB\xBF" : "";
+    demo_test::WriteBytes(utf8.Join("doc" + std::to_string(++n) + ".txt"),
+                          mark + platform::Gb18030ToUtf8(text));
+  }
+  CDemoKelvoClusterDlg dlg;
+  RunDialog(dlg, utf8.path());
+  std::string shown = dlg.m_strResult;
+  ReplaceAll(shown, utf8.path(), corpus.path());  // both names are equally long
+  EXPECT_EQ(shown, expected);
+}
+
+TEST_F(ClusterRunTest, AFolderTypedIntoTheBoxOrAskedForIsClustered) {
+  WriteCorpus(corpus.path());
+  const std::string expected = LibraryResult(corpus.path());
+  const std::string folder = corpus.path();
+  struct Case {
+    const char* typed;   // into the folder box, or nothing
+    const char* chosen;  // the chooser's answer when asked, or cancel
+    bool asked;          // whether the chooser opened
+    bool clustered;
+  };
+  for (const Case& c : {Case{folder.c_str(), nullptr, false, true},
+                        Case{nullptr, folder.c_str(), true, true},
+                        Case{" ", folder.c_str(), true, true},
+                        Case{nullptr, nullptr, true, false}}) {
+    backend.browseCalls.clear();
+    backend.messageBoxes.clear();
+    CDemoKelvoClusterDlg dlg;
+    EXPECT_EQ(PressClusterWith(dlg, c.typed, c.chosen), c.clustered);
+    EXPECT_EQ(backend.browseCalls.size(), c.asked ? 1u : 0u);
+    EXPECT_EQ(dlg.m_strResult, c.clustered ? expected : "");
+    EXPECT_EQ(backend.messageBoxes.size(), c.clustered ? 0u : 1u);  // "未选择文件夹！"
   }
 }
 
@@ -270,6 +336,51 @@ TEST_F(ClusterRunTest, EndingTheDialogDuringARunStopsTheWorkerBetweenFilesAndWai
   // The library was left released: it starts again.
   EXPECT_TRUE(CLUS_Init());
   CLUS_Exit();
+}
+
+// The program started in a folder without the lexicon finds it (here by
+// KELVO_LEXICON), runs the library in a private folder, clusters a folder
+// typed relative to where it started, and leaves that folder as it was.
+TEST(ProgramStartTest, RunsWithTheLexiconFoundElsewhereAndLeavesNothingBehind) {
+  if (!demo_test::DefaultLexiconExists()) GTEST_SKIP() << "no default lexicon in the build";
+  TempFolder start(true);
+  std::filesystem::create_directory(start.Join("corpus"));
+  int n = 0;
+  for (const char* text : kDocuments) {
+    demo_test::WriteBytes(start.Join("corpus/doc" + std::to_string(++n) + ".txt"), text);
+  }
+  setenv("KELVO_LEXICON", KELVO_LEXICON_DIR, 1);
+  RecordingBackend backend;
+  CDemoKelvoClusterApp app;
+  std::string result;
+  std::string runFolder;
+  backend.onModal = [&](platform::Dialog& d) {
+    if (d.TemplateId() != IDD_DEMOKELVOCLUSTER_DIALOG) return;
+    auto& dlg = static_cast<CDemoKelvoClusterDlg&>(d);
+    runFolder = std::filesystem::current_path().string();
+    backend.edits[IDC_EDIT_FOLDER] = "corpus";
+    d.OnCommand(IDC_BUTTON_CLUSTER);
+    for (int i = 0; i < 12000 && dlg.m_bRunning; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    result = dlg.m_strResult;
+    d.OnCommand(platform::kIdOk);
+  };
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(app.InitInstance());
+  testing::internal::GetCapturedStdout();
+  unsetenv("KELVO_LEXICON");
+
+  EXPECT_NE(result.find("<clus id="), std::string::npos) << result;
+  EXPECT_NE(result.find(start.Join("corpus/doc")), std::string::npos) << result;
+  EXPECT_NE(runFolder, start.path());
+  EXPECT_FALSE(demo_test::Exists(runFolder));  // the private folder is gone
+  EXPECT_EQ(std::filesystem::current_path().string(), start.path());
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(start.path())) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"corpus"});
 }
 
 }  // namespace

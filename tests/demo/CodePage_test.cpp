@@ -12,6 +12,22 @@ using platform::Gb18030ToUtf8;
 using platform::IsValidGb2312;
 using platform::IsValidUtf8;
 using platform::SystemTextToUtf8;
+using platform::Utf8ToGb18030;
+
+TEST(CodePage, EncodesUtf8ToGb18030WithoutTheByteOrderMark) {
+  const struct {
+    std::string utf8;
+    std::string gb;
+  } cases[] = {
+      {"中文 abc", "\xD6\xD0\xCE\xC4 abc"},
+      {"\xEF\xBB\xBF中文", "\xD6\xD0\xCE\xC4"},  // the mark is dropped
+      {"a\xEF\xBB\xBF", "a\x84\x31\x95\x33"},    // only a leading one
+      {"镕", "\xE9\x46"},                             // GBK, not GB2312
+      {"\xF0\x9F\x98\x80", "\x94\x39\xFC\x36"},  // beyond the BMP, four bytes
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8ToGb18030(c.utf8), c.gb) << c.utf8;
+}
 
 TEST(CodePage, DecodesGb2312Text) {
   EXPECT_EQ(Gb18030ToUtf8("\xD6\xD0\xCE\xC4 abc"), "中文 abc");

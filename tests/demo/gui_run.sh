@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Drives DemoKelvoCluster under Xvfb as a user would, with xdotool: "..." and
-# a typed folder, "语料聚类", a wait for the progress bar to reach 100, a
-# screenshot of the window with the result, then both about boxes (the
-# system-menu entry through the right-click menu, "关于", Escape in the main
-# dialog) and "退出". The program's trace (KELVO_DEMO_TRACE=1) tells where
+# Drives DemoKelvoCluster under Xvfb as a user would, with xdotool. The
+# program starts in an empty folder and is told the lexicon with --lexicon.
+# "语料聚类" with no folder opens the folder chooser; a typed folder there
+# starts the run; a wait for the progress bar to reach 100, a screenshot of
+# the window with the result, then both about boxes (the system-menu entry
+# through the right-click menu, "关于", Escape in the main dialog) and
+# "退出". The start folder must stay empty and the private folder in which
+# the library ran must be gone. The program's trace (KELVO_DEMO_TRACE=1) tells where
 # the windows and buttons are and when things happened.
 #
 # Usage: gui_run.sh PROGRAM LEXICON_DIR CORPUS_DIR SCREENSHOT.png
@@ -95,9 +98,8 @@ if ! ls "$corpus"/*.txt >/dev/null 2>&1; then
   printf '\xC6\xC0\xB2\xE2\xCF\xD4\xCA\xBE\xD5\xE2\xBF\xEE\xD5\xDB\xB5\xFE\xC6\xC1\xCA\xD6\xBB\xFA\xB5\xC4\xB5\xE7\xB3\xD8\xD0\xF8\xBA\xBD\xB1\xED\xCF\xD6\xB3\xF6\xC9\xAB\xA1\xA3' >"$corpus/b.txt"
 fi
 
-# Working directory with the lexicon; a stand-in web opener that records.
-mkdir -p "$work/run" "$work/bin"
-for f in Dict.pdat Dict.wordlist stop.ung; do ln -s "$lexicon/$f" "$work/run/$f"; done
+# An empty folder to start in; a stand-in web opener that records.
+mkdir -p "$work/run" "$work/bin" "$work/tmp"
 opened="$work/opened.txt"
 printf '#!/bin/sh\nprintf "%%s\\n" "$@" >> "%s"\n' "$opened" >"$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
@@ -112,15 +114,15 @@ done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n 1 "$work/display")"
 
-(cd "$work/run" && PATH="$work/bin:$PATH" KELVO_DEMO_TRACE=1 exec "$program" \
-  >"$work/stdout.log" 2>"$trace") &
+(cd "$work/run" && PATH="$work/bin:$PATH" TMPDIR="$work/tmp" KELVO_DEMO_TRACE=1 \
+  exec "$program" --lexicon "$lexicon" >"$work/stdout.log" 2>"$trace") &
 program_pid=$!
 
 wait_for "window 102 shown"
 main=$(window_of 102)
 
-# "..." and a typed folder.
-click_control 1001
+# "语料聚类" with no folder yet asks for one; a typed folder starts the run.
+click_control 1002
 wait_for "window chooser shown"
 chooser=$(window_of chooser)
 xdotool mousemove --window "$chooser" 5 5
@@ -128,9 +130,6 @@ xdotool windowfocus --sync "$chooser" 2>/dev/null
 xdotool type --delay 10 "$corpus"
 xdotool key Return
 wait_for "folder chooser closed $corpus"
-
-# "语料聚类" and the whole run.
-click_control 1002
 wait_for "progress 1008 100" 1 180
 sleep 1  # the last redraw
 import -window "$main" "$shot" || fail "no screenshot"
@@ -138,7 +137,8 @@ last_text=$(grep "text 1020 " "$trace" | tail -n 1 | awk '{ print $4 }')
 [ "${last_text:-0}" -gt 0 ] || fail "the result box stayed empty"
 LC_ALL=C grep -q "$(printf '\xBC\xD3\xD4\xD8\xCE\xC4\xD5\xC2')" "$work/stdout.log" ||
   fail "no loading line on the standard output"
-[ ! -e "$work/run/ClusterResult.xml" ] || fail "the result file was left behind"
+[ -z "$(ls -A "$work/run")" ] || fail "the start folder is not empty: $(ls -A "$work/run")"
+[ -n "$(ls -A "$work/tmp")" ] || fail "no private folder for the library under \$TMPDIR"
 
 # The program's about box through the system menu (right click).
 xdotool mousemove --window "$main" 400 560 click 3
@@ -185,6 +185,7 @@ wait "$program_pid"
 rc=$?
 program_pid=
 [ "$rc" -eq 0 ] || fail "the program ended with $rc"
+[ -z "$(ls -A "$work/tmp")" ] || fail "the private folder was left behind: $(ls -A "$work/tmp")"
 
 echo "screenshot: $shot"
 echo "1 passed, 0 failed"

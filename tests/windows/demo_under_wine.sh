@@ -10,10 +10,9 @@
 # The folder chooser takes the program's flags, among them "browse for
 # computer", with which the shell accepts computers only: so the chooser is
 # opened and cancelled (the program then says "未选择文件夹！"), and the run
-# clusters the folder that the program takes without a choice, the root of
-# the current drive. That drive is the sample folder (a drive letter of the
-# Wine prefix), which is also the program's working directory with the
-# lexicon. The program's trace lines (KELVO_DEMO_TRACE=1) tell each step's
+# clusters a folder typed into the folder box, "K:", the root of a drive
+# that is the sample folder (a drive letter of the Wine prefix), which is
+# also the program's working directory with the lexicon. The program's trace lines (KELVO_DEMO_TRACE=1) tell each step's
 # end. Needs Xvfb, xdotool and ImageMagick's import.
 set -euo pipefail
 exe=$1 lexicon=$2 sample=$3 output=$4
@@ -183,7 +182,10 @@ shot no-folder-message
 find_window DemoKelvoCluster
 keys_to "$found" Return
 
-# A clustering run of the current drive's root, the corpus folder.
+# A clustering run of the folder typed into the box: drive K:, the corpus folder.
+click_main 185 13
+sleep 0.3
+xdotool type --delay 150 'K:'
 click_main 385 13
 wait_trace 'progress 1008 100'
 wait_trace 'text 1020 [1-9][0-9]* bytes'

@@ -64,6 +64,10 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
     target_include_directories(demo_resources_test PRIVATE "${PROJECT_SOURCE_DIR}/demo/win32")
     target_link_libraries(demo_resources_test PRIVATE kelvo_demo_logic GTest::gtest_main)
     gtest_discover_tests(demo_resources_test DISCOVERY_TIMEOUT 60 PROPERTIES LABELS windows)
+    # The UTF-8 conversion of corpus files through the Win32 code pages.
+    add_executable(demo_conversion_test "${CMAKE_CURRENT_LIST_DIR}/demo_conversion_test.cpp")
+    target_link_libraries(demo_conversion_test PRIVATE kelvo_demo_logic GTest::gtest_main)
+    gtest_discover_tests(demo_conversion_test DISCOVERY_TIMEOUT 60 PROPERTIES LABELS windows)
   endif()
 
   # The demonstration program under Xvfb and Wine, driven as a user would.

@@ -43,6 +43,8 @@ constexpr char kFooter[] =
     "  kelvocluster --format text examples/sample\n"
     "  kelvocluster -r corpus/ -o result.xml\n"
     "  kelvocluster --lines --format json headlines.txt\n"
+    "  kelvocluster --overview --format text examples/sample\n"
+    "  kelvocluster --format html -o report.html corpus/\n"
     "  grep 2024 headlines.txt | kelvocluster --lines --format text -\n";
 
 }  // namespace
@@ -60,7 +62,8 @@ int ParseCommandLine(int argc, char** argv, ToolOptions* options) {
       {"gbk", InputEncoding::kGbk},       {"gb18030", InputEncoding::kGb18030},
       {"utf-8", InputEncoding::kUtf8}};
   const std::map<std::string, OutputFormat> formats = {
-      {"xml", OutputFormat::kXml}, {"json", OutputFormat::kJson}, {"text", OutputFormat::kText}};
+      {"xml", OutputFormat::kXml}, {"json", OutputFormat::kJson}, {"text", OutputFormat::kText},
+      {"html", OutputFormat::kHtml}};
   const std::map<std::string, OutputEncoding> outputEncodings = {
       {"utf-8", OutputEncoding::kUtf8}, {"gb2312", OutputEncoding::kGb2312}};
 
@@ -76,8 +79,9 @@ int ParseCommandLine(int argc, char** argv, ToolOptions* options) {
   app.add_option("-o,--output", options->output, "Write the result to FILE (replaced when complete) instead of standard output; - for standard output")
       ->type_name("FILE");
   app.add_option("--format", format,
-                 "xml: the library's result file; json: clusters as JSON; text: a table")
-      ->check(CLI::IsMember({"xml", "json", "text"}))
+                 "xml: the library's result file; json: clusters as JSON; text: a table; "
+                 "html: the overview as a self-contained report page")
+      ->check(CLI::IsMember({"xml", "json", "text", "html"}))
       ->capture_default_str();
   app.add_option("--output-encoding", outputEncoding,
                  "Encoding of xml and text output; gb2312 keeps the library's bytes")
@@ -99,6 +103,16 @@ int ParseCommandLine(int argc, char** argv, ToolOptions* options) {
   app.add_flag("--keep-workdir", options->keepWorkdir,
                "Keep the private working directory and print its path on standard error");
   app.add_flag("-q,--quiet", options->quiet, "No progress bar");
+  app.add_flag("--overview", options->overview,
+               "Also group the documents into topics (json and text formats), each named by "
+               "phrases, with every document in one topic or in Other");
+  app.add_option("--topics", options->topics,
+                 "With --overview: about this many topics (default: chosen from the data)")
+      ->check(CLI::Range(1, INT_MAX));
+  app.add_option("--min-topic-size", options->minTopicSize,
+                 "With --overview: fewest documents of a topic (default: 2, or 1 in 200 "
+                 "documents when more)")
+      ->check(CLI::Range(1, INT_MAX));
 
   // A value given twice: the later one counts, as in most tools.
   for (CLI::Option* option : app.get_options()) {
@@ -116,6 +130,21 @@ int ParseCommandLine(int argc, char** argv, ToolOptions* options) {
   options->outputEncoding = outputEncodings.at(outputEncoding);
   if (options->format == OutputFormat::kJson && options->outputEncoding != OutputEncoding::kUtf8) {
     std::cerr << "kelvocluster: --output-encoding: JSON output is always UTF-8\n";
+    return kExitUsage;
+  }
+  if (options->format == OutputFormat::kHtml) {
+    if (options->outputEncoding != OutputEncoding::kUtf8) {
+      std::cerr << "kelvocluster: --output-encoding: the html report is always UTF-8\n";
+      return kExitUsage;
+    }
+    options->overview = true;
+  }
+  if ((options->topics > 0 || options->minTopicSize > 0) && !options->overview) {
+    std::cerr << "kelvocluster: --topics and --min-topic-size need --overview\n";
+    return kExitUsage;
+  }
+  if (options->overview && options->format == OutputFormat::kXml) {
+    std::cerr << "kelvocluster: --overview: choose --format json, text or html\n";
     return kExitUsage;
   }
   return -1;

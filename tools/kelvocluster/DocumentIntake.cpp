@@ -204,6 +204,7 @@ void DocumentIntake::AddText(const std::string& gb, const std::string& signature
   std::string error;
   if (!session_->Add(gb, SignatureForLibrary(signature), &error)) return Skip(signature, error);
   documents_.push_back(RunDocument{GbToUtf8(session_->signatures().back()), std::move(preview)});
+  if (texts_ != nullptr) texts_->push_back(gb);
 }
 
 int DocumentIntake::SpoolStandardInput() {

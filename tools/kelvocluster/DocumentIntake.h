@@ -45,6 +45,10 @@ class DocumentIntake {
   // Adds the documents of one input.
   void Add(const InputFile& file);
 
+  // Keeps the GB text of every document taken in *texts (not owned), in
+  // input order, for the overview.
+  void KeepTexts(std::vector<std::string>* texts) { texts_ = texts; }
+
   // The documents taken so far, in input order.
   std::vector<RunDocument>& documents() { return documents_; }
 
@@ -70,6 +74,7 @@ class DocumentIntake {
   SkipListener onSkip_;                 // told of every refusal
   std::vector<RunDocument> documents_;  // the documents taken, in input order
   int spooled_ = 0;                     // files spooled so far, for their names
+  std::vector<std::string>* texts_ = nullptr;  // where the texts taken are kept, or none
 };
 
 }  // namespace kelvocluster

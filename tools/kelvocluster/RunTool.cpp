@@ -21,6 +21,7 @@
 #include "ProgressBar.h"
 #include "ResultDocument.h"
 #include "ResultFormats.h"
+#include "RunOverview.h"
 #include "RunResult.h"
 #include "StopSignals.h"
 #include "TextEncoding.h"
@@ -62,22 +63,40 @@ bool CurrentDirectory(std::string* dir, std::string* error) {
 }
 
 // The output text for the result bytes `gb` in the chosen format; the
-// readable formats also show `documents`.
+// readable formats also show `documents`, and with --overview the topics
+// made from `texts` with the lexicon of `lexicon`.
 bool FormatResult(const std::string& gb, const ToolOptions& options,
-                  std::vector<RunDocument> documents, std::string* out, std::string* error) {
+                  std::vector<RunDocument> documents, std::vector<std::string> texts,
+                  const std::string& lexicon, std::string* out, std::string* error) {
   const std::string utf8 = ResultXmlToUtf8(gb);
   if (options.format == OutputFormat::kXml) {
     *out = options.outputEncoding == OutputEncoding::kGb2312 ? gb : utf8;
     return true;
   }
   ResultDocument result;
-  if (!ParseResultXml(utf8, &result, error)) return false;
+  if (!ParseResultXml(utf8, &result, error)) {
+    *error = "the result file does not parse: " + *error;
+    return false;
+  }
   const RunResult run =
       MakeRunResult(result, std::move(documents), options.maxClusters, options.maxDocs);
-  if (options.format == OutputFormat::kJson) {
+  kelvo_overview::Result overview;
+  if (options.overview && !BuildRunOverview(lexicon, run, std::move(texts), options.topics,
+                                            options.minTopicSize, &overview, error)) {
+    *error = "no overview: " + *error;
+    return false;
+  }
+  if (options.format == OutputFormat::kJson || options.format == OutputFormat::kHtml) {
     *out = FormatJson(run);
+    if (options.overview) *out = AddOverviewToJson(*out, run, overview);
+    if (options.format == OutputFormat::kHtml) {
+      std::string title = "KelvoCluster overview:";
+      for (const std::string& path : options.paths) title += " " + path;
+      *out = kelvo_overview::RenderHtmlReport(*out, title);
+    }
   } else {
     *out = FormatText(run, kTextFormatDocs);
+    if (options.overview) *out += FormatOverviewText(run, overview, kTextFormatDocs);
     if (options.outputEncoding == OutputEncoding::kGb2312) *out = Utf8ToGb(*out);
   }
   return true;
@@ -144,6 +163,7 @@ int RunTool(const ToolOptions& options) {
 
   std::string gb;
   std::vector<RunDocument> documents;
+  std::vector<std::string> texts;  // the GB texts, kept for the overview
   {
     ClusterSession session;
     std::string message;
@@ -159,6 +179,7 @@ int RunTool(const ToolOptions& options) {
       return fail(message, kExitUsage);
     }
     DocumentIntake intake(&session, options.lines, full, options.encoding, workdir.path(), skip);
+    if (options.overview) intake.KeepTexts(&texts);
     progress.StartCounting("adding    ", inputs.files.size());
     for (size_t i = 0; i < inputs.files.size(); ++i) {
       intake.Add(inputs.files[i]);
@@ -184,8 +205,8 @@ int RunTool(const ToolOptions& options) {
   workdir.Finish();
 
   std::string out;
-  if (!FormatResult(gb, options, std::move(documents), &out, &error)) {
-    return fail("the result file does not parse: " + error, kExitCannotRun);
+  if (!FormatResult(gb, options, std::move(documents), std::move(texts), lexicon, &out, &error)) {
+    return fail(error, kExitCannotRun);
   }
   bool readerGone = false;
   if (!output.Commit(out, &readerGone, &error)) {

@@ -21,6 +21,7 @@ enum class OutputFormat {
   kXml,   // the library's result file
   kJson,  // clusters as JSON
   kText,  // a readable table
+  kHtml,  // the overview report, a self-contained page
 };
 
 // The character set of XML and text output.
@@ -43,6 +44,9 @@ struct ToolOptions {
   std::string lexicon;                            // --lexicon; empty for the default
   bool keepWorkdir = false;                       // --keep-workdir
   bool quiet = false;                             // -q: no progress bar
+  bool overview = false;                          // --overview (implied by --format html)
+  int topics = 0;                                 // --topics: about this many; 0 chooses
+  int minTopicSize = 0;                           // --min-topic-size; 0 for the default rule
 };
 
 }  // namespace kelvocluster

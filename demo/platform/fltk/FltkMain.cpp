@@ -1,14 +1,18 @@
-// Program entry of a dialog program on the FLTK backend: installs the
-// backend, holds the interface lock on this thread (the event waits let it
-// go) and runs the program's application object.
+// Program entry of a dialog program on the FLTK backend: records the
+// arguments, installs the backend, holds the interface lock on this thread
+// (the event waits let it go) and runs the program's application object.
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/Application.h"
 #include "platform/Backend.h"
 #include "platform/InterfaceLock.h"
+#include "platform/ProgramPlace.h"
 #include "platform/fltk/FltkBackend.h"
 
-int main() {
+int main(int argc, char** argv) {
+  platform::SetProgramArguments(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   platform::FltkBackend backend;
   if (!backend.Start()) {
     std::fprintf(stderr, "no X display: set DISPLAY\n");

@@ -1,0 +1,135 @@
+// kelvocluster --overview, --topics, --min-topic-size and --format html, run
+// as a child process on the sample corpus; the html report drawn by a real
+// headless browser.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "support/TempWorkdir.h"
+
+namespace {
+
+using kelvo_test::ChildResult;
+using kelvo_test::RunChild;
+
+const std::string kSample = std::string(KELVO_SOURCE_DIR) + "/examples/sample";
+
+ChildResult Tool(std::vector<std::string> args) {
+  args.insert(args.begin(), "-q");
+  return RunChild(KELVOCLUSTER_BIN, args, "", {"KELVO_LEXICON=" + kelvo_test::DefaultLexiconDir()});
+}
+
+TEST(OverviewTool, JsonPlacesEveryDocumentOnceAndIsRepeatable) {
+  for (const std::vector<std::string>& extra :
+       {std::vector<std::string>{}, {"--topics", "3"}, {"--min-topic-size", "8"}}) {
+    std::vector<std::string> args = {"--overview", "--format", "json", kSample};
+    args.insert(args.begin(), extra.begin(), extra.end());
+    const ChildResult first = Tool(args);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(Tool(args).out, first.out) << "the same run gives the same bytes";
+    const nlohmann::json json = nlohmann::json::parse(first.out);
+    const nlohmann::json& overview = json.at("overview");
+    std::map<std::string, int> seen;
+    for (const auto& topic : overview.at("topics")) {
+      EXPECT_EQ(topic.at("size").get<size_t>(), topic.at("documents").size());
+      EXPECT_FALSE(topic.at("label").empty());
+      for (const auto& d : topic.at("documents")) ++seen[d.at("signature").get<std::string>()];
+    }
+    for (const auto& d : overview.at("other").at("documents")) ++seen[d.get<std::string>()];
+    EXPECT_EQ(seen.size(), json.at("documentCount").get<size_t>());
+    for (const auto& [signature, count] : seen) EXPECT_EQ(count, 1) << signature;
+    EXPECT_EQ(overview.at("topicCount").get<size_t>(), overview.at("topics").size());
+    if (extra.size() == 2 && extra[0] == "--topics") {
+      EXPECT_LE(overview.at("topics").size(), 3u);
+      EXPECT_GE(overview.at("topics").size(), 2u);
+    }
+    if (extra.size() == 2 && extra[0] == "--min-topic-size") {
+      for (const auto& topic : overview.at("topics")) EXPECT_GE(topic.at("size").get<int>(), 8);
+    }
+  }
+}
+
+TEST(OverviewTool, TextFormatListsTopicsAfterTheClusters) {
+  const ChildResult run = Tool({"--overview", "--topics", "6", "--format", "text", kSample});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const size_t overview = run.out.find("\nOverview: ");
+  ASSERT_NE(overview, std::string::npos) << run.out;
+  EXPECT_LT(run.out.find("   id   size  label"), overview) << "the clusters come first";
+  EXPECT_NE(run.out.find("topic   size  score  label", overview), std::string::npos);
+  EXPECT_NE(run.out.find("examples/sample/", overview), std::string::npos);
+}
+
+TEST(OverviewTool, OptionsThatDoNotFitAreUsageErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--topics", "4", "--format", "json", kSample}, "need --overview"},
+      {{"--min-topic-size", "2", "--format", "json", kSample}, "need --overview"},
+      {{"--overview", kSample}, "choose --format json, text or html"},
+      {{"--overview", "--topics", "0", "--format", "json", kSample}, "--topics"},
+      {{"--overview", "--min-topic-size", "-1", "--format", "json", kSample}, "--min-topic-size"},
+      {{"--format", "html", "--output-encoding", "gb2312", kSample}, "always UTF-8"},
+  };
+  for (const Case& c : cases) {
+    const ChildResult run = Tool(c.args);
+    EXPECT_EQ(run.status, 2) << c.args[0] << " " << c.args[1];
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty());
+  }
+}
+
+// The path of a browser that runs headless, or empty.
+std::string FindChromium() {
+  for (const char* path : {"/usr/bin/chromium", "/usr/bin/chromium-browser"}) {
+    if (access(path, X_OK) == 0) return path;
+  }
+  return std::string();
+}
+
+TEST(OverviewTool, HtmlReportDrawsEveryTopicByNameInABrowser) {
+  const std::string chromium = FindChromium();
+  if (chromium.empty()) GTEST_SKIP() << "no chromium";
+  kelvo_test::TempWorkdir workdir;
+  const std::string page = workdir.path() + "/report.html";
+  ASSERT_EQ(Tool({"--format", "html", "-o", page, kSample}).status, 0);
+  const ChildResult json = Tool({"--overview", "--format", "json", kSample});
+  ASSERT_EQ(json.status, 0) << json.err;
+  const nlohmann::json overview = nlohmann::json::parse(json.out).at("overview");
+
+  std::vector<std::string> args = {
+      "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync",
+      "--user-data-dir=" + workdir.path() + "/profile", "--dump-dom", "file://" + page};
+  if (geteuid() == 0) args.insert(args.begin(), "--no-sandbox");
+  const ChildResult browser = RunChild(chromium, args);
+  const std::string& dom = browser.out;
+  ASSERT_NE(dom.find("kelvo-treemap"), std::string::npos) << browser.err.substr(0, 2000);
+  // One tile per topic, and one for Other when it holds documents; each
+  // topic's first phrase is drawn, and the first topic's documents listed.
+  size_t tiles = 0;
+  for (size_t p = dom.find("class=\"kelvo-tile"); p != std::string::npos;
+       p = dom.find("class=\"kelvo-tile", p + 1)) {
+    ++tiles;
+  }
+  const bool other = overview.at("other").at("size").get<size_t>() > 0;
+  EXPECT_EQ(tiles, overview.at("topics").size() + (other ? 1 : 0));
+  for (const auto& topic : overview.at("topics")) {
+    const std::string phrase = topic.at("label").at(0).get<std::string>();
+    EXPECT_NE(dom.find("<span class=\"kelvo-name\">" + phrase), std::string::npos) << phrase;
+  }
+  EXPECT_NE(dom.find("kelvo-selected"), std::string::npos);
+  const std::string first =
+      overview.at("topics").at(0).at("documents").at(0).at("signature").get<std::string>();
+  EXPECT_NE(dom.find(first), std::string::npos);
+}
+
+}  // namespace

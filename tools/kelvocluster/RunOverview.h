@@ -1,0 +1,37 @@
+// The overview of a run: the run's documents and phrase clusters handed to
+// KelvoOverview, and its topics written into the json, text and html
+// formats.
+#ifndef KELVOCLUSTER_TOOL_RUNOVERVIEW_H_
+#define KELVOCLUSTER_TOOL_RUNOVERVIEW_H_
+
+#include <string>
+#include <vector>
+
+#include "KelvoOverview.h"
+#include "RunResult.h"
+
+namespace kelvocluster {
+
+// The topics of `run`, whose documents' GB texts are `texts` (in the order
+// of run.documents; taken over, so that they are held once), grouped with
+// the lexicon of `lexiconDir`. False, with
+// the reason in `*error`, when the lexicon does not load or the overview
+// cannot be made.
+bool BuildRunOverview(const std::string& lexiconDir, const RunResult& run,
+                      std::vector<std::string> texts, int topics, int minTopicSize,
+                      kelvo_overview::Result* overview, std::string* error);
+
+// The json format's text with the "overview" object of `overview` added at
+// its end (documents by signature).
+std::string AddOverviewToJson(const std::string& json, const RunResult& run,
+                              const kelvo_overview::Result& overview);
+
+// The text format's section for the overview: a header with the counts,
+// then one row per topic with its rank, size, score and label, followed by
+// its first `firstDocs` documents, and the size of Other.
+std::string FormatOverviewText(const RunResult& run, const kelvo_overview::Result& overview,
+                               size_t firstDocs);
+
+}  // namespace kelvocluster
+
+#endif  // KELVOCLUSTER_TOOL_RUNOVERVIEW_H_
