@@ -51,11 +51,15 @@ def test_sample_is_the_tools_json(server, api):
     assert server.post(body).content == tool
 
 
-def test_overview_places_every_document_once(server, api):
+def test_overview_is_the_tools_and_places_every_document_once(server, api):
+    tool = subprocess.run([TOOL_BIN, "-q", "--format", "json", "--overview", "--topics", "6",
+                           "examples/sample"], cwd=SOURCE_DIR, capture_output=True,
+                          check=True).stdout
     docs = sample_documents()
     response = api.validate("/v1/cluster", "post", server.post(
         {"documents": docs, "options": {"overview": {"topics": 6}}}))
     assert response.status_code == 200
+    assert response.content == tool
     result = response.json()
     overview = result["overview"]
     assert overview["topicCount"] == len(overview["topics"]) > 1

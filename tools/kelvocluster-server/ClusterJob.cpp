@@ -11,6 +11,7 @@
 #include "DocumentQueue.h"
 #include "ResultDocument.h"
 #include "ResultFormats.h"
+#include "RunOverview.h"
 #include "RunResult.h"
 #include "TextEncoding.h"
 
@@ -23,15 +24,6 @@ constexpr size_t kQueuedDocuments = 256;
 
 ClusterReply Error(int status, const std::string& message) {
   return ClusterReply{static_cast<uint32_t>(status), 0, ErrorBody(status, message)};
-}
-
-// Adds `"overview": overview` as the last member of the JSON object `json`
-// that FormatJson wrote (two-space indent, ending "}\n").
-void AddOverview(const std::string& overview, std::string* json) {
-  const size_t close = json->rfind('}');
-  if (close == std::string::npos || close == 0) return;
-  json->erase(json->find_last_not_of(" \n", close - 1) + 1);
-  *json += ",\n  \"overview\": " + overview + "\n}\n";
 }
 
 }  // namespace
@@ -97,28 +89,27 @@ ClusterReply ClusterJob::Cluster(const ClusterWork& work) {
       kelvocluster::MakeRunResult(all, std::move(documents), options.maxClusters, options.maxDocs);
   std::string json = kelvocluster::FormatJson(run);
   if (options.overviewTopics >= 0) {
-    std::string overview;
+    kelvo_overview::Result overview;
     if (!BuildOverview(options, std::move(taken), run, &overview, &message)) {
       return Error(500, "the overview cannot be built: " + message);
     }
-    AddOverview(overview, &json);
+    json = kelvocluster::AddOverviewToJson(json, run, overview);
   }
   return ClusterReply{200, count, std::move(json)};
 }
 
 bool ClusterJob::BuildOverview(const RequestOptions& options,
                                std::vector<RequestDocument> taken,
-                               const kelvocluster::RunResult& run, std::string* json,
-                               std::string* error) const {
+                               const kelvocluster::RunResult& run,
+                               kelvo_overview::Result* result, std::string* error) const {
   // The documents as the library took them, in input order, and every
-  // cluster with all its members by index.
+  // cluster with all its members by index, as the tool hands them over
+  // (BuildRunOverview), to the overview this worker opened once.
   std::vector<kelvo_overview::Document> documents(taken.size());
-  std::vector<std::string> signatures(run.documents.size());
   std::unordered_map<std::string, size_t> indexOf;
   for (size_t i = 0; i < run.documents.size() && i < documents.size(); ++i) {
     documents[i].signature = std::move(taken[i].signature);
     documents[i].text = std::move(taken[i].text);
-    signatures[i] = run.documents[i].signature;
     indexOf.emplace(run.documents[i].signature, i);
   }
   std::vector<kelvo_overview::PhraseCluster> clusters;
@@ -138,10 +129,7 @@ bool ClusterJob::BuildOverview(const RequestOptions& options,
   kelvo_overview::Options wanted;
   wanted.topics = options.overviewTopics;
   wanted.minTopicSize = options.minTopicSize;
-  kelvo_overview::Result result;
-  if (!overview_->Build(documents, clusters, wanted, &result, error)) return false;
-  *json = kelvo_overview::FormatOverviewJson(result, &signatures);
-  return true;
+  return overview_->Build(documents, clusters, wanted, result, error);
 }
 
 }  // namespace kelvocluster_server

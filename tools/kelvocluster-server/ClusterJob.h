@@ -6,7 +6,8 @@
 // give the same document for the same documents. The body is read on a
 // second thread while the library takes the documents already read. When
 // the request asks for it, the overview component groups the documents into
-// topics, which are added to the result as its "overview" object.
+// topics, which the tool's AddOverviewToJson adds as the "overview" object,
+// as `kelvocluster --overview` does.
 #ifndef KELVOCLUSTER_SERVER_CLUSTERJOB_H_
 #define KELVOCLUSTER_SERVER_CLUSTERJOB_H_
 
@@ -34,10 +35,10 @@ class ClusterJob {
  private:
   ClusterReply Cluster(const ClusterWork& work);
 
-  // The "overview" object for `run` of `documents` (as the library took
-  // them); false, with the reason in `*error`, when it cannot be built.
+  // The topics of `run` of `documents` (as the library took them); false,
+  // with the reason in `*error`, when they cannot be built.
   bool BuildOverview(const RequestOptions& options, std::vector<RequestDocument> documents,
-                     const kelvocluster::RunResult& run, std::string* json,
+                     const kelvocluster::RunResult& run, kelvo_overview::Result* result,
                      std::string* error) const;
 
   std::string resultPath_;                    // the library's result file
