@@ -12,7 +12,10 @@
 //   server_load --url ... --overhead --source DIR --tool build/bin/kelvocluster [--runs 5]
 //
 // Not a test: run by bench/server_load.sh, which starts the server.
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -215,6 +218,54 @@ double TimeTool(const std::vector<std::string>& args, const std::string& cwd, st
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// One POST of `body` to /v1/cluster on a fresh connection with plain
+// blocking socket calls: the request written whole, the answer read to its
+// Content-Length. The overhead run times the server with it, since the
+// HTTP library's client spends a measurable time of its own on a body of
+// tens of megabytes. False when the server cannot be reached or answers
+// something unreadable.
+bool PlainPost(const std::string& url, const std::string& body, int* status, std::string* answer) {
+  const size_t hostAt = url.find("://");
+  const size_t portAt = url.rfind(':');
+  if (hostAt == std::string::npos || portAt == std::string::npos || portAt < hostAt + 3) return false;
+  const std::string host = url.substr(hostAt + 3, portAt - hostAt - 3);
+  const int port = std::atoi(url.c_str() + portAt + 1);
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  inet_pton(AF_INET, host.c_str(), &address.sin_addr);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return false;
+  }
+  const std::string request = "POST /v1/cluster HTTP/1.1\r\nHost: " + host +
+                              "\r\nContent-Type: application/json\r\nContent-Length: " +
+                              std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+  for (const std::string* part : {&request, &body}) {
+    size_t at = 0;
+    while (at < part->size()) {
+      const ssize_t n = write(fd, part->data() + at, part->size() - at);
+      if (n <= 0) {
+        close(fd);
+        return false;
+      }
+      at += static_cast<size_t>(n);
+    }
+  }
+  std::string raw;
+  char buffer[1 << 16];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) raw.append(buffer, static_cast<size_t>(n));
+  close(fd);
+  const size_t headerEnd = raw.find("\r\n\r\n");
+  if (raw.compare(0, 9, "HTTP/1.1 ") != 0 || headerEnd == std::string::npos) return false;
+  *status = std::atoi(raw.c_str() + 9);
+  *answer = raw.substr(headerEnd + 4);
+  return true;
+}
+
 int RunOverhead(const std::string& url, const std::string& source, const std::string& tool,
                 int runs) {
   const std::filesystem::path dir = std::filesystem::absolute(source);
@@ -224,25 +275,19 @@ int RunOverhead(const std::string& url, const std::string& source, const std::st
   Json documents = Json::array();
   for (const Document& d : docs) documents.push_back({{"id", d.id}, {"text", d.text}});
   const std::string body = Json{{"documents", documents}}.dump();
-  httplib::Client client(url);
-  client.set_read_timeout(600, 0);
-  client.set_tcp_nodelay(true);
-  // As curl asks by default: no compressed answer, which on one machine
-  // costs time and saves nothing.
-  const httplib::Headers identity = {{"Accept-Encoding", "identity"}};
   std::vector<double> serverMs;
   std::vector<double> toolMs;
   std::string serverOut;
   std::string toolOut;
   for (int r = 0; r < runs; ++r) {
     const auto start = Clock::now();
-    const auto res = client.Post("/v1/cluster", identity, body, "application/json");
+    int status = 0;
+    const bool answered = PlainPost(url, body, &status, &serverOut);
     serverMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    if (!res || res->status != 200) {
-      fprintf(stderr, "server_load: the server answered %d\n", res ? res->status : -1);
+    if (!answered || status != 200) {
+      fprintf(stderr, "server_load: the server answered %d\n", answered ? status : -1);
       return 1;
     }
-    serverOut = res->body;
     toolMs.push_back(TimeTool({tool, "-q", "--format", "json", name}, parent, &toolOut));
   }
   const double s = Percentile(serverMs, 0.5);

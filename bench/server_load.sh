@@ -22,7 +22,7 @@
 #   3. beyond saturation: sample-sized requests against a queue of 8, where
 #      the answers beyond what the workers and queue hold must be 503s;
 #   4. the overhead: one request of all of shared/corpora/sogou_news against
-#      `kelvocluster --format json` on the same folder (median of 5 each),
+#      `kelvocluster --format json` on the same folder (median of 9 each, interleaved),
 #      when the corpus is there; both must give the same bytes.
 # Not a test: run by hand on a quiet machine.
 set -euo pipefail
@@ -111,7 +111,7 @@ if [ -d "$shared/corpora/sogou_news/docs" ]; then
   } >> "$out"
   start_server --max-body-bytes 268435456
   cp -r "$shared/corpora/sogou_news/docs" "$scratch/sogou_news"
-  "$load" --url "$url" --overhead --source "$scratch/sogou_news" --tool "$tool" --runs 5 >> "$out"
+  "$load" --url "$url" --overhead --source "$scratch/sogou_news" --tool "$tool" --runs 9 >> "$out"
   stop_server
 fi
 

@@ -137,14 +137,14 @@ class OpenApi:
         return node
 
     def validate(self, path, method, response):
-        spec = self.schema_for(path, method, response.status_code)
+        described = self.schema_for(path, method, response.status_code)
         media = response.headers.get("Content-Type", "").split(";")[0]
-        assert media in spec["content"], "undocumented media type " + media
-        schema = dict(spec["content"][media]["schema"])
+        assert media in described["content"], "undocumented media type " + media
+        schema = dict(described["content"][media]["schema"])
         if media == "application/json":
             root = {"$ref": schema["$ref"]} if "$ref" in schema else schema
             root = dict(root, components=self.document["components"])
             jsonschema.Draft202012Validator(root).validate(response.json())
-        for header in spec.get("headers", {}):
+        for header in described.get("headers", {}):
             assert header in response.headers, "missing header " + header
         return response
