@@ -19,8 +19,9 @@ namespace kelvocluster_server {
 
 namespace {
 
-// Documents read ahead of the library, at most.
-constexpr size_t kQueuedDocuments = 256;
+// Documents read ahead of the library, at most: enough that the reader is
+// never held back by a slow stretch of the library's intake.
+constexpr size_t kQueuedDocuments = 4096;
 
 ClusterReply Error(int status, const std::string& message) {
   return ClusterReply{static_cast<uint32_t>(status), 0, ErrorBody(status, message)};
