@@ -23,10 +23,13 @@ size_t CharacterLength(const std::string& s, size_t i) {
 }
 
 #if defined(_WIN32)
-// One character through the code page; empty when it does not convert.
+// One character through the code page (936, GBK, for two bytes, which every
+// Windows and Wine has; 54936, GB18030, for four); empty when it does not
+// convert.
 std::string ConvertOne(const char* bytes, int length) {
   wchar_t wide[4];
-  const int n = MultiByteToWideChar(54936, MB_ERR_INVALID_CHARS, bytes, length, wide, 4);
+  const UINT page = length == 2 ? 936 : 54936;
+  const int n = MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, bytes, length, wide, 4);
   if (n <= 0) return std::string();
   char out[16];
   const int m = WideCharToMultiByte(CP_UTF8, 0, wide, n, out, sizeof out, nullptr, nullptr);

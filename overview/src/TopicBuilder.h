@@ -23,7 +23,7 @@ enum class SeedMethod {
 struct Tuning {
   SeedMethod method = SeedMethod::kMergeCentroids;
   double singleWeight = 0.5;     // weight of single-character words against longer ones
-  size_t baseClusters = 600;     // phrase clusters taken as bases, in weight order
+  size_t baseClusters = 300;     // phrase clusters taken as bases, in weight order
   size_t baseMinMembers = 2;     // fewest members of a base
   size_t latentDims = 50;        // dimensions of the latent space
   size_t documentsPerDimension = 6;  // at most N / this many dimensions
@@ -40,7 +40,7 @@ struct Tuning {
   int rounds = 40;               // centroid moves of the assignment
   double placeAboveAuto = 0.0;   // automatic granularity: below this cosine a document is Other
   double placeAboveK = 0.02;     // with K asked: below this cosine a document is Other
-  double placeRelativeAuto = 0.35; // automatic: below this share of its topic's mean cosine a document is Other
+  double placeRelativeAuto = 0.3;  // automatic: below this share of its topic's mean cosine a document is Other
   double seedShare = 0.25;       // automatic: seeds below this share of the smallest topic size are dropped
   double moveAbove = 0;          // only documents this close move their topic's centroid
   size_t minTopicSizeAuto = 0;   // automatic: fewest documents (0: max(2, N / 200))

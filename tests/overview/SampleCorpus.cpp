@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <map>
-#include <regex>
 #include <stdexcept>
 
 #include "KelvoCluster.h"
@@ -45,16 +44,23 @@ SampleCorpus MakeSample() {
     xml = ReadFile("result.xml");
   }
   // The result file's clusters: <clus id="N"> <feature>words </feature> <doc>name</doc>...
-  const std::regex clus("<clus id=\"([0-9]+)\">([\\s\\S]*?)</clus>");
-  const std::regex feature("<feature>([\\s\\S]*?)</feature>");
-  const std::regex doc("<doc>([^<]*)</doc>");
-  for (std::sregex_iterator it(xml.begin(), xml.end(), clus), end; it != end; ++it) {
+  // (the sample's names and words hold no markup characters).
+  auto between = [&xml](const std::string& open, const std::string& close, size_t from,
+                        size_t limit, size_t* end) {
+    const size_t start = xml.find(open, from);
+    if (start == std::string::npos || start >= limit) return std::string::npos;
+    *end = xml.find(close, start + open.size());
+    return *end == std::string::npos ? std::string::npos : start + open.size();
+  };
+  size_t clusEnd = 0;
+  for (size_t at = between("<clus id=\"", "</clus>", 0, xml.size(), &clusEnd);
+       at != std::string::npos; at = between("<clus id=\"", "</clus>", clusEnd, xml.size(), &clusEnd)) {
     kelvo_overview::PhraseCluster cluster;
-    cluster.id = std::stol((*it)[1].str());
-    const std::string body = (*it)[2].str();
-    std::smatch f;
-    if (std::regex_search(body, f, feature)) {
-      const std::string words = f[1].str();
+    cluster.id = std::stol(xml.substr(at, xml.find('"', at) - at));
+    size_t end = 0;
+    const size_t feature = between("<feature>", "</feature>", at, clusEnd, &end);
+    if (feature != std::string::npos) {
+      const std::string words = xml.substr(feature, end - feature);
       size_t p = 0;
       while (p < words.size()) {
         const size_t q = std::min(words.find(' ', p), words.size());
@@ -62,8 +68,9 @@ SampleCorpus MakeSample() {
         p = q + 1;
       }
     }
-    for (std::sregex_iterator d(body.begin(), body.end(), doc); d != end; ++d) {
-      cluster.members.push_back(index.at((*d)[1].str()));
+    for (size_t doc = between("<doc>", "</doc>", at, clusEnd, &end); doc != std::string::npos;
+         doc = between("<doc>", "</doc>", end, clusEnd, &end)) {
+      cluster.members.push_back(index.at(xml.substr(doc, end - doc)));
     }
     corpus.clusters.push_back(std::move(cluster));
   }

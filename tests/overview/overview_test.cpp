@@ -140,10 +140,12 @@ TEST(Overview, DegenerateInputsGiveEmptyOrOtherOnly) {
   auto overview = OpenDefault();
   ASSERT_NE(overview, nullptr);
   const auto& sample = Sample();
-  // No documents; documents but no clusters; texts without a Chinese word;
+  // No documents; documents but no clusters; texts without a Chinese word
+  // (Latin, empty, digits, a lone lead byte, junk bytes with a NUL);
   // clusters without members.
   const std::vector<Document> none;
-  const std::vector<Document> latin = {{"a", "hello world"}, {"b", ""}, {"c", "12 34 56"}};
+  const std::vector<Document> latin = {{"a", "hello world"}, {"b", ""}, {"c", "12 34 56"},
+                                       {"d", "\x81"}, {"e", std::string("\xff\xfe\x00\x81", 4)}};
   const std::vector<PhraseCluster> empty = {{7, {"x"}, {}}, {8, {}, {}}};
   struct Case {
     const char* name;

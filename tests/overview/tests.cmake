@@ -44,3 +44,9 @@ if(TARGET default_lexicon)
 endif()
 add_test(NAME overview_c_smoke COMMAND overview_c_smoke "${KELVO_LEXICON_DIR}")
 set_tests_properties(overview_c_smoke PROPERTIES LABELS overview)
+
+# Clusters a list of files and writes their topics; built for Linux and
+# Windows so that tests/windows compares the two.
+add_executable(overview_files "${CMAKE_CURRENT_LIST_DIR}/overview_files.c")
+set_target_properties(overview_files PROPERTIES C_STANDARD 99)
+target_link_libraries(overview_files PRIVATE KelvoCluster KelvoOverview)

@@ -55,6 +55,14 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
               "${KELVO_SHARED_DIR}/corpora/sogou_tiny/docs"
               "joined-lines=${KELVO_SHARED_DIR}/corpora/thucnews_titles/lines.txt")
     set_tests_properties(windows_result_matches_linux PROPERTIES LABELS windows TIMEOUT 900)
+
+    # The overview DLL under Wine makes the same topics as on Linux.
+    add_test(NAME windows_overview_matches_linux
+      COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/overview_matches_linux.sh"
+              "${KELVO_NATIVE_BUILD_DIR}/bin/overview_files" "$<TARGET_FILE:overview_files>"
+              "${KELVO_LEXICON_DIR}" "${PROJECT_SOURCE_DIR}/examples/sample"
+              "${KELVO_SHARED_DIR}/corpora/sogou_tiny/docs")
+    set_tests_properties(windows_overview_matches_linux PROPERTIES LABELS windows TIMEOUT 900)
   endif()
 
   # The resource script says what the program's resource tables say.

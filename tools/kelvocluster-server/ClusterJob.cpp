@@ -94,7 +94,9 @@ ClusterReply ClusterJob::Cluster(const ClusterWork& work) {
     if (!BuildOverview(options, std::move(taken), run, &overview, &message)) {
       return Error(500, "the overview cannot be built: " + message);
     }
-    json = kelvocluster::AddOverviewToJson(json, run, overview);
+    if (!kelvocluster::AddOverviewToJson(run, overview, &json, &message)) {
+      return Error(500, "the overview cannot be added: " + message);
+    }
   }
   return ClusterReply{200, count, std::move(json)};
 }

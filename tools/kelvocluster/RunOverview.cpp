@@ -41,15 +41,21 @@ bool BuildRunOverview(const std::string& lexiconDir, const RunResult& run,
   return builder->Build(documents, clusters, options, overview, error);
 }
 
-std::string AddOverviewToJson(const std::string& json, const RunResult& run,
-                              const kelvo_overview::Result& overview) {
+bool AddOverviewToJson(const RunResult& run, const kelvo_overview::Result& overview,
+                       std::string* json, std::string* error) {
   using Json = nlohmann::ordered_json;
   std::vector<std::string> signatures;
   signatures.reserve(run.documents.size());
   for (const RunDocument& d : run.documents) signatures.push_back(d.signature);
-  Json root = Json::parse(json);
-  root["overview"] = Json::parse(kelvo_overview::FormatOverviewJson(overview, &signatures));
-  return root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  try {
+    Json root = Json::parse(*json);
+    root["overview"] = Json::parse(kelvo_overview::FormatOverviewJson(overview, &signatures));
+    *json = root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    return true;
+  } catch (const nlohmann::json::exception& e) {
+    *error = std::string("the overview's JSON does not parse: ") + e.what();
+    return false;
+  }
 }
 
 std::string FormatOverviewText(const RunResult& run, const kelvo_overview::Result& overview,

@@ -21,10 +21,11 @@ bool BuildRunOverview(const std::string& lexiconDir, const RunResult& run,
                       std::vector<std::string> texts, int topics, int minTopicSize,
                       kelvo_overview::Result* overview, std::string* error);
 
-// The json format's text with the "overview" object of `overview` added at
-// its end (documents by signature).
-std::string AddOverviewToJson(const std::string& json, const RunResult& run,
-                              const kelvo_overview::Result& overview);
+// Adds the "overview" object of `overview` (documents by signature) at the
+// end of the json format's text `*json`. False, with the reason in `*error`,
+// when either text does not parse.
+bool AddOverviewToJson(const RunResult& run, const kelvo_overview::Result& overview,
+                       std::string* json, std::string* error);
 
 // The text format's section for the overview: a header with the counts,
 // then one row per topic with its rank, size, score and label, followed by

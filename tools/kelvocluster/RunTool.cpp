@@ -88,7 +88,7 @@ bool FormatResult(const std::string& gb, const ToolOptions& options,
   }
   if (options.format == OutputFormat::kJson || options.format == OutputFormat::kHtml) {
     *out = FormatJson(run);
-    if (options.overview) *out = AddOverviewToJson(*out, run, overview);
+    if (options.overview && !AddOverviewToJson(run, overview, out, error)) return false;
     if (options.format == OutputFormat::kHtml) {
       std::string title = "KelvoCluster overview:";
       for (const std::string& path : options.paths) title += " " + path;
