@@ -9,6 +9,8 @@ packages=(
   python3-jieba python3-sklearn friso-dict
   libcli11-dev nlohmann-json3-dev libpugixml-dev
   libxml2-utils
+  libcpp-httplib-dev python3-requests python3-jsonschema
+  chromium chromium-driver python3-selenium
   clang-14 libclang-rt-14-dev time valgrind
   python3-pytest python3-pip python3-venv python3-mypy
   chromium

@@ -1,0 +1,288 @@
+"""kelvocluster-server through real HTTP: answers validated against its own
+openapi.json, each class of bad input, the limits, a full queue, a worker
+that dies or hangs mid-request, and a drain on SIGTERM."""
+
+import json
+import os
+import signal
+import subprocess
+import threading
+import time
+
+import pytest
+
+from server_process import SERVER_BIN, SOURCE_DIR, OpenApi, Server, sample_documents
+
+TOOL_BIN = os.environ.get("KELVO_TOOL_BIN", "")
+
+
+@pytest.fixture(scope="module")
+def server():
+    with Server(workers=2) as s:
+        yield s
+
+
+@pytest.fixture(scope="module")
+def api(server):
+    response = server.get("/openapi.json")
+    assert response.status_code == 200
+    document = response.json()
+    assert document["openapi"].startswith("3.")
+    return OpenApi(document)
+
+
+def in_background(function, *args):
+    """Runs function(*args) on a thread; the returned list gets its result."""
+    out = []
+    thread = threading.Thread(target=lambda: out.append(function(*args)), daemon=True)
+    thread.start()
+    return thread, out
+
+
+def test_sample_is_the_tools_json(server, api):
+    """The same documents give the same bytes as kelvocluster --format json,
+    and a second request starts from the same state as the first."""
+    tool = subprocess.run([TOOL_BIN, "-q", "--format", "json", "examples/sample"],
+                          cwd=SOURCE_DIR, capture_output=True, check=True).stdout
+    body = {"documents": sample_documents()}
+    first = api.validate("/v1/cluster", "post", server.post(body))
+    assert first.status_code == 200
+    assert first.content == tool
+    assert server.post(body).content == tool
+
+
+def test_overview_is_the_tools_and_places_every_document_once(server, api):
+    tool = subprocess.run([TOOL_BIN, "-q", "--format", "json", "--overview", "--topics", "6",
+                           "examples/sample"], cwd=SOURCE_DIR, capture_output=True,
+                          check=True).stdout
+    docs = sample_documents()
+    response = api.validate("/v1/cluster", "post", server.post(
+        {"documents": docs, "options": {"overview": {"topics": 6}}}))
+    assert response.status_code == 200
+    assert response.content == tool
+    result = response.json()
+    overview = result["overview"]
+    assert overview["topicCount"] == len(overview["topics"]) > 1
+    placed = [d["signature"] for t in overview["topics"] for d in t["documents"]]
+    placed += overview["other"]["documents"]
+    assert sorted(placed) == sorted(d["id"] for d in docs)
+    cluster_ids = {c["id"] for c in result["clusters"]}
+    for topic in overview["topics"]:
+        assert topic["label"] and topic["size"] == len(topic["documents"])
+        assert set(topic["clusters"]) <= cluster_ids
+
+
+def test_options_cut_the_listing_not_the_sizes(server, api):
+    docs = sample_documents()
+    full = server.post({"documents": docs}).json()
+    cut = api.validate("/v1/cluster", "post", server.post(
+        {"documents": docs, "options": {"maxClusters": 3, "maxDocs": 1}})).json()
+    assert cut["listedClusters"] == len(cut["clusters"]) == 3
+    for short, whole in zip(cut["clusters"], full["clusters"]):
+        assert short["size"] == whole["size"]
+        assert short["listed"] == len(short["documents"]) == 1
+    assert cut["documentCount"] == len(docs)
+
+
+def test_ids_integers_defaults_and_non_ascii(server, api):
+    text = sample_documents()[0]["text"]
+    response = api.validate("/v1/cluster", "post", server.post({"documents": [
+        {"id": 7, "text": text}, {"text": text + "。"}, {"id": "新闻/台风 & <一>", "text": text}]}))
+    assert response.status_code == 200
+    seen = set(response.json()["unclustered"])
+    for cluster in response.json()["clusters"]:
+        seen.update(cluster["documents"])
+    assert seen == {"7", "1", "新闻/台风 & <一>"}
+
+
+BAD_REQUESTS = [
+    # (what, body, status, words the error must hold)
+    ("malformed JSON", b'{"documents": [', 400, "malformed JSON"),
+    ("trailing garbage", b'{"documents": [{"text": "a"}]} x', 400, "malformed JSON"),
+    ("lone surrogate escape", b'{"documents": [{"text": "\\ud800"}]}', 400, "malformed JSON"),
+    ("not UTF-8", b'{"documents": [{"text": "\xb0\xa1"}]}', 400, "not valid UTF-8"),
+    ("not an object", b'[]', 400, "must be a JSON object"),
+    ("unknown field", b'{"documents": [{"text": "a"}], "doc": 1}', 400, 'unknown field "doc"'),
+    ("no documents", b'{}', 400, "documents is missing"),
+    ("documents not an array", b'{"documents": {"text": "a"}}', 400, "documents must be an array"),
+    ("no document in it", b'{"documents": []}', 400, "documents is empty"),
+    ("document not an object", b'{"documents": ["a"]}', 400, "documents[0] must be an object"),
+    ("unknown document field", b'{"documents": [{"text": "a", "title": "t"}]}', 400,
+     'unknown field "title" in documents[0]'),
+    ("text missing", b'{"documents": [{"id": "a"}]}', 400, "documents[0].text is missing"),
+    ("text a number", b'{"documents": [{"text": 5}]}', 400, "documents[0].text must be a string"),
+    ("text empty", b'{"documents": [{"text": "a"}, {"text": ""}]}', 400, "documents[1].text is empty"),
+    ("text white space", b'{"documents": [{"text": " \\n\\t"}]}', 400, "documents[0].text is empty"),
+    ("text with NUL", b'{"documents": [{"text": "a\\u0000b"}]}', 400, "NUL"),
+    ("id a float", b'{"documents": [{"id": 1.5, "text": "a"}]}', 400, "documents[0].id must be"),
+    ("id negative", b'{"documents": [{"id": -1, "text": "a"}]}', 400, "documents[0].id must be"),
+    ("id empty", b'{"documents": [{"id": "", "text": "a"}]}', 400, "documents[0].id is empty"),
+    ("id control", b'{"documents": [{"id": "a\\nb", "text": "a"}]}', 400, "control character"),
+    ("id repeated", b'{"documents": [{"id": 1, "text": "a"}, {"id": "1", "text": "b"}]}', 400,
+     "repeats the id of documents[0]"),
+    ("id default clashes", b'{"documents": [{"text": "a"}, {"id": "0", "text": "b"}]}', 400,
+     "repeats"),
+    ("options not an object", b'{"documents": [{"text": "a"}], "options": 3}', 400,
+     "options must be an object"),
+    ("maxClusters zero", b'{"documents": [{"text": "a"}], "options": {"maxClusters": 0}}', 400,
+     "options.maxClusters must be an integer from 1"),
+    ("maxDocs a string", b'{"documents": [{"text": "a"}], "options": {"maxDocs": "5"}}', 400,
+     "options.maxDocs must be an integer"),
+    ("maxDocs too large", b'{"documents": [{"text": "a"}], "options": {"maxDocs": 4294967296}}',
+     400, "options.maxDocs must be an integer"),
+    ("overview not an object", b'{"documents": [{"text": "a"}], "options": {"overview": 6}}', 400,
+     "options.overview must be an object"),
+    ("topics negative", b'{"documents": [{"text": "a"}], "options": {"overview": {"topics": -1}}}',
+     400, "options.overview.topics must be an integer from 0 to 1000"),
+    ("nested deep", b'{"documents": ' + b"[" * 100000 + b"]" * 100000 + b"}", 400,
+     "documents[0] must be an object, not an array"),
+    ("key twice", b'{"documents": [{"text": "a", "text": "b"}]}', 400, 'holds "text" twice'),
+]
+
+
+@pytest.mark.parametrize("what,body,status,words", BAD_REQUESTS, ids=[b[0] for b in BAD_REQUESTS])
+def test_bad_requests_are_named(server, api, what, body, status, words):
+    response = api.validate("/v1/cluster", "post", server.post(body))
+    assert response.status_code == status, response.text
+    assert words in response.json()["error"]
+
+
+def test_routes(server, api):
+    health = api.validate("/healthz", "get", server.get("/healthz")).json()
+    assert health["status"] == "ok" and health["workers"] == 2
+    before = server.metric('kelvo_http_requests_total{route="/v1/cluster",status="200"}') or 0
+    server.post({"documents": [{"text": "台风"}]})
+    metrics = api.validate("/metrics", "get", server.get("/metrics")).text
+    after = server.metric('kelvo_http_requests_total{route="/v1/cluster",status="200"}')
+    assert after == before + 1
+    for name in ("kelvo_queue_length 0", "kelvo_workers_running 2",
+                 "kelvo_cluster_request_duration_seconds_bucket{le=\"+Inf\"}"):
+        assert name in metrics
+    page = api.validate("/", "get", server.get("/"))
+    assert "KelvoCluster" in page.text
+    for name in ("app.js", "report.js", "report.css"):
+        assert server.get("/static/" + name).status_code == 200
+    # Nothing names a file on the server.
+    for path in ("/static/..%2F..%2Fetc%2Fpasswd", "/static/../../etc/passwd", "/nothing"):
+        response = server.get(path)
+        assert response.status_code == 404 and response.json()["status"] == 404
+    wrong = server.get("/v1/cluster")
+    assert wrong.status_code == 405 and wrong.headers["Allow"] == "POST"
+    log = server.log_text()
+    assert '"POST /v1/cluster" 200' in log and " docs=1" in log
+
+
+def test_limits():
+    text = sample_documents()[0]["text"]
+    with Server("--max-body-bytes", "4000", "--max-documents", "3", "--max-document-bytes", "200",
+                workers=1) as s:
+        api = OpenApi(s.get("/openapi.json").json())
+        cases = [
+            # Over the body size, whatever the content type says.
+            ({"documents": [{"text": "a" * 5000}]}, {}, "body is over the limit"),
+            ({"documents": [{"text": "a" * 5000}]}, {"Content-Type": "application/x-www-form-urlencoded"},
+             "body is over the limit"),
+            ({"documents": [{"text": "a"}] * 4}, {}, "documents holds more than 3 documents"),
+            # Counted after conversion: 120 bytes of UTF-8 are 240 of GB18030.
+            ({"documents": [{"text": "ß" * 60}]}, {}, "240 bytes in GB18030; the limit is 200"),
+            ({"documents": [{"id": "x" * 1025, "text": "a"}]}, {}, "1025 bytes long"),
+        ]
+        for body, headers, words in cases:
+            response = api.validate("/v1/cluster", "post", s.post(body, headers=headers))
+            assert response.status_code == 413, response.text
+            assert words in response.json()["error"]
+        # A form-encoded body under the limit is still read as JSON.
+        fine = s.post({"documents": [{"text": text[:60]}]},
+                      headers={"Content-Type": "application/x-www-form-urlencoded"})
+        assert fine.status_code == 200
+
+
+def stop_worker_on_a_request(s, body):
+    """Stops the one worker, sends `body` in the background and waits until
+    the worker holds it; returns (thread, result list, worker pid)."""
+    (pid,) = s.worker_pids()
+    os.kill(pid, signal.SIGSTOP)
+    thread, out = in_background(s.post, body)
+    s.wait_until(lambda: s.metric("kelvo_workers_busy") == 1, "the worker to take the request")
+    return thread, out, pid
+
+
+def test_full_queue_answers_503_then_everything_is_served():
+    body = {"documents": sample_documents()}
+    with Server("--queue", "1", workers=1) as s:
+        api = OpenApi(s.get("/openapi.json").json())
+        first, first_out, pid = stop_worker_on_a_request(s, body)
+        second, second_out = in_background(s.post, body)
+        s.wait_until(lambda: s.metric("kelvo_queue_length") == 1, "the second request to queue")
+        refused = api.validate("/v1/cluster", "post", s.post(body))
+        assert refused.status_code == 503
+        assert int(refused.headers["Retry-After"]) >= 1
+        assert "busy" in refused.json()["error"]
+        os.kill(pid, signal.SIGCONT)
+        first.join(60)
+        second.join(60)
+        assert first_out[0].status_code == 200 and second_out[0].status_code == 200
+        assert first_out[0].content == second_out[0].content
+
+
+def test_worker_killed_mid_request_is_replaced():
+    body = {"documents": sample_documents()}
+    with Server(workers=1) as s:
+        api = OpenApi(s.get("/openapi.json").json())
+        thread, out, pid = stop_worker_on_a_request(s, body)
+        os.kill(pid, signal.SIGKILL)
+        thread.join(60)
+        response = api.validate("/v1/cluster", "post", out[0])
+        assert response.status_code == 500
+        assert "signal 9" in response.json()["error"]
+        s.wait_until(lambda: len(s.worker_pids()) == 1 and s.worker_pids() != [pid],
+                     "a new worker")
+        assert s.post(body).status_code == 200
+        # The dead worker's directory went with it.
+        assert len(s.workdirs()) == 1
+        assert s.metric("kelvo_worker_crashes_total") == 1
+        # A worker that dies while idle is replaced before it is needed.
+        (idle,) = s.worker_pids()
+        os.kill(idle, signal.SIGKILL)
+        s.wait_until(lambda: s.worker_pids() not in ([], [idle]), "the idle worker's successor")
+        assert s.post(body).status_code == 200
+        assert s.stop() == 0
+
+
+def test_request_over_the_time_limit_is_stopped():
+    body = {"documents": sample_documents()}
+    with Server("--timeout", "0.5", workers=1) as s:
+        api = OpenApi(s.get("/openapi.json").json())
+        thread, out, pid = stop_worker_on_a_request(s, body)
+        thread.join(60)
+        response = api.validate("/v1/cluster", "post", out[0])
+        assert response.status_code == 504
+        assert "0.5 s" in response.json()["error"]
+        s.wait_until(lambda: s.worker_pids() not in ([], [pid]), "a new worker")
+        assert s.post(body).status_code == 200
+
+
+def test_sigterm_answers_what_was_taken_and_exits_0():
+    body = {"documents": sample_documents()}
+    with Server(workers=1) as s:
+        thread, out, pid = stop_worker_on_a_request(s, body)
+        s.process.send_signal(signal.SIGTERM)
+        s.wait_until(lambda: "answering the requests taken" in s.log_text(), "the stop to begin")
+        os.kill(pid, signal.SIGCONT)
+        thread.join(60)
+        assert out[0].status_code == 200
+        assert s.process.wait(30) == 0
+        assert s.workdirs() == []
+
+
+@pytest.mark.parametrize("args,status,words", [
+    (["--help"], 0, "POST /v1/cluster"),
+    (["--version"], 0, "kelvocluster-server "),
+    (["--workers", "0"], 2, "--workers"),
+    (["--max-document-bytes", "720001"], 2, "--max-document-bytes"),
+    (["--port", "0", "--lexicon", "/nonexistent"], 3, "the workers cannot start"),
+])
+def test_command_line(args, status, words):
+    done = subprocess.run([SERVER_BIN] + args, capture_output=True, timeout=60)
+    assert done.returncode == status
+    assert words in (done.stdout + done.stderr).decode()

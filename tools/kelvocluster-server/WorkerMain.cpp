@@ -1,0 +1,96 @@
+#include "WorkerMain.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "ClusterJob.h"
+#include "ClusterSession.h"
+#include "KelvoOverview.h"
+#include "PrivateWorkdir.h"
+#include "WireFormat.h"
+
+namespace kelvocluster_server {
+
+namespace {
+
+constexpr int kExitCannotStart = 3;
+constexpr int kExitBroken = 4;
+
+// Ends the worker when the server goes, however it goes; the working
+// directory's SIGTERM handler then removes the directory.
+bool FollowParent(pid_t parent) {
+  if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) return false;
+  return getppid() == parent;
+}
+
+// What the library prints goes nowhere: the server's output is its log.
+void SilenceStandardOutput() {
+  const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (devNull >= 0) {
+    dup2(devNull, 1);
+    close(devNull);
+  }
+}
+
+}  // namespace
+
+int RunWorker(int fd, const std::string& lexiconDir) {
+  const pid_t parent = getppid();
+  std::string error;
+  kelvocluster::PrivateWorkdir workdir;
+  if (!workdir.Create(lexiconDir, false, &error)) {
+    WriteFrame(fd, FrameKind::kFailed, error, &error);
+    return kExitCannotStart;
+  }
+  // Ctrl-C at a terminal reaches the whole process group: the server
+  // decides when its workers end.
+  signal(SIGINT, SIG_IGN);
+  if (!FollowParent(parent)) return kExitBroken;
+  SilenceStandardOutput();
+  if (chdir(workdir.path().c_str()) != 0) {
+    WriteFrame(fd, FrameKind::kFailed, workdir.path() + ": " + strerror(errno), &error);
+    return kExitCannotStart;
+  }
+  {
+    // The lexicon is tried once before the worker says it is ready, so a
+    // server with a broken lexicon stops at start with the reason.
+    kelvocluster::ClusterSession session;
+    std::string message;
+    if (!session.Start(&message)) {
+      WriteFrame(fd, FrameKind::kFailed,
+                 "the library cannot start: " + message + " (lexicon folder " + lexiconDir + ")",
+                 &error);
+      return kExitCannotStart;
+    }
+  }
+  std::unique_ptr<kelvo_overview::Overview> overview =
+      kelvo_overview::Overview::Open(lexiconDir, &error);
+  if (!overview) {
+    WriteFrame(fd, FrameKind::kFailed, "the overview cannot start: " + error, &error);
+    return kExitCannotStart;
+  }
+  if (!WriteFrame(fd, FrameKind::kReady, workdir.path(), &error)) return kExitBroken;
+  ClusterJob job(workdir.path() + "/result.xml", overview.get());
+  for (;;) {
+    FrameKind kind;
+    std::string payload;
+    if (!ReadFrame(fd, &kind, &payload, &error)) return error.empty() ? 0 : kExitBroken;
+    ClusterWork work;
+    ClusterReply reply;
+    if (kind != FrameKind::kRequest || !DecodeWork(std::move(payload), &work)) {
+      return kExitBroken;
+    }
+    payload.clear();
+    payload.shrink_to_fit();
+    reply = job.Run(work);
+    if (!WriteFrame(fd, FrameKind::kReply, EncodeReply(reply), &error)) return kExitBroken;
+  }
+}
+
+}  // namespace kelvocluster_server

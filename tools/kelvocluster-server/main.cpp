@@ -1,0 +1,100 @@
+// kelvocluster-server: clustering over HTTP with a JSON API and a web page;
+// see --help.
+#include <limits.h>
+#include <signal.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "HttpService.h"
+#include "LexiconLocation.h"
+#include "ServerCommandLine.h"
+#include "ServerOptions.h"
+#include "WorkerMain.h"
+#include "WorkerPool.h"
+
+namespace {
+
+using namespace kelvocluster_server;
+
+std::string CurrentDirectory() {
+  char buffer[PATH_MAX];
+  if (getcwd(buffer, sizeof buffer) == nullptr) return "/";
+  return buffer;
+}
+
+// The server's own executable, started again as each worker.
+std::string OwnProgram() {
+  char buffer[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return std::string();
+  return std::string(buffer, static_cast<size_t>(n));
+}
+
+int Serve(const ServerOptions& options) {
+  signal(SIGPIPE, SIG_IGN);
+  // The stop signals are taken by one thread with sigwait; every other
+  // thread inherits the blocked mask (workers get the default back).
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&stops, sig);
+  pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+
+  PoolOptions pool;
+  pool.program = OwnProgram();
+  pool.lexiconDir = kelvocluster::LocateLexicon(options.lexicon, CurrentDirectory());
+  pool.workers = options.workers;
+  pool.queueCapacity = options.queue;
+  pool.timeoutMs = static_cast<int>(options.timeoutSeconds * 1000 + 0.5);
+  if (pool.timeoutMs < 1) pool.timeoutMs = 1;
+  if (pool.program.empty()) {
+    std::cerr << "kelvocluster-server: cannot find its own program in /proc/self/exe\n";
+    return kExitCannotRun;
+  }
+
+  WorkerPool workers;
+  HttpService service(options, &workers);
+  std::string error;
+  if (!service.Bind(&error)) {
+    std::cerr << "kelvocluster-server: " << error << "\n";
+    return kExitCannotRun;
+  }
+  if (!workers.Start(pool, &error)) {
+    std::cerr << "kelvocluster-server: the workers cannot start: " << error << "\n";
+    return kExitCannotRun;
+  }
+  std::cerr << "kelvocluster-server: listening on http://" << options.host << ":"
+            << service.boundPort() << " with " << options.workers
+            << (options.workers == 1 ? " worker" : " workers") << " (lexicon "
+            << pool.lexiconDir << ")" << std::endl;
+
+  std::thread stopper([&service, stops] {
+    int sig = 0;
+    sigwait(&stops, &sig);
+    std::cerr << "kelvocluster-server: " << sigabbrev_np(sig)
+              << ": answering the requests taken, then stopping" << std::endl;
+    service.Stop();
+  });
+  stopper.detach();
+  service.Run();
+  workers.Shutdown();
+  std::cerr << "kelvocluster-server: stopped" << std::endl;
+  return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ServerOptions options;
+  const int status = ParseServerCommandLine(argc, argv, &options);
+  if (status >= 0) return status;
+  if (options.workerFd >= 0) {
+    return RunWorker(options.workerFd,
+                     kelvocluster::LocateLexicon(options.lexicon, CurrentDirectory()));
+  }
+  return Serve(options);
+}
