@@ -210,6 +210,14 @@ TEST_F(KelvoclusterTest, SampleGivesTopicClustersInEveryFormat) {
   ASSERT_EQ(gb.status, 0);
   EXPECT_EQ(gb.out.rfind("<?xml version=\"1.0\" encoding=\"gb2312\" standalone=\"yes\" ?>\n", 0), 0u);
   EXPECT_EQ(ReplaceAll(Utf8(gb.out), "gb2312", "UTF-8"), xmlRun.out);
+
+  // Any thread count gives the same bytes; an impossible one is a usage error.
+  for (const char* threads : {"1", "5"}) {
+    EXPECT_EQ(Run({"--threads", threads, "sample"}).out, xmlRun.out) << threads;
+  }
+  const ChildResult none = Run({"--threads", "0", "sample"});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_NE(none.err.find("--threads"), std::string::npos) << none.err;
 }
 
 TEST_F(KelvoclusterTest, AmpersandInALabelReadsBackAsItsWord) {

@@ -96,6 +96,10 @@ int ParseCommandLine(int argc, char** argv, ToolOptions* options) {
                  "Most documents listed per cluster; sizes stay the true ones")
       ->check(CLI::Range(1, INT_MAX))
       ->capture_default_str();
+  app.add_option("--threads", options->threads,
+                 "Threads that condense long texts and label clusters (default: KELVO_THREADS, "
+                 "else one per core); the result is the same for every count")
+      ->check(CLI::Range(1, 256));
   app.add_option("--lexicon", options->lexicon,
                  "Folder with Dict.pdat, Dict.wordlist and stop.ung (default: $KELVO_LEXICON, "
                  "else the build's or the installed default lexicon)")

@@ -167,6 +167,8 @@ int RunTool(const ToolOptions& options) {
   {
     ClusterSession session;
     std::string message;
+    // The library reads its thread count at CLUS_Init.
+    if (options.threads > 0) setenv("KELVO_THREADS", std::to_string(options.threads).c_str(), 1);
     if (!session.Start(&message)) {
       return fail("the library cannot start: " + message + " (lexicon folder " + lexicon + ")",
                   kExitCannotRun);

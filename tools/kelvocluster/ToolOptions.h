@@ -41,6 +41,7 @@ struct ToolOptions {
   OutputEncoding outputEncoding = OutputEncoding::kUtf8;  // --output-encoding
   int maxClusters = 1000;                         // --max-clusters, passed to the library
   int maxDocs = 200;                              // --max-docs, passed to the library
+  int threads = 0;                                // --threads: the library's KELVO_THREADS; 0 leaves it
   std::string lexicon;                            // --lexicon; empty for the default
   bool keepWorkdir = false;                       // --keep-workdir
   bool quiet = false;                             // -q: no progress bar
