@@ -126,39 +126,41 @@ void WithEngine(benchmark::State& state, bool tracking, Body body) {
 }
 
 void BM_MainBuild(benchmark::State& state) {
-  WithEngine(state, true, [](kelvo::CParserCore& engine, const std::vector<std::string>& docs,
-                             size_t n) {
-    engine.Reset();
-    for (size_t d = 0; d < n; ++d) engine.AddDocument(docs[d].c_str(), std::to_string(d).c_str());
-    engine.Build();
-    return engine.clusters().size();
-  });
+  WithEngine(state, true,
+             [](kelvo::CParserCore& engine, const std::vector<std::string>& docs, size_t n) {
+               engine.Reset();
+               for (size_t d = 0; d < n; ++d)
+                 engine.AddDocument(docs[d].c_str(), std::to_string(d).c_str());
+               engine.Build();
+               return engine.clusters().size();
+             });
 }
 BENCHMARK(BM_MainBuild)->Arg(300)->Arg(3000)->Arg(9000)->Unit(benchmark::kMillisecond);
 
 void BM_CondenseBuild(benchmark::State& state) {
-  WithEngine(state, false, [](kelvo::CParserCore& engine, const std::vector<std::string>& docs,
-                              size_t n) {
-    size_t clusters = 0;
-    for (size_t d = 0; d < n; ++d) {
-      engine.Reset();
-      engine.AddDocument(docs[d].c_str(), "");
-      engine.Build();
-      clusters += engine.clusters().size();
-    }
-    return clusters;
-  });
+  WithEngine(state, false,
+             [](kelvo::CParserCore& engine, const std::vector<std::string>& docs, size_t n) {
+               size_t clusters = 0;
+               for (size_t d = 0; d < n; ++d) {
+                 engine.Reset();
+                 engine.AddDocument(docs[d].c_str(), "");
+                 engine.Build();
+                 clusters += engine.clusters().size();
+               }
+               return clusters;
+             });
 }
 BENCHMARK(BM_CondenseBuild)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_LabelBuild(benchmark::State& state) {
-  WithEngine(state, false, [](kelvo::CParserCore& engine, const std::vector<std::string>& docs,
-                              size_t n) {
-    engine.Reset();
-    for (size_t d = 0; d < n; ++d) engine.AddDocument(docs[d].c_str(), std::to_string(d).c_str());
-    engine.Build();
-    return engine.clusters().size();
-  });
+  WithEngine(state, false,
+             [](kelvo::CParserCore& engine, const std::vector<std::string>& docs, size_t n) {
+               engine.Reset();
+               for (size_t d = 0; d < n; ++d)
+                 engine.AddDocument(docs[d].c_str(), std::to_string(d).c_str());
+               engine.Build();
+               return engine.clusters().size();
+             });
 }
 BENCHMARK(BM_LabelBuild)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 

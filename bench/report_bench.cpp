@@ -120,7 +120,8 @@ bool AddCorpus(const Corpus& corpus) {
 // The clusters listed in a result file (the count of its "<clus " elements).
 int CountClusters(const std::string& xml) {
   int n = 0;
-  for (size_t at = xml.find("<clus "); at != std::string::npos; at = xml.find("<clus ", at + 1)) ++n;
+  for (size_t at = xml.find("<clus "); at != std::string::npos; at = xml.find("<clus ", at + 1))
+    ++n;
   return n;
 }
 

@@ -130,8 +130,8 @@ class DocumentMaker {
     const size_t topic = random_() % 100;
     text_.clear();
     for (int item = 0;; ++item) {
-      std::string piece = random_() % 10 < 7 ? phrases_[topic][random_() % 12]
-                                             : words_[3000 + random_() % 1000];
+      std::string piece =
+          random_() % 10 < 7 ? phrases_[topic][random_() % 12] : words_[3000 + random_() % 1000];
       if (item % 8 == 7) piece += "\xA3\xAC";
       if (text_.size() + piece.size() > 999) break;
       text_ += piece;
@@ -182,9 +182,10 @@ int SixtyMillionTokens() {
   for (const auto& c : result.clusters) {
     for (const std::string& doc : c.docs) (std::stol(doc) <= firstBatchDocuments ? early : late)++;
   }
-  std::printf("documents %ld, tokens %lld, clusters listed %ld of %ld, listed documents "
-              "%ld of the first batch and %ld of the second\n",
-              documents, static_cast<long long>(tokens), clusters, result.clusnum, early, late);
+  std::printf(
+      "documents %ld, tokens %lld, clusters listed %ld of %ld, listed documents "
+      "%ld of the first batch and %ld of the second\n",
+      documents, static_cast<long long>(tokens), clusters, result.clusnum, early, late);
   return 0;
 }
 
@@ -217,7 +218,8 @@ int LongSignature() {
 
 int EmptyDocuments() {
   for (int i = 0; i < 100000; ++i) {
-    if (!CLUS_AddContent("", std::to_string(i + 1).c_str())) return Fail("an empty text is refused");
+    if (!CLUS_AddContent("", std::to_string(i + 1).c_str()))
+      return Fail("an empty text is refused");
   }
   kelvo_fuzz::ResultFile result;
   if (ResultClusters(&result) < 0) return Fail("no well-formed result");

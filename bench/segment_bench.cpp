@@ -104,7 +104,8 @@ void BM_SegmentText(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(c.bytes));
-  state.counters["tokens/s"] = benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsRate);
+  state.counters["tokens/s"] =
+      benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsRate);
   state.SetLabel(c.origin + ", " + std::to_string(c.bytes >> 20) + " MB");
 }
 BENCHMARK(BM_SegmentText)->Unit(benchmark::kMillisecond);

@@ -52,7 +52,8 @@ std::vector<Document> FolderDocuments(const std::string& dir, const std::string&
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file() && name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0) {
+    if (entry.is_regular_file() && name.size() > 4 &&
+        name.compare(name.size() - 4, 4, ".txt") == 0) {
       names.push_back(name);
     }
   }
@@ -62,9 +63,8 @@ std::vector<Document> FolderDocuments(const std::string& dir, const std::string&
     std::string bytes;
     std::string error;
     if (!kelvocluster::ReadFileBytes(dir + "/" + name, &bytes, &error)) continue;
-    docs.push_back({prefix + name, kelvocluster::LooksLikeUtf8(bytes)
-                                       ? bytes
-                                       : kelvocluster::GbToUtf8(bytes)});
+    docs.push_back({prefix + name,
+                    kelvocluster::LooksLikeUtf8(bytes) ? bytes : kelvocluster::GbToUtf8(bytes)});
   }
   return docs;
 }
@@ -181,7 +181,8 @@ int RunLoad(const std::string& url, const std::vector<Document>& docs, size_t ba
   for (const auto& s : statuses) total += s.second;
   std::string byStatus;
   for (const auto& s : statuses) {
-    byStatus += (byStatus.empty() ? "" : ", ") + std::to_string(s.first) + ": " + std::to_string(s.second);
+    byStatus +=
+        (byStatus.empty() ? "" : ", ") + std::to_string(s.first) + ": " + std::to_string(s.second);
   }
   printf("| %s | %zu | %d | %.0f | %.1f | %.1f | %.1f | %s | %ld | %zu of %zu |\n", kind.c_str(),
          batch, clients, total / seconds, Percentile(latencies, 0.5), Percentile(latencies, 0.99),
@@ -211,7 +212,8 @@ double TimeTool(const std::vector<std::string>& args, const std::string& cwd, st
   out->clear();
   char buffer[65536];
   ssize_t n;
-  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) out->append(buffer, static_cast<size_t>(n));
+  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+    out->append(buffer, static_cast<size_t>(n));
   close(pipeFds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -227,7 +229,8 @@ double TimeTool(const std::vector<std::string>& args, const std::string& cwd, st
 bool PlainPost(const std::string& url, const std::string& body, int* status, std::string* answer) {
   const size_t hostAt = url.find("://");
   const size_t portAt = url.rfind(':');
-  if (hostAt == std::string::npos || portAt == std::string::npos || portAt < hostAt + 3) return false;
+  if (hostAt == std::string::npos || portAt == std::string::npos || portAt < hostAt + 3)
+    return false;
   const std::string host = url.substr(hostAt + 3, portAt - hostAt - 3);
   const int port = std::atoi(url.c_str() + portAt + 1);
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -240,9 +243,10 @@ bool PlainPost(const std::string& url, const std::string& body, int* status, std
     close(fd);
     return false;
   }
-  const std::string request = "POST /v1/cluster HTTP/1.1\r\nHost: " + host +
-                              "\r\nContent-Type: application/json\r\nContent-Length: " +
-                              std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+  const std::string request =
+      "POST /v1/cluster HTTP/1.1\r\nHost: " + host +
+      "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+      "\r\nConnection: close\r\n\r\n";
   for (const std::string* part : {&request, &body}) {
     size_t at = 0;
     while (at < part->size()) {

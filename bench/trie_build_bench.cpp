@@ -52,8 +52,8 @@ void BM_BuildFromWordList(benchmark::State& state) {
   close(null);
   std::remove(list.c_str());
   state.counters["words"] = words;
-  state.counters["words/s"] =
-      benchmark::Counter(static_cast<double>(words) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["words/s"] = benchmark::Counter(static_cast<double>(words) * state.iterations(),
+                                                 benchmark::Counter::kIsRate);
 }
 // Every word, every 10th, every 100th.
 BENCHMARK(BM_BuildFromWordList)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);

@@ -27,10 +27,10 @@ const ControlTemplate kAboutControls[] = {
     {kStaticId, ControlKind::kStaticText, "KelvoClusterDemo 1.0 \xB0\xE6", 40, 10, 119, 8,
      platform::kStyleNoPrefix, 0},
     // "版权所有 (C) Kelvo"
-    {kStaticId, ControlKind::kStaticText, "\xB0\xE6\xC8\xA8\xCB\xF9\xD3\xD0 (C) Kelvo", 40, 25,
-     119, 8, platform::kStyleNone, 0},
-    {1, ControlKind::kDefaultPushButton, KELVO_TEXT_OK_BUTTON, 178, 7, 50, 16,
-     platform::kStyleNone, 0},
+    {kStaticId, ControlKind::kStaticText, "\xB0\xE6\xC8\xA8\xCB\xF9\xD3\xD0 (C) Kelvo", 40, 25, 119,
+     8, platform::kStyleNone, 0},
+    {1, ControlKind::kDefaultPushButton, KELVO_TEXT_OK_BUTTON, 178, 7, 50, 16, platform::kStyleNone,
+     0},
 };
 
 // Dialog 102: the main dialog.
@@ -108,7 +108,9 @@ const DialogTemplate kDialogs[] = {
          platform::kDialogAppWindow,
      kMainControls, std::size(kMainControls)},
     // "关于聚类中间件KelvoCluster"
-    {IDD_SHOWDIALOG, "\xB9\xD8\xD3\xDA\xBE\xDB\xC0\xE0\xD6\xD0\xBC\xE4\xBC\xFE" "KelvoCluster",
+    {IDD_SHOWDIALOG,
+     "\xB9\xD8\xD3\xDA\xBE\xDB\xC0\xE0\xD6\xD0\xBC\xE4\xBC\xFE"
+     "KelvoCluster",
      "MS Shell Dlg", 8, 319, 122, platform::kDialogCaption | platform::kDialogSystemMenu,
      kShowControls, std::size(kShowControls)},
 };

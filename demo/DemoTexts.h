@@ -7,8 +7,9 @@
 // The program's name: the caption of its message boxes.
 #define KELVO_TEXT_PROGRAM_NAME "DemoKelvoCluster"
 // Title of the folder chooser: "请选择语料所在的文件夹（*.txt）".
-#define KELVO_TEXT_CHOOSE_FOLDER \
-  "\xC7\xEB\xD1\xA1\xD4\xF1\xD3\xEF\xC1\xCF\xCB\xF9\xD4\xDA\xB5\xC4\xCE\xC4\xBC\xFE\xBC\xD0\xA3\xA8*.txt\xA3\xA9"
+#define KELVO_TEXT_CHOOSE_FOLDER                                                                 \
+  "\xC7\xEB\xD1\xA1\xD4\xF1\xD3\xEF\xC1\xCF\xCB\xF9\xD4\xDA\xB5\xC4\xCE\xC4\xBC\xFE\xBC\xD0\xA3" \
+  "\xA8*.txt\xA3\xA9"
 // When no folder came back: "未选择文件夹！".
 #define KELVO_TEXT_NO_FOLDER "\xCE\xB4\xD1\xA1\xD4\xF1\xCE\xC4\xBC\xFE\xBC\xD0\xA3\xA1"
 // Written to the standard output before the files are added: "加载文章\n".

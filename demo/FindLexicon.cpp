@@ -45,8 +45,10 @@ std::string InstalledLexicon() {
 #if defined(KELVO_DEMO_INSTALLED_LEXICON_FROM_BIN)
   const std::string programFolder = platform::ProgramFolder();
   if (!programFolder.empty()) {
-    const std::string beside = (std::filesystem::path(programFolder) /
-                                KELVO_DEMO_INSTALLED_LEXICON_FROM_BIN).lexically_normal().string();
+    const std::string beside =
+        (std::filesystem::path(programFolder) / KELVO_DEMO_INSTALLED_LEXICON_FROM_BIN)
+            .lexically_normal()
+            .string();
     if (HoldsLexicon(beside)) return beside;
   }
 #endif

@@ -46,8 +46,8 @@ bool LexiconWorkdir::Enter(const std::string& lexicon, std::string* error) {
   }
   fs::path folder;
   for (unsigned n = 0; n < 1000 && folder.empty(); ++n) {
-    const fs::path candidate = temp / ("kelvo-demo-" + std::to_string(platform::ProcessId()) +
-                                       "-" + std::to_string(n));
+    const fs::path candidate =
+        temp / ("kelvo-demo-" + std::to_string(platform::ProcessId()) + "-" + std::to_string(n));
     if (fs::create_directory(candidate, code)) folder = candidate;
   }
   if (folder.empty()) {

@@ -50,9 +50,9 @@ extern "C" {
  * attribute. So the declarations below stay the same whether a program links
  * the DLL or the library's objects, and strlwr and strupr match the C run
  * time's own declarations in <string.h> exactly. */
-#  define KELVO_API
+#define KELVO_API
 #else
-#  define KELVO_API __attribute__((visibility("default")))
+#define KELVO_API __attribute__((visibility("default")))
 #endif
 
 /* Loads the lexicon into both engines. False when a lexicon file does not

@@ -16,7 +16,7 @@ bool IsValidUtf8(std::string_view bytes) {
   while (i < n) {
     const auto c = static_cast<unsigned char>(bytes[i]);
     std::size_t length;
-    unsigned char lowest = 0x80;   // bounds of the second byte
+    unsigned char lowest = 0x80;  // bounds of the second byte
     unsigned char highest = 0xBF;
     if (c < 0x80) {
       ++i;

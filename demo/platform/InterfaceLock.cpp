@@ -31,8 +31,7 @@ InterfaceUnlockWhileWaiting::~InterfaceUnlockWhileWaiting() {
   t_depth = depth_;
 }
 
-InterfaceLockKeepOneLevel::InterfaceLockKeepOneLevel()
-    : released_(t_depth > 1 ? t_depth - 1 : 0) {
+InterfaceLockKeepOneLevel::InterfaceLockKeepOneLevel() : released_(t_depth > 1 ? t_depth - 1 : 0) {
   for (int i = 0; i < released_; ++i) CurrentBackend().Unlock();
   t_depth -= released_;
 }

@@ -25,14 +25,14 @@ enum class ControlKind {
 // Control settings; any combination.
 enum ControlStyle : unsigned {
   kStyleNone = 0,
-  kStyleBorder = 1u << 0,        // a thin border
-  kStyleSunkenEdge = 1u << 1,    // a sunken client edge
-  kStyleAutoHScroll = 1u << 2,   // scrolls horizontally as text is typed
-  kStyleAutoVScroll = 1u << 3,   // scrolls vertically as text grows
-  kStyleVScrollBar = 1u << 4,    // has a vertical scroll bar
-  kStyleReadOnly = 1u << 5,      // text cannot be edited
-  kStyleNoPrefix = 1u << 6,      // '&' in the text is shown, not a mnemonic
-  kStyleTransparent = 1u << 7,   // background is not painted
+  kStyleBorder = 1u << 0,       // a thin border
+  kStyleSunkenEdge = 1u << 1,   // a sunken client edge
+  kStyleAutoHScroll = 1u << 2,  // scrolls horizontally as text is typed
+  kStyleAutoVScroll = 1u << 3,  // scrolls vertically as text grows
+  kStyleVScrollBar = 1u << 4,   // has a vertical scroll bar
+  kStyleReadOnly = 1u << 5,     // text cannot be edited
+  kStyleNoPrefix = 1u << 6,     // '&' in the text is shown, not a mnemonic
+  kStyleTransparent = 1u << 7,  // background is not painted
 };
 
 // Dialog window settings; any combination.
@@ -88,8 +88,8 @@ struct IconResource {
 class ResourceTable {
  public:
   ResourceTable(const DialogTemplate* dialogs, std::size_t dialogCount,
-                const StringResource* strings, std::size_t stringCount,
-                const IconResource* icons, std::size_t iconCount);
+                const StringResource* strings, std::size_t stringCount, const IconResource* icons,
+                std::size_t iconCount);
 
   // The template / string / icon with this id, or nullptr when there is none.
   const DialogTemplate* FindDialog(int id) const;

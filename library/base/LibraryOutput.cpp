@@ -40,8 +40,8 @@ void PrintLibraryOutput(bool flush, const char* format, ...) {
   const int n = std::vsnprintf(piece, sizeof piece, format, args);
   va_end(args);
   if (n < 0) return;
-  const size_t size = static_cast<size_t>(n) < sizeof piece ? static_cast<size_t>(n)
-                                                            : sizeof piece - 1;
+  const size_t size =
+      static_cast<size_t>(n) < sizeof piece ? static_cast<size_t>(n) : sizeof piece - 1;
   WriteLibraryOutput(piece, size, flush);
 }
 

@@ -29,8 +29,7 @@ struct LibraryOutputSink {
 void WriteLibraryOutput(const char* data, size_t size, bool flush = false);
 // Formats (printf format) and writes one piece of output, flushed with
 // `flush`; a piece longer than 4095 bytes is cut.
-__attribute__((format(printf, 2, 3))) void PrintLibraryOutput(bool flush, const char* format,
-                                                              ...);
+__attribute__((format(printf, 2, 3))) void PrintLibraryOutput(bool flush, const char* format, ...);
 // Whether the output goes to a terminal: the sink's answer, else whether
 // stdout is one.
 bool LibraryOutputIsTerminal();

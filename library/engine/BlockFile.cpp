@@ -46,8 +46,8 @@ int OpenRegular(const char* name, int flags, int64_t* size) {
     return -1;
   }
   if (size != nullptr) {
-    *size = static_cast<int64_t>((static_cast<uint64_t>(info.nFileSizeHigh) << 32) |
-                                 info.nFileSizeLow);
+    *size =
+        static_cast<int64_t>((static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
   }
   return fd;
 }
@@ -107,8 +107,8 @@ uint64_t NewBlockNonce() {
 #else
   const uint64_t process = static_cast<uint64_t>(::getpid());
 #endif
-  const uint64_t now = static_cast<uint64_t>(
-      std::chrono::system_clock::now().time_since_epoch().count()) ^
+  const uint64_t now =
+      static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
       static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   // splitmix64 finalisers over the three parts.
   auto mix = [](uint64_t x) {

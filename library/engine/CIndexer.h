@@ -114,16 +114,16 @@ class CIndexer {
   int32_t expected_;  // postings a full block holds; 0 for no bound
 
   // Collecting form.
-  WordSlotMap* slots_;                 // borrowed: word id -> dense slot
-  std::vector<int32_t> slotWord_;      // dense slot -> word id
-  std::vector<int32_t> slotCounts_;    // dense slot -> postings so far
-  std::vector<Posting> pending_;       // every posting, in posted order
-  std::vector<int32_t> pendingSlot_;   // the dense slot of each pending posting
+  WordSlotMap* slots_;                // borrowed: word id -> dense slot
+  std::vector<int32_t> slotWord_;     // dense slot -> word id
+  std::vector<int32_t> slotCounts_;   // dense slot -> postings so far
+  std::vector<Posting> pending_;      // every posting, in posted order
+  std::vector<int32_t> pendingSlot_;  // the dense slot of each pending posting
 
   // Finalised form.
-  std::vector<int32_t> words_;            // word ids with postings, ascending
-  std::vector<DirectoryEntry> entries_;   // their directory entries
-  std::unique_ptr<Posting[]> postings_;   // total_ postings grouped by word id
+  std::vector<int32_t> words_;           // word ids with postings, ascending
+  std::vector<DirectoryEntry> entries_;  // their directory entries
+  std::unique_ptr<Posting[]> postings_;  // total_ postings grouped by word id
 };
 
 }  // namespace kelvo

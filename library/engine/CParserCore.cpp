@@ -111,7 +111,8 @@ void CParserCore::Reset() {
 void CParserCore::CompactDocuments() {
   std::vector<bool> named(static_cast<size_t>(table_.size()), false);
   for (const ClusterRecord& cluster : clusters_) {
-    for (const MemberEntry& member : cluster.members) named[static_cast<size_t>(member.document)] = true;
+    for (const MemberEntry& member : cluster.members)
+      named[static_cast<size_t>(member.document)] = true;
   }
   std::vector<int32_t> renumbered;
   table_.Compact(named, &renumbered);

@@ -92,8 +92,8 @@ void ClusterAssignment::FindMembers(const PhraseCandidate& candidate, ClusterRec
   const std::vector<DocumentRecord>& documents = *input_.documents;
   const int32_t serial = clusterSerial_++;
   std::vector<MemberEntry>& members = cluster.members;  // in record order until sorted
-  int32_t current = -1;       // the current document's record, none yet
-  int32_t lastPosition = -1;  // and its lastPosition
+  int32_t current = -1;                                 // the current document's record, none yet
+  int32_t lastPosition = -1;                            // and its lastPosition
   int32_t searchStart = 0;
   int32_t place = -1;  // the current document's entry in members, once made
   for (int32_t k = 0; k < candidate.occurrenceCount; ++k) {
@@ -133,7 +133,8 @@ void ClusterAssignment::MergeMembers(std::vector<MemberEntry>& into,
   merged.reserve(into.size() + from.size());
   size_t i = 0, j = 0;
   while (i < into.size() || j < from.size()) {
-    if (j == from.size() || (i < into.size() && SignatureBefore(into[i].document, from[j].document))) {
+    if (j == from.size() ||
+        (i < into.size() && SignatureBefore(into[i].document, from[j].document))) {
       merged.push_back(into[i++]);
     } else if (i == into.size() || SignatureBefore(from[j].document, into[i].document)) {
       merged.push_back(from[j++]);
@@ -151,9 +152,8 @@ void ClusterAssignment::AssignCandidate(PhraseCandidate& candidate) {
     candidate.ReleaseOccurrences();
     return;
   }
-  const bool capped =
-      input_.trackDocuments &&
-      static_cast<int64_t>(clusters_.size()) > 2 * static_cast<int64_t>(input_.maxClus);
+  const bool capped = input_.trackDocuments && static_cast<int64_t>(clusters_.size()) >
+                                                   2 * static_cast<int64_t>(input_.maxClus);
   if (capped) {
     // The list only grows during a build, so every later feature is dropped
     // too and nothing of this one could matter any more.

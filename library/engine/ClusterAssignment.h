@@ -31,12 +31,12 @@ namespace kelvo {
 
 // What the assignment reads of the engine's batch and settings.
 struct AssignmentInput {
-  const int32_t* stream = nullptr;                     // the batch's token ids
+  const int32_t* stream = nullptr;  // the batch's token ids
   int32_t tokenCount = 0;
   const std::vector<DocumentRecord>* documents = nullptr;  // signed documents, in order
-  const BatchSignatures* signatures = nullptr;         // their signatures, by number
-  DocumentTable* table = nullptr;                      // where members are kept
-  const CWordList* words = nullptr;                    // word texts for the names
+  const BatchSignatures* signatures = nullptr;             // their signatures, by number
+  DocumentTable* table = nullptr;                          // where members are kept
+  const CWordList* words = nullptr;                        // word texts for the names
   bool trackDocuments = false;
   int32_t maxClus = kDefaultListLimit;
 };

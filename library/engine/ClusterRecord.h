@@ -19,8 +19,8 @@ struct MemberEntry {
 
 // One cluster, named by the feature that made it.
 struct ClusterRecord {
-  std::string name;   // the feature's word texts joined without separator
-  float weight = 0;   // the feature's weight; summed over merged builds
+  std::string name;  // the feature's word texts joined without separator
+  float weight = 0;  // the feature's weight; summed over merged builds
   // One entry per signature, in the signatures' byte-wise order.
   std::vector<MemberEntry> members;
 };

@@ -66,13 +66,13 @@ class ContextCounter {
   void Clear();
 
  private:
-  std::vector<int32_t> dense_;    // count per id below denseSize_
+  std::vector<int32_t> dense_;  // count per id below denseSize_
   int32_t denseSize_ = 0;
   std::vector<int32_t> touched_;  // ids with a dense count, in first-seen order
   std::vector<int32_t> others_;   // every other id except -1, one entry per Add
   int64_t minusOnes_ = 0;
   int64_t negatives_ = 0;
-  int64_t distinctOthers_ = 0;    // set by Finish
+  int64_t distinctOthers_ = 0;  // set by Finish
 };
 
 }  // namespace kelvo

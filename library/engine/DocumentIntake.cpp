@@ -51,8 +51,8 @@ bool CParserCore::AddDocument(const char* text, const char* signature) {
     // build reads it); the storage beneath grows by half, so that a batch
     // of n tokens is copied O(n) times in all rather than O(n^2 / 50000).
     if (static_cast<size_t>(capacity) > stream_.capacity()) {
-      stream_.reserve(std::max(static_cast<size_t>(capacity),
-                               stream_.capacity() + stream_.capacity() / 2));
+      stream_.reserve(
+          std::max(static_cast<size_t>(capacity), stream_.capacity() + stream_.capacity() / 2));
     }
     stream_.resize(static_cast<size_t>(capacity));
   }

@@ -2,7 +2,6 @@
 
 #include "engine/RepeatCode.h"
 
-
 namespace kelvo {
 
 int32_t DocumentTable::Add(std::string_view signature, const int32_t* wordIds, size_t wordCount) {

@@ -2,9 +2,9 @@
 // membership refers to its document by number; the table holds the
 // signature (NUL-terminated) and, when document tracking is on, the word ids
 // of the document as the build that made the membership saw them (at most
-// 10002), repeated blocks folded (RepeatCode.h). A document of a batch enters the table at most once per build,
-// however many clusters it joins. Storage is chunked, so nothing moves while
-// the table grows; Compact drops the documents no cluster names any more.
+// 10002), repeated blocks folded (RepeatCode.h). A document of a batch enters the table at most
+// once per build, however many clusters it joins. Storage is chunked, so nothing moves while the
+// table grows; Compact drops the documents no cluster names any more.
 #ifndef KELVO_ENGINE_DOCUMENTTABLE_H_
 #define KELVO_ENGINE_DOCUMENTTABLE_H_
 
@@ -49,7 +49,7 @@ class DocumentTable {
     const char* signature;
     const int32_t* codes;  // the word ids' repeat code
     uint32_t signatureLength;
-    int32_t wordCount;     // ids the code stands for
+    int32_t wordCount;  // ids the code stands for
     int32_t codeCount;
   };
   static size_t Index(int32_t document) { return static_cast<size_t>(document); }

@@ -16,7 +16,7 @@ namespace kelvo {
 struct FeatureContext {
   const int32_t* stream = nullptr;  // the batch's token ids
   int32_t tokenCount = 0;           // ids in stream
-  int32_t streamCapacity = 0;       // above kFirstStreamCapacity: the batch outgrew its first stream
+  int32_t streamCapacity = 0;  // above kFirstStreamCapacity: the batch outgrew its first stream
   const CUnigram* classes = nullptr;  // word classes; absent: every word ordinary
   const CWordList* words = nullptr;   // word texts; absent: every text empty
   int32_t threshold = 0;              // T, the minimum occurrence count

@@ -12,8 +12,6 @@ bool WordSlotMap::Resize(int32_t size) {
   return true;
 }
 
-void WordSlotMap::Release() {
-  std::vector<int32_t>().swap(slots_);
-}
+void WordSlotMap::Release() { std::vector<int32_t>().swap(slots_); }
 
 }  // namespace kelvo

@@ -29,8 +29,8 @@ std::string CondenseText(CParserCore& scratch, const char* text) {
     const ClusterRecord& feature = features[order[k]];
     const float weight = feature.weight;
     // Weights are never negative; very large ones saturate instead of overflowing.
-    const int64_t whole = weight >= 2147483647.0f ? INT64_C(2147483647)
-                                                  : static_cast<int64_t>(weight);
+    const int64_t whole =
+        weight >= 2147483647.0f ? INT64_C(2147483647) : static_cast<int64_t>(weight);
     const int64_t times = whole / 50;
     for (int64_t r = 0; r < times; ++r) {
       condensed += feature.name;

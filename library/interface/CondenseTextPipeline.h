@@ -54,7 +54,7 @@ class CondenseTextPipeline {
 
  private:
   struct Job {
-    std::string text;       // the text; the condensed text once done
+    std::string text;  // the text; the condensed text once done
     std::string signature;
     std::exception_ptr failure;
     std::atomic<bool> done{false};

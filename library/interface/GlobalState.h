@@ -26,7 +26,7 @@ struct GlobalState {
   int32_t nMaxClus = kDefaultListLimit;  // most clusters a result lists
   int32_t nMaxDoc = kDefaultListLimit;   // most documents a result lists per cluster
   char szLastErrMsg[kMessageSize] = {};  // most recent interface failure
-  WorkdirLock workdirLock;  // held from a successful CLUS_Init to CLUS_Exit
+  WorkdirLock workdirLock;               // held from a successful CLUS_Init to CLUS_Exit
 };
 
 // The process's state, constructed when the library is loaded.

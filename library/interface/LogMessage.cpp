@@ -27,9 +27,8 @@ void LogMessage(const char* text) {
   if (log == nullptr) return;
   std::tm local{};
   if (LocalTime(std::time(nullptr), &local)) {
-    std::fprintf(log, "[%04d-%02d-%02d %.2d:%.2d:%.2d] ", local.tm_year + 1900,
-                 local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                 local.tm_sec);
+    std::fprintf(log, "[%04d-%02d-%02d %.2d:%.2d:%.2d] ", local.tm_year + 1900, local.tm_mon + 1,
+                 local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
   }
   std::fwrite(text, 1, std::strlen(text), log);
   std::fclose(log);

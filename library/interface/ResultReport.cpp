@@ -117,8 +117,8 @@ namespace {
 // One cluster's label, made ahead of writing by a worker.
 struct LabelJob {
   ClusterLabel label;
-  bool lost = false;     // the scratch build lost its batch
-  std::string message;   // the scratch engine's message then
+  bool lost = false;    // the scratch build lost its batch
+  std::string message;  // the scratch engine's message then
   std::exception_ptr failure;
   std::atomic<bool> done{false};
 };
@@ -228,8 +228,8 @@ bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch
   }
   const bool progress = LibraryOutputIsTerminal();
   const std::vector<ClusterRecord>& clusters = engine.clusters();
-  const int32_t listed = static_cast<int32_t>(
-      std::min<size_t>(clusters.size(), static_cast<size_t>(maxClusters)));
+  const int32_t listed =
+      static_cast<int32_t>(std::min<size_t>(clusters.size(), static_cast<size_t>(maxClusters)));
 
   // One buffer for the header, each cluster and the trailer.
   std::string out;

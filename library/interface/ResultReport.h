@@ -42,8 +42,7 @@ ClusterLabel LabelCluster(const ClusterRecord& cluster, const DocumentTable& tab
 // Labels are made by `workers` (with `scratch` on the calling thread) when
 // there are any; the file is the same either way.
 bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch,
-                     int32_t maxClusters, int32_t maxDocuments,
-                     ScratchWorkers* workers = nullptr);
+                     int32_t maxClusters, int32_t maxDocuments, ScratchWorkers* workers = nullptr);
 
 }  // namespace kelvo
 

@@ -12,17 +12,28 @@ namespace {
 bool IsGb2312Pair(uint32_t lead, uint32_t trail) {
   if (trail < 0xA1 || trail > 0xFE) return false;
   switch (lead) {
-    case 0xA1: case 0xA3: return true;
-    case 0xA2: return (trail >= 0xB1 && trail <= 0xE2) || (trail >= 0xE5 && trail <= 0xEE) ||
-                      (trail >= 0xF1 && trail <= 0xFC);
-    case 0xA4: return trail <= 0xF3;
-    case 0xA5: return trail <= 0xF6;
-    case 0xA6: return trail <= 0xB8 || (trail >= 0xC1 && trail <= 0xD8);
-    case 0xA7: return trail <= 0xC1 || (trail >= 0xD1 && trail <= 0xF1);
-    case 0xA8: return trail <= 0xBA || (trail >= 0xC5 && trail <= 0xE9);
-    case 0xA9: return trail >= 0xA4 && trail <= 0xEF;
-    case 0xD7: return trail <= 0xF9;
-    default: return lead >= 0xB0 && lead <= 0xF7;
+    case 0xA1:
+    case 0xA3:
+      return true;
+    case 0xA2:
+      return (trail >= 0xB1 && trail <= 0xE2) || (trail >= 0xE5 && trail <= 0xEE) ||
+             (trail >= 0xF1 && trail <= 0xFC);
+    case 0xA4:
+      return trail <= 0xF3;
+    case 0xA5:
+      return trail <= 0xF6;
+    case 0xA6:
+      return trail <= 0xB8 || (trail >= 0xC1 && trail <= 0xD8);
+    case 0xA7:
+      return trail <= 0xC1 || (trail >= 0xD1 && trail <= 0xF1);
+    case 0xA8:
+      return trail <= 0xBA || (trail >= 0xC5 && trail <= 0xE9);
+    case 0xA9:
+      return trail >= 0xA4 && trail <= 0xEF;
+    case 0xD7:
+      return trail <= 0xF9;
+    default:
+      return lead >= 0xB0 && lead <= 0xF7;
   }
 }
 
@@ -36,7 +47,7 @@ int64_t FourByteIndex(const unsigned char* p) {
 // up to U+FFFD and the supplementary planes, without the two runs that the
 // 2005 table gave two-byte codes instead.
 bool IsGb18030Four(const unsigned char* p) {
-  static const unsigned char kBmpLast[] = {0x84, 0x31, 0xA4, 0x37};     // U+FFFD
+  static const unsigned char kBmpLast[] = {0x84, 0x31, 0xA4, 0x37};  // U+FFFD
   static const unsigned char kGapA[] = {0x82, 0x35, 0x90, 0x37};
   static const unsigned char kGapAEnd[] = {0x82, 0x35, 0x91, 0x34};
   static const unsigned char kGapB[] = {0x84, 0x31, 0x82, 0x36};
@@ -57,8 +68,8 @@ size_t Gb18030Length(const std::string& text, size_t i) {
   const size_t left = text.size() - i;
   if (p[0] < 0x81 || p[0] > 0xFE || left < 2) return 0;
   if ((p[1] >= 0x40 && p[1] <= 0x7E) || (p[1] >= 0x80 && p[1] <= 0xFE)) return 2;
-  if (left >= 4 && p[1] >= 0x30 && p[1] <= 0x39 && p[2] >= 0x81 && p[2] <= 0xFE &&
-      p[3] >= 0x30 && p[3] <= 0x39 && IsGb18030Four(p)) {
+  if (left >= 4 && p[1] >= 0x30 && p[1] <= 0x39 && p[2] >= 0x81 && p[2] <= 0xFE && p[3] >= 0x30 &&
+      p[3] <= 0x39 && IsGb18030Four(p)) {
     return 4;
   }
   return 0;

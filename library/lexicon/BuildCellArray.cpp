@@ -4,8 +4,7 @@
 
 namespace kelvo {
 
-BuildCellArray::BuildCellArray(int32_t capacity)
-    : cells_(capacity, kFreeCell), next_(capacity) {
+BuildCellArray::BuildCellArray(int32_t capacity) : cells_(capacity, kFreeCell), next_(capacity) {
   for (int32_t i = 0; i < capacity; ++i) next_[i] = i;
 }
 

@@ -32,7 +32,8 @@ class BuildProgress {
     const int n = std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
     if (n <= 0) return;
-    buffer_.append(line, static_cast<size_t>(n) < sizeof line ? static_cast<size_t>(n) : sizeof line - 1);
+    buffer_.append(line,
+                   static_cast<size_t>(n) < sizeof line ? static_cast<size_t>(n) : sizeof line - 1);
     if (buffer_.size() >= kChunk) Flush();
   }
   // Writes the buffered lines to the library's output.

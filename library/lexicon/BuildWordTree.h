@@ -20,7 +20,7 @@ class BuildWordTree {
     int32_t lastChild;    // -1 when none
     int32_t nextSibling;  // -1 for the last child
     int32_t childCount;
-    int32_t cell;         // the node's cell once placed, else -1
+    int32_t cell;  // the node's cell once placed, else -1
   };
 
   // A tree holding only the root.

@@ -138,7 +138,8 @@ bool CPDAT::Save(const char* path) const {
   const int64_t cellCount = static_cast<int64_t>(maxIndex_) + 1;
   const int64_t stored = std::min(static_cast<int64_t>(cells_.size()), cellCount);
   if (ok) ok = WriteExactly(file, cells_.data(), kCellBytes * stored);
-  for (int64_t i = stored; ok && i < cellCount; ++i) ok = WriteExactly(file, &kFreeCell, kCellBytes);
+  for (int64_t i = stored; ok && i < cellCount; ++i)
+    ok = WriteExactly(file, &kFreeCell, kCellBytes);
   if (std::fclose(file) != 0) ok = false;
   return ok;
 }

@@ -21,7 +21,8 @@ Status CUnigram::Load(std::FILE* file) {
   }
   std::vector<uint64_t> stopBits(static_cast<size_t>(count) / 64 + 1);
   for (int64_t id = 0; id < count; ++id) {
-    if (classes[id] == kStopWord) stopBits[static_cast<size_t>(id) >> 6] |= uint64_t{1} << (id & 63);
+    if (classes[id] == kStopWord)
+      stopBits[static_cast<size_t>(id) >> 6] |= uint64_t{1} << (id & 63);
   }
 
   wordCount_ = header[1];

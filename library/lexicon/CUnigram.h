@@ -16,7 +16,7 @@ namespace kelvo {
 // The word classes of the class file. The numbers are the file's.
 enum WordClass : int32_t {
   kOrdinaryWord = 0,
-  kStopWord = 1,           // never counted, never part of a feature
+  kStopWord = 1,            // never counted, never part of a feature
   kNeverStartsFeature = 2,  // no feature begins with it
   kWeightlessEnd = 3,       // a feature ending with it weighs 0
   kHeavyWord = 4,           // a feature holding it weighs 30 times more
@@ -41,14 +41,16 @@ class CUnigram {
   // per-token test of intake stays in cache.
   bool IsStopWord(int32_t id) const {
     return id >= 0 && id < wordCount_ &&
-           ((stopBits_[static_cast<uint32_t>(id) >> 6] >> (static_cast<uint32_t>(id) & 63)) & 1) != 0;
+           ((stopBits_[static_cast<uint32_t>(id) >> 6] >> (static_cast<uint32_t>(id) & 63)) & 1) !=
+               0;
   }
   int32_t wordCount() const { return wordCount_; }
 
  private:
   int32_t wordCount_ = 0;
-  std::vector<int32_t> classes_;    // wordCount_ + 1 entries
-  std::vector<uint64_t> stopBits_;  // bit id set when classes_[id] is kStopWord, ids below wordCount_
+  std::vector<int32_t> classes_;  // wordCount_ + 1 entries
+  std::vector<uint64_t>
+      stopBits_;  // bit id set when classes_[id] is kStopWord, ids below wordCount_
 };
 
 }  // namespace kelvo

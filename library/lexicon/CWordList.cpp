@@ -50,8 +50,8 @@ Status CWordList::Load(std::FILE* file) {
     const char* text = pool.data() + offsets[i];
     const size_t room = std::min<size_t>(kLongWord, static_cast<size_t>(lastNul - offsets[i] + 1));
     const void* nul = std::memchr(text, '\0', room);
-    lengths[i] = nul == nullptr ? kLongWord
-                                : static_cast<uint8_t>(static_cast<const char*>(nul) - text);
+    lengths[i] =
+        nul == nullptr ? kLongWord : static_cast<uint8_t>(static_cast<const char*>(nul) - text);
   }
 
   wordCount_ = header[1];

@@ -14,8 +14,7 @@ namespace kelvo {
 
 // Code of the character at text[pos] of a text of `length` bytes (pos below
 // length); its size in bytes (1 or 2) goes to *size.
-inline uint32_t ReadCharacter(const unsigned char* text, size_t pos, size_t length,
-                              size_t* size) {
+inline uint32_t ReadCharacter(const unsigned char* text, size_t pos, size_t length, size_t* size) {
   const uint32_t first = text[pos];
   if (first >= 0x80 && pos + 1 < length) {
     *size = 2;

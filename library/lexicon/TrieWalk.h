@@ -20,8 +20,8 @@ inline uint32_t ChildOffset(int32_t base) {
 // check is `expected`, or -1 when the step fails (unknown character, cell
 // above maxIndex, or a check naming another parent). maxIndex must be >= 0
 // and cells 0..maxIndex readable.
-inline int32_t WalkStep(const Cell* cells, int32_t maxIndex, int32_t index,
-                        uint32_t offset, int32_t expected) {
+inline int32_t WalkStep(const Cell* cells, int32_t maxIndex, int32_t index, uint32_t offset,
+                        int32_t expected) {
   if (index < 0) return -1;
   const uint32_t t = offset + static_cast<uint32_t>(index);  // < 2^32: offset <= 2^31
   if (t > static_cast<uint32_t>(maxIndex)) return -1;

@@ -6,8 +6,8 @@
 // CLUSTERS.json is `kelvocluster --format json` of DOCS_DIR with limits large
 // enough to list every member (--max-clusters 100000 --max-docs 100000).
 // Keys: method=merge|label|overlap, topics, min, rounds, auto, place, placek,
-// bases, basemin, dims, power, seed, distinct, overlap; html=FILE also writes the report. One <clus> per topic, each
-// document in its topic only, Other left out.
+// bases, basemin, dims, power, seed, distinct, overlap; html=FILE also writes the report. One
+// <clus> per topic, each document in its topic only, Other left out.
 #include <dirent.h>
 #include <iconv.h>
 
@@ -67,10 +67,14 @@ std::string Utf8ToGb(const std::string& utf8) {
 std::string Escape(const std::string& s) {
   std::string out;
   for (char c : s) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out += c;
   }
   return out;
 }

@@ -80,30 +80,30 @@ class KO_EXPORT Overview {
  public:
   // Loads "Dict.pdat", "Dict.wordlist" and "stop.ung" from `lexiconDir`.
   // nullptr, with the reason in `*error`, when they do not load.
-  static std::unique_ptr<Overview> Open(const std::string& lexiconDir, std::string* error);
+  static std::unique_ptr<Overview> Open(const std::string &lexiconDir, std::string *error);
   virtual ~Overview() = default;
 
   // The topics of `documents` grouped from `clusters` (in the library's
   // weight order). False, with the reason in `*error`, when a member index
   // lies outside the documents or memory runs out.
-  virtual bool Build(const std::vector<Document>& documents,
-                     const std::vector<PhraseCluster>& clusters, const Options& options,
-                     Result* result, std::string* error) const = 0;
+  virtual bool Build(const std::vector<Document> &documents,
+                     const std::vector<PhraseCluster> &clusters, const Options &options,
+                     Result *result, std::string *error) const = 0;
 };
 
 // The "overview" object of docs/JSON.md for `result`, UTF-8, on one line.
 // Labels are converted from GB; with `signatures` (UTF-8, one per document)
 // a topic's documents are {"signature", "score"} and Other lists
 // signatures, else they are {"document": index, "score"} and indexes.
-KO_EXPORT std::string FormatOverviewJson(const Result& result,
-                                         const std::vector<std::string>* signatures);
+KO_EXPORT std::string FormatOverviewJson(const Result &result,
+                                         const std::vector<std::string> *signatures);
 
 // A self-contained HTML page (scripts and styles inline, nothing fetched)
 // that draws `json`, a document with the "overview" object of
 // docs/JSON.md (and, when present, its "clusters"), as the report: topics
 // as a treemap sized by documents, each clickable to its phrase clusters and
 // documents. `title` (UTF-8) heads the page.
-KO_EXPORT std::string RenderHtmlReport(const std::string& json, const std::string& title);
+KO_EXPORT std::string RenderHtmlReport(const std::string &json, const std::string &title);
 
 }  // namespace kelvo_overview
 
@@ -124,8 +124,8 @@ KO_EXPORT void KO_Close(KelvoOverview *overview);
 KO_EXPORT int KO_AddDocument(KelvoOverview *overview, const char *signature, const char *text);
 /* Appends a phrase cluster in weight order: label words separated by
  * spaces (GB bytes) and the indexes of all its members. */
-KO_EXPORT int KO_AddCluster(KelvoOverview *overview, long id, const char *label, const size_t *members,
-                  size_t memberCount);
+KO_EXPORT int KO_AddCluster(KelvoOverview *overview, long id, const char *label,
+                            const size_t *members, size_t memberCount);
 /* Builds the overview of everything added; a malloc'd JSON text to release
  * with KO_Free. topics 0 and minTopicSize 0 choose from the data. */
 KO_EXPORT char *KO_BuildJson(KelvoOverview *overview, int topics, int minTopicSize);

@@ -61,8 +61,12 @@ template <>
 class CentroidTable<LatentSpace> {
  public:
   CentroidTable(const LatentSpace& space, size_t topics)
-      : space_(space), k_(topics), d_(space.dims()), rows_(topics * space.dims()),
-        columns_(topics * space.dims()), scores_(topics) {}
+      : space_(space),
+        k_(topics),
+        d_(space.dims()),
+        rows_(topics * space.dims()),
+        columns_(topics * space.dims()),
+        scores_(topics) {}
 
   void Fill(const std::vector<int32_t>& topic, const std::vector<float>& score, float moveAbove) {
     std::fill(rows_.begin(), rows_.end(), 0.0f);
@@ -115,7 +119,10 @@ template <>
 class CentroidTable<TermVectors> {
  public:
   CentroidTable(const TermVectors& vectors, size_t topics)
-      : vectors_(vectors), k_(topics), weights_(vectors.dims() * topics), scale_(topics),
+      : vectors_(vectors),
+        k_(topics),
+        weights_(vectors.dims() * topics),
+        scale_(topics),
         scores_(topics) {}
 
   // The sums are kept as they are and each topic's length is applied to its
@@ -131,7 +138,8 @@ class CentroidTable<TermVectors> {
     }
     std::vector<double> norm(k_, 0.0);
     for (size_t i = 0; i < weights_.size(); i += k_) {
-      for (size_t t = 0; t < k_; ++t) norm[t] += static_cast<double>(weights_[i + t]) * weights_[i + t];
+      for (size_t t = 0; t < k_; ++t)
+        norm[t] += static_cast<double>(weights_[i + t]) * weights_[i + t];
     }
     for (size_t t = 0; t < k_; ++t) {
       scale_[t] = norm[t] > 0 ? static_cast<float>(1 / std::sqrt(norm[t])) : 0.0f;
@@ -172,8 +180,7 @@ constexpr int kRoundsAfterDissolving = 10;
 }  // namespace
 
 template <typename Space>
-Assignment AssignDocuments(const Space& space,
-                           const std::vector<std::vector<size_t>>& seeds,
+Assignment AssignDocuments(const Space& space, const std::vector<std::vector<size_t>>& seeds,
                            const AssignRule& rule) {
   const size_t n = space.documentCount();
   std::vector<std::vector<size_t>> kept;
@@ -218,7 +225,8 @@ Assignment AssignDocuments(const Space& space,
     const bool settled = changed <= rule.settledChanges || round >= limit;
     size_t smallest = SIZE_MAX;
     for (size_t t = 0; t < k; ++t) {
-      if (live[t] && sizes[t] > 0 && sizes[t] < rule.minTopicSize) smallest = std::min(smallest, sizes[t]);
+      if (live[t] && sizes[t] > 0 && sizes[t] < rule.minTopicSize)
+        smallest = std::min(smallest, sizes[t]);
     }
     // When that would take every topic, only the smallest go.
     size_t liveCount = 0;

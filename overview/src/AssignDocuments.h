@@ -15,10 +15,11 @@ namespace kelvo_overview {
 
 // How the assignment runs.
 struct AssignRule {
-  int rounds = 10;          // centroid moves after the first assignment, at most
+  int rounds = 10;            // centroid moves after the first assignment, at most
   size_t settledChanges = 0;  // a round that moves this few documents ends the moves
-  double placeAbove = 0;    // a document whose best cosine is below this goes to Other
-  double placeRelative = 0; // at the end, a document below this share of its topic's mean cosine goes to Other
+  double placeAbove = 0;      // a document whose best cosine is below this goes to Other
+  double placeRelative =
+      0;  // at the end, a document below this share of its topic's mean cosine goes to Other
   double moveAbove = 0;     // only documents this close to their topic move its centroid
   size_t minTopicSize = 1;  // a topic with fewer documents is dissolved, its documents reassigned
 };
@@ -35,8 +36,7 @@ struct Assignment {
 // lower topic. Deterministic. Throws std::bad_alloc when memory runs out.
 // Space is LatentSpace or TermVectors.
 template <typename Space>
-Assignment AssignDocuments(const Space& space,
-                           const std::vector<std::vector<size_t>>& seeds,
+Assignment AssignDocuments(const Space& space, const std::vector<std::vector<size_t>>& seeds,
                            const AssignRule& rule);
 
 }  // namespace kelvo_overview

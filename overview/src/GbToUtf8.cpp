@@ -59,7 +59,8 @@ std::string GbToUtf8(const std::string& gb) {
 #if !defined(_WIN32)
   iconv_t cd = iconv_open("UTF-8", "GB18030");
   if (cd == reinterpret_cast<iconv_t>(-1)) {
-    for (const char c : gb) out += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : kReplacement;
+    for (const char c : gb)
+      out += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : kReplacement;
     return out;
   }
 #endif

@@ -17,11 +17,20 @@ std::string EscapeHtml(const std::string& text) {
   std::string out;
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -53,8 +62,9 @@ std::string RenderHtmlReport(const std::string& json, const std::string& title) 
   page += reinterpret_cast<const char*>(kReportStyle);
   page += "</style>\n</head>\n<body>\n<h1 class=\"kelvo-title\">";
   page += EscapeHtml(title);
-  page += "</h1>\n<div id=\"kelvo-report\"></div>\n"
-          "<script type=\"application/json\" id=\"kelvo-data\">";
+  page +=
+      "</h1>\n<div id=\"kelvo-report\"></div>\n"
+      "<script type=\"application/json\" id=\"kelvo-data\">";
   page += JsonForScript(json);
   page += "</script>\n<script>\n";
   page += reinterpret_cast<const char*>(kReportScript);

@@ -18,9 +18,8 @@ uint64_t NextRandom(uint64_t* state) {
   return z ^ (z >> 31);
 }
 
-// Makes the columns of the row-major m x d matrix orthonormal; a column that depends on the earlier ones is
-// set to zero. Each pass is one Cholesky QR; two make the columns
-// orthonormal to rounding.
+// Makes the columns of the row-major m x d matrix orthonormal; a column that depends on the earlier
+// ones is set to zero. Each pass is one Cholesky QR; two make the columns orthonormal to rounding.
 void Orthonormalize(std::vector<float>* matrix, size_t d, int passes) {
   const size_t m = matrix->size() / d;
   std::vector<double> gram(d * d);
@@ -122,7 +121,8 @@ void SymmetricEigen(std::vector<double>* a, size_t l, std::vector<double>* value
         const double apq = m[p * l + q];
         if (std::fabs(apq) < 1e-300) continue;
         const double theta = (m[q * l + q] - m[p * l + p]) / (2 * apq);
-        const double t = (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
+        const double t =
+            (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
         const double c = 1 / std::sqrt(t * t + 1);
         const double sn = t * c;
         for (size_t k = 0; k < l; ++k) {

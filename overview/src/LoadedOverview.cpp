@@ -25,9 +25,8 @@ bool LoadedOverview::Build(const std::vector<Document>& documents,
 }
 
 bool LoadedOverview::BuildTuned(const std::vector<Document>& documents,
-                                const std::vector<PhraseCluster>& clusters,
-                                const Options& options, const Tuning& tuning, Result* result,
-                                std::string* error) const {
+                                const std::vector<PhraseCluster>& clusters, const Options& options,
+                                const Tuning& tuning, Result* result, std::string* error) const {
   std::string ignored;
   std::string& reason = error != nullptr ? *error : ignored;
   if (result == nullptr) {

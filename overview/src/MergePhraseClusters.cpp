@@ -12,8 +12,13 @@ namespace {
 class SimilarityTable {
  public:
   SimilarityTable(const LatentSpace& space, const std::vector<std::vector<size_t>>& groups)
-      : n_(groups.size()), d_(space.dims()), sums_(n_ * d_, 0.0f), units_(n_ * d_, 0.0f),
-        sim_(n_ * n_, -1.0f), live_(n_, true), best_(n_, 0) {
+      : n_(groups.size()),
+        d_(space.dims()),
+        sums_(n_ * d_, 0.0f),
+        units_(n_ * d_, 0.0f),
+        sim_(n_ * n_, -1.0f),
+        live_(n_, true),
+        best_(n_, 0) {
     for (size_t i = 0; i < n_; ++i) {
       float* s = &sums_[i * d_];
       for (const size_t doc : groups[i]) {
@@ -76,7 +81,8 @@ class SimilarityTable {
  private:
   void MakeUnit(size_t i) {
     double norm = 0;
-    for (size_t j = 0; j < d_; ++j) norm += static_cast<double>(sums_[i * d_ + j]) * sums_[i * d_ + j];
+    for (size_t j = 0; j < d_; ++j)
+      norm += static_cast<double>(sums_[i * d_ + j]) * sums_[i * d_ + j];
     const float scale = norm > 0 ? static_cast<float>(1 / std::sqrt(norm)) : 0.0f;
     for (size_t j = 0; j < d_; ++j) units_[i * d_ + j] = sums_[i * d_ + j] * scale;
   }

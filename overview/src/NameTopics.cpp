@@ -9,9 +9,9 @@ namespace {
 
 // A phrase cluster's claim on a topic.
 struct Claim {
-  size_t cluster;   // index into the clusters
-  size_t members;   // its members in the topic
-  double fit;       // the sum of their scores
+  size_t cluster;  // index into the clusters
+  size_t members;  // its members in the topic
+  double fit;      // the sum of their scores
 };
 
 // Rounds a score to four decimals, so that the order of equal-looking

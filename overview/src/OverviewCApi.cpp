@@ -11,9 +11,9 @@
 
 // What a KO_Open handle holds.
 struct KelvoOverview {
-  std::unique_ptr<kelvo_overview::Overview> overview;    // the loaded lexicon
-  std::vector<kelvo_overview::Document> documents;       // added so far, in order
-  std::vector<kelvo_overview::PhraseCluster> clusters;   // added so far, in weight order
+  std::unique_ptr<kelvo_overview::Overview> overview;   // the loaded lexicon
+  std::vector<kelvo_overview::Document> documents;      // added so far, in order
+  std::vector<kelvo_overview::PhraseCluster> clusters;  // added so far, in weight order
 };
 
 namespace {
@@ -33,7 +33,8 @@ T Fail(const std::string& reason, T value) {
 extern "C" {
 
 KelvoOverview* KO_Open(const char* lexiconDir) {
-  if (lexiconDir == nullptr) return Fail("no lexicon folder given", static_cast<KelvoOverview*>(nullptr));
+  if (lexiconDir == nullptr)
+    return Fail("no lexicon folder given", static_cast<KelvoOverview*>(nullptr));
   try {
     std::string error;
     std::unique_ptr<KelvoOverview> handle(new KelvoOverview());

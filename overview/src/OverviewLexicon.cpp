@@ -20,9 +20,9 @@ constexpr size_t kShortestContentWord = 2;
 }  // namespace
 
 bool OverviewLexicon::Load(const std::string& directory, std::string* error) {
-  const std::string dir =
-      directory.empty() || directory.back() == '/' || directory.back() == '\\' ? directory
-                                                                              : directory + "/";
+  const std::string dir = directory.empty() || directory.back() == '/' || directory.back() == '\\'
+                              ? directory
+                              : directory + "/";
   // The library's loaders: regular files only, never a wait on a pipe,
   // and a reason for every refusal.
   auto refused = [error](const std::string& path, const kelvo::Status& status) {

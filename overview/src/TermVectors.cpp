@@ -15,7 +15,7 @@ bool TermVectors::Build(const OverviewLexicon& lexicon,
     const size_t words = static_cast<size_t>(lexicon.wordCount());
     // First pass: per document its distinct words with their counts (the
     // count kept in the weight field for now), and every word's document count.
-    std::vector<uint32_t> seen(words, 0);     // occurrences in the current document
+    std::vector<uint32_t> seen(words, 0);       // occurrences in the current document
     std::vector<uint32_t> documents(words, 0);  // df
     std::vector<int32_t> occurrences;
     std::vector<int32_t> distinct;
@@ -63,7 +63,8 @@ bool TermVectors::Build(const OverviewLexicon& lexicon,
         const uint32_t term = compact[entries_[i].term];
         if (term == UINT32_MAX) continue;
         const float tf = entries_[i].weight;
-        const double w = (tf < 64 ? tfWeight[static_cast<int>(tf)] : 1 + PortableLog(tf)) * idf[term];
+        const double w =
+            (tf < 64 ? tfWeight[static_cast<int>(tf)] : 1 + PortableLog(tf)) * idf[term];
         if (w <= 0) continue;
         entries_[out] = {term, static_cast<float>(w)};
         norm += w * w;

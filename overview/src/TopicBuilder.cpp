@@ -87,8 +87,8 @@ std::vector<std::vector<size_t>> SeedsByLabels(const LatentSpace& space,
 // Overlap merging: bases joined when their member sets overlap strongly,
 // groups taken by size.
 std::vector<std::vector<size_t>> SeedsByOverlap(const std::vector<const PhraseCluster*>& bases,
-                                                size_t documentCount, size_t topics,
-                                                size_t minSize, const Tuning& tuning) {
+                                                size_t documentCount, size_t topics, size_t minSize,
+                                                const Tuning& tuning) {
   const size_t m = bases.size();
   std::vector<size_t> parent(m);
   std::iota(parent.begin(), parent.end(), 0);
@@ -141,7 +141,7 @@ void BuildTopics(TermVectors vectors, const std::vector<PhraseCluster>& clusters
   const size_t topics = options.topics > 0 ? static_cast<size_t>(options.topics) : 0;
   size_t minSize = options.minTopicSize > 0 ? static_cast<size_t>(options.minTopicSize) : 0;
   if (minSize == 0) {
-    minSize = topics > 0 ? 1
+    minSize = topics > 0                    ? 1
               : tuning.minTopicSizeAuto > 0 ? tuning.minTopicSizeAuto
                                             : std::max<size_t>(2, n / 200);
   }
@@ -155,8 +155,8 @@ void BuildTopics(TermVectors vectors, const std::vector<PhraseCluster>& clusters
   LatentSpace space;
   // A dimension needs several documents behind it: a small corpus gets
   // fewer, so that its documents still share directions.
-  const size_t dims = std::min(tuning.latentDims,
-                               std::max<size_t>(2, n / tuning.documentsPerDimension));
+  const size_t dims =
+      std::min(tuning.latentDims, std::max<size_t>(2, n / tuning.documentsPerDimension));
   space.Build(tuning.latentTerms > 0 ? vectors.Truncated(tuning.latentTerms) : vectors, dims,
               tuning.powerSteps, tuning.seed);
   AssignRule rule;

@@ -22,29 +22,34 @@ enum class SeedMethod {
 // The method's settings. The defaults are the shipped method.
 struct Tuning {
   SeedMethod method = SeedMethod::kMergeCentroids;
-  double singleWeight = 0.5;     // weight of single-character words against longer ones
-  size_t baseClusters = 300;     // phrase clusters taken as bases, in weight order
-  size_t baseMinMembers = 2;     // fewest members of a base
-  size_t latentDims = 50;        // dimensions of the latent space
+  double singleWeight = 0.5;         // weight of single-character words against longer ones
+  size_t baseClusters = 300;         // phrase clusters taken as bases, in weight order
+  size_t baseMinMembers = 2;         // fewest members of a base
+  size_t latentDims = 50;            // dimensions of the latent space
   size_t documentsPerDimension = 6;  // at most N / this many dimensions
-  size_t latentTerms = 48;       // heaviest terms per document that the latent space sees (0: all)
-  int powerSteps = 2;            // power iterations finding it
-  uint64_t seed = 20240601;      // the start of its pseudo-random directions
-  double autoSimilarity = 0.8;   // automatic granularity: merge while groups are this similar
-  double distinctBelow = 0.3;    // label first: a cluster this similar to a picked one is skipped
-  double overlapAbove = 0.5;     // overlap: |A & B| / min(|A|, |B|) joining two clusters
-  std::vector<size_t> starts = {2, 4};  // with K asked: further starts from K times these, merged to K
-  size_t assignTerms = 100;       // heaviest terms per document that k-means on tf-idf rows sees (0: all)
-  double settledShare = 0.001;   // k-means stops when a round moves this share of the documents or fewer
-  int latentRounds = 15;         // centroid moves of each start in the latent space
-  int rounds = 40;               // centroid moves of the assignment
-  double placeAboveAuto = 0.0;   // automatic granularity: below this cosine a document is Other
-  double placeAboveK = 0.02;     // with K asked: below this cosine a document is Other
-  double placeRelativeAuto = 0.3;  // automatic: below this share of its topic's mean cosine a document is Other
-  double seedShare = 0.25;       // automatic: seeds below this share of the smallest topic size are dropped
-  double moveAbove = 0;          // only documents this close move their topic's centroid
-  size_t minTopicSizeAuto = 0;   // automatic: fewest documents (0: max(2, N / 200))
-  size_t labelPhrases = 5;       // phrases in a label
+  size_t latentTerms = 48;      // heaviest terms per document that the latent space sees (0: all)
+  int powerSteps = 2;           // power iterations finding it
+  uint64_t seed = 20240601;     // the start of its pseudo-random directions
+  double autoSimilarity = 0.8;  // automatic granularity: merge while groups are this similar
+  double distinctBelow = 0.3;   // label first: a cluster this similar to a picked one is skipped
+  double overlapAbove = 0.5;    // overlap: |A & B| / min(|A|, |B|) joining two clusters
+  std::vector<size_t> starts = {2,
+                                4};  // with K asked: further starts from K times these, merged to K
+  size_t assignTerms =
+      100;  // heaviest terms per document that k-means on tf-idf rows sees (0: all)
+  double settledShare =
+      0.001;              // k-means stops when a round moves this share of the documents or fewer
+  int latentRounds = 15;  // centroid moves of each start in the latent space
+  int rounds = 40;        // centroid moves of the assignment
+  double placeAboveAuto = 0.0;  // automatic granularity: below this cosine a document is Other
+  double placeAboveK = 0.02;    // with K asked: below this cosine a document is Other
+  double placeRelativeAuto =
+      0.3;  // automatic: below this share of its topic's mean cosine a document is Other
+  double seedShare =
+      0.25;              // automatic: seeds below this share of the smallest topic size are dropped
+  double moveAbove = 0;  // only documents this close move their topic's centroid
+  size_t minTopicSizeAuto = 0;  // automatic: fewest documents (0: max(2, N / 200))
+  size_t labelPhrases = 5;      // phrases in a label
 };
 
 // Builds the topics of `options` into `*result`; `vectors` is taken over

@@ -81,7 +81,8 @@ class ClusterRunTest : public ::testing::Test {
   static std::string LibraryResult(const std::string& folder) {
     EXPECT_TRUE(CLUS_Init());
     EXPECT_TRUE(CLUS_SetParameter(1000, 200));
-    for (const std::string& path : CollectTextFiles(folder)) CLUS_AddFile(path.c_str(), path.c_str());
+    for (const std::string& path : CollectTextFiles(folder))
+      CLUS_AddFile(path.c_str(), path.c_str());
     CLUS_GetLatestResult("./expected.xml");
     CLUS_Exit();
     std::string text = demo_test::ReadBytes("./expected.xml");
@@ -197,10 +198,9 @@ TEST_F(ClusterRunTest, AFolderTypedIntoTheBoxOrAskedForIsClustered) {
     bool asked;          // whether the chooser opened
     bool clustered;
   };
-  for (const Case& c : {Case{folder.c_str(), nullptr, false, true},
-                        Case{nullptr, folder.c_str(), true, true},
-                        Case{" ", folder.c_str(), true, true},
-                        Case{nullptr, nullptr, true, false}}) {
+  for (const Case& c :
+       {Case{folder.c_str(), nullptr, false, true}, Case{nullptr, folder.c_str(), true, true},
+        Case{" ", folder.c_str(), true, true}, Case{nullptr, nullptr, true, false}}) {
     backend.browseCalls.clear();
     backend.messageBoxes.clear();
     CDemoKelvoClusterDlg dlg;

@@ -22,7 +22,7 @@ TEST(CodePage, EncodesUtf8ToGb18030WithoutTheByteOrderMark) {
       {"中文 abc", "\xD6\xD0\xCE\xC4 abc"},
       {"\xEF\xBB\xBF中文", "\xD6\xD0\xCE\xC4"},  // the mark is dropped
       {"a\xEF\xBB\xBF", "a\x84\x31\x95\x33"},    // only a leading one
-      {"镕", "\xE9\x46"},                             // GBK, not GB2312
+      {"镕", "\xE9\x46"},                        // GBK, not GB2312
       {"\xF0\x9F\x98\x80", "\x94\x39\xFC\x36"},  // beyond the BMP, four bytes
       {"", ""},
   };
@@ -53,7 +53,9 @@ TEST(CodePage, ALineReadableBothWaysIsTakenAsGb2312) {
 TEST(CodePage, DamagedBytesBecomeReplacementCharacters) {
   const std::string replacement = "\xEF\xBF\xBD";
   EXPECT_EQ(Gb18030ToUtf8("ab\xB0"), "ab" + replacement);  // a lead byte cut off at the end
-  EXPECT_EQ(Gb18030ToUtf8("\xFF" "a"), replacement + "a");
+  EXPECT_EQ(Gb18030ToUtf8("\xFF"
+                          "a"),
+            replacement + "a");
   EXPECT_EQ(Gb18030ToUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));
   // A four-byte GB18030 sequence cut off after two bytes: the lead byte is
   // marked, the digit after it is kept.
@@ -83,8 +85,8 @@ TEST(CodePage, Utf8Validity) {
 
 TEST(CodePage, Gb2312Validity) {
   EXPECT_TRUE(IsValidGb2312("\xD6\xD0 a \xA1\xA1"));
-  EXPECT_FALSE(IsValidGb2312("\xD6"));      // cut off
-  EXPECT_FALSE(IsValidGb2312("\x81\x40"));  // GBK, not GB2312
+  EXPECT_FALSE(IsValidGb2312("\xD6"));          // cut off
+  EXPECT_FALSE(IsValidGb2312("\x81\x40"));      // GBK, not GB2312
   EXPECT_FALSE(IsValidGb2312("\xE4\xB8\xAD"));  // UTF-8 中
 }
 

@@ -22,12 +22,12 @@ TEST(FindLexiconTest, TakesTheFirstPlaceInTheToolsOrder) {
     std::string found;
   };
   const Case cases[] = {
-      {{e, f, f, f, f}, e},    // --lexicon wins, holding the files or not
-      {{"", e, f, f, f}, e},   // then KELVO_LEXICON, taken as given
-      {{"", "", f, e, e}, f},  // then the current directory, as the program has always run
-      {{"", "", e, f, e}, f},  // then the build tree's lexicon
-      {{"", "", e, "", f}, f}, // then the installed one
-      {{"", "", e, e, e}, ""}, // none: the library will not start
+      {{e, f, f, f, f}, e},     // --lexicon wins, holding the files or not
+      {{"", e, f, f, f}, e},    // then KELVO_LEXICON, taken as given
+      {{"", "", f, e, e}, f},   // then the current directory, as the program has always run
+      {{"", "", e, f, e}, f},   // then the build tree's lexicon
+      {{"", "", e, "", f}, f},  // then the installed one
+      {{"", "", e, e, e}, ""},  // none: the library will not start
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FindLexicon(c.places), c.found)

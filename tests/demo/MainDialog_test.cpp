@@ -55,18 +55,17 @@ TEST_F(MainDialogTest, CancelAndCloseOpenTheLibraryAboutBoxOnlyOkEnds) {
   bool stillOpen = false;
   backend.onModal = [&](platform::Dialog& d) {
     if (d.TemplateId() != IDD_DEMOKELVOCLUSTER_DIALOG) return;  // about boxes end at once
-    d.OnCommand(platform::kIdCancel);         // "关于", also Escape
-    d.OnSysCommand(platform::kScClose);       // the close button
-    d.OnSysCommand(IDM_ABOUTBOX);             // the system-menu entry
-    d.OnSysCommand(IDM_ABOUTBOX | 0x0002);    // low four bits are the system's own
+    d.OnCommand(platform::kIdCancel);                           // "关于", also Escape
+    d.OnSysCommand(platform::kScClose);                         // the close button
+    d.OnSysCommand(IDM_ABOUTBOX);                               // the system-menu entry
+    d.OnSysCommand(IDM_ABOUTBOX | 0x0002);  // low four bits are the system's own
     stillOpen = d.IsOpen();
-    d.OnCommand(platform::kIdOk);             // "退出"
+    d.OnCommand(platform::kIdOk);  // "退出"
   };
   EXPECT_EQ(dlg.DoModal(), platform::kIdOk);
   EXPECT_TRUE(stillOpen);
-  EXPECT_EQ(backend.modalTemplates,
-            (std::vector<int>{IDD_DEMOKELVOCLUSTER_DIALOG, IDD_SHOWDIALOG, IDD_SHOWDIALOG,
-                              IDD_ABOUTBOX, IDD_ABOUTBOX}));
+  EXPECT_EQ(backend.modalTemplates, (std::vector<int>{IDD_DEMOKELVOCLUSTER_DIALOG, IDD_SHOWDIALOG,
+                                                      IDD_SHOWDIALOG, IDD_ABOUTBOX, IDD_ABOUTBOX}));
 }
 
 TEST_F(MainDialogTest, NoFolderChosenShowsAMessageAndKeepsTheFolder) {
@@ -118,12 +117,12 @@ TEST_F(MainDialogTest, OkTakesTheEditedTextsIntoTheFields) {
 
 TEST_F(MainDialogTest, ProgramAboutBoxEndsWithItsButtonEscapeOrClose) {
   struct Case {
-    int command;     // sent as a command, or 0 for the close button
+    int command;  // sent as a command, or 0 for the close button
     int result;
   };
-  for (const Case& c : {Case{platform::kIdOk, platform::kIdOk},
-                        Case{platform::kIdCancel, platform::kIdCancel},
-                        Case{0, platform::kIdCancel}}) {
+  for (const Case& c :
+       {Case{platform::kIdOk, platform::kIdOk}, Case{platform::kIdCancel, platform::kIdCancel},
+        Case{0, platform::kIdCancel}}) {
     CAboutDlg about;
     backend.onModal = [&](platform::Dialog& d) {
       if (c.command != 0) {

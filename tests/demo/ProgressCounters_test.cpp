@@ -48,9 +48,8 @@ TEST(ProgressCounters, PositionIsTheTruncatedPercentage) {
     int position;
   };
   const Case cases[] = {
-      {0, 0, 0},  {5, 0, 0},    {0, 10, 0},  {9, 10, 90}, {10, 10, 100},
-      {1, 3, 33}, {2, 3, 66},
-      {29, 100, 28},  // 0.29 * 100 is 28.999... in floating point
+      {0, 0, 0},  {5, 0, 0},  {0, 10, 0},    {9, 10, 90}, {10, 10, 100},
+      {1, 3, 33}, {2, 3, 66}, {29, 100, 28},  // 0.29 * 100 is 28.999... in floating point
   };
   for (const Case& c : cases) {
     g_nProgress = c.progress;

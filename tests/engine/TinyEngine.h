@@ -76,14 +76,14 @@ class TinyEngine {
   }
   // Adds the text of the names under a signature; expects success.
   void Add(const std::string& names, const std::string& signature) {
-    ASSERT_TRUE(engine_->AddDocument(Text(names).c_str(), signature.c_str()))
-        << engine_->message();
+    ASSERT_TRUE(engine_->AddDocument(Text(names).c_str(), signature.c_str())) << engine_->message();
   }
 
   // The engine's clusters as (name list, weight) with names spelled back.
   std::vector<std::pair<std::string, float>> Clusters() const {
     std::vector<std::pair<std::string, float>> out;
-    for (const kelvo::ClusterRecord& c : engine_->clusters()) out.emplace_back(Spell(c.name), c.weight);
+    for (const kelvo::ClusterRecord& c : engine_->clusters())
+      out.emplace_back(Spell(c.name), c.weight);
     return out;
   }
   // A cluster name spelled as the word names it joins ("A+B"), or "?".
@@ -109,8 +109,9 @@ class TinyEngine {
   std::string Members(const kelvo::ClusterRecord& c) const {
     std::string out;
     for (const kelvo::MemberEntry& entry : c.members) {
-      out += (out.empty() ? "" : " ") + std::string(engine_->documentTable().Signature(entry.document)) +
-             ":" + std::to_string(entry.hits);
+      out += (out.empty() ? "" : " ") +
+             std::string(engine_->documentTable().Signature(entry.document)) + ":" +
+             std::to_string(entry.hits);
     }
     return out;
   }

@@ -38,9 +38,10 @@ TEST(RadixSortTest, OrdersAsAComparisonSort) {
   };
   // Around the short-list cut, word ids of one, two, three and four bytes,
   // ids that share every byte but the lowest, and the largest id values.
-  const std::vector<Case> cases = {{0, 10},       {1, 10},          {63, 1000},     {64, 1000},
-                                   {65, 256},     {300, 1 << 16},   {300, 700000},  {2000, 1u << 31},
-                                   {5000, 1u << 24}, {256, 256},    {1000, 0xFFFFFFFFull}};
+  const std::vector<Case> cases = {
+      {0, 10},          {1, 10},        {63, 1000},           {64, 1000},
+      {65, 256},        {300, 1 << 16}, {300, 700000},        {2000, 1u << 31},
+      {5000, 1u << 24}, {256, 256},     {1000, 0xFFFFFFFFull}};
   uint32_t seed = 1;
   for (const Case& c : cases) {
     std::vector<uint64_t> keys = Keys(c.n, c.bound, seed++);

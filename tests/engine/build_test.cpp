@@ -62,9 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
         ClassCase{"Class2MayFollow", {{"B", 2}}, {{"A+B+C", 103}, {"A+B+D", 103}, {"A+B", 102}}},
         ClassCase{"Class3LastWeighsNothingButGrows", {{"B", 3}}, {{"A+B+C", 103}, {"A+B+D", 103}}},
         ClassCase{"Class3OnALongerPhrase", {{"C", 3}}, {{"A+B+D", 103}, {"A+B", 102}}},
-        ClassCase{"Class4InEveryPhrase", {{"B", 4}},
-                  {{"A+B+C", 3090}, {"A+B+D", 3090}, {"A+B", 3060}}},
-        ClassCase{"Class4InOneBranch", {{"D", 4}}, {{"A+B+D", 3090}, {"A+B+C", 103}, {"A+B", 102}}}),
+        ClassCase{
+            "Class4InEveryPhrase", {{"B", 4}}, {{"A+B+C", 3090}, {"A+B+D", 3090}, {"A+B", 3060}}},
+        ClassCase{
+            "Class4InOneBranch", {{"D", 4}}, {{"A+B+D", 3090}, {"A+B+C", 103}, {"A+B", 102}}}),
     [](const testing::TestParamInfo<ClassCase>& info) { return info.param.name; });
 
 TEST(BuildTest, OneWordWeightsByTextLengthAndEnlargedStream) {
@@ -111,10 +112,10 @@ TEST(BuildTest, ThresholdCountsAndExtensionsUseT) {
   text += "P X , P X , P Y , Q , Q";
   t.Add(text, "d");
   ASSERT_TRUE(engine.Build());
-  ASSERT_NE(t.Find("P"), nullptr);          // count T: examined
+  ASSERT_NE(t.Find("P"), nullptr);  // count T: examined
   EXPECT_EQ(t.Find("P")->weight, 101);
-  EXPECT_EQ(t.Find("Q"), nullptr);          // count T - 1: not examined
-  EXPECT_EQ(t.Find("P+X"), nullptr);        // follows P twice only, below T
+  EXPECT_EQ(t.Find("Q"), nullptr);    // count T - 1: not examined
+  EXPECT_EQ(t.Find("P+X"), nullptr);  // follows P twice only, below T
   ASSERT_NE(t.Find("F"), nullptr);
 }
 
@@ -142,9 +143,8 @@ TEST(BuildTest, DocumentsAreCountedAtMostTwiceWhenTracking) {
   };
   // W (151) three times in d1; V (101) once in d1, once in d2; U (101)
   // twice in d1 only.
-  for (const Row& row :
-       {Row{true, {{"W", "d1:2"}, {"V", "d2:1"}}},
-        Row{false, {{"W", "d1:3"}, {"V", "d1:1 d2:1"}, {"U", "d1:2"}}}}) {
+  for (const Row& row : {Row{true, {{"W", "d1:2"}, {"V", "d2:1"}}},
+                         Row{false, {{"W", "d1:3"}, {"V", "d1:1 d2:1"}, {"U", "d1:2"}}}}) {
     TinyEngine t;
     t.Words("L1 L2 L3 L4 L5 L6 L7 R1 R2 R3 R4 R5 R6 R7 W V U");
     kelvo::CParserCore& engine = t.Start();

@@ -77,7 +77,7 @@ TEST_F(FeatureStepsTest, WorkedExampleOfOneWord) {
   }
   PhraseCandidate c = Candidate({kW}, occurrences);
   ASSERT_TRUE(kelvo::MeasureContexts(c, context_));
-  EXPECT_EQ(c.leftContexts, 2);   // 3 + 3, with -1: max(2, sqrt 5)
+  EXPECT_EQ(c.leftContexts, 2);  // 3 + 3, with -1: max(2, sqrt 5)
   EXPECT_EQ(c.rightContexts, 2);
   ASSERT_EQ(c.extensions.size(), 2u);
   EXPECT_EQ(c.extensions[0].wordId, 12);
@@ -140,7 +140,9 @@ TEST_P(ScoreTest, Weight) {
   TempWorkdir dir;
   // Ids: 0 two bytes, 1 four bytes, 2 six bytes, 3 eight bytes, 4 class 3,
   // 5 class 4 (eight bytes each), 6 no text at all.
-  const std::vector<std::string> texts = {"\xB0\xA1", "\xB0\xA1\xB0\xA2", "\xB0\xA1\xB0\xA2\xB0\xA3",
+  const std::vector<std::string> texts = {"\xB0\xA1",
+                                          "\xB0\xA1\xB0\xA2",
+                                          "\xB0\xA1\xB0\xA2\xB0\xA3",
                                           "\xB0\xA1\xB0\xA2\xB0\xA3\xB0\xA4",
                                           "\xB1\xA1\xB1\xA2\xB1\xA3\xB1\xA4",
                                           "\xB2\xA1\xB2\xA2\xB2\xA3\xB2\xA4"};
@@ -166,20 +168,19 @@ TEST_P(ScoreTest, Weight) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScoreTest,
-    testing::Values(
-        ScoreCase{"LongWord", {3}, 7, 4, 10000, 201},
-        ScoreCase{"SixBytesTakesMinimum", {2}, 7, 4, 10000, 4},
-        ScoreCase{"FourBytesTakesMinimum", {1}, 3, 9, 10000, 3},
-        ScoreCase{"TwoBytesWeighsNothing", {0}, 7, 4, 10000, 0},
-        ScoreCase{"NoTextWeighsNothing", {6}, 7, 4, 10000, 0},
-        ScoreCase{"RightBelowTwo", {3, 1}, 7, 1, 10000, 0},
-        ScoreCase{"EnlargedStreamOneWord", {3}, 7, 4, 10001, 0},
-        ScoreCase{"EnlargedStreamPhrase", {3, 1}, 7, 4, 10001, 202},
-        ScoreCase{"LastWordClass3", {3, 4}, 7, 4, 10000, 0},
-        ScoreCase{"Class3NotLast", {4, 3}, 7, 4, 10000, 202},
-        ScoreCase{"Class4Times30", {5, 3}, 7, 4, 10000, 202 * 30},
-        ScoreCase{"Class4OneWord", {5}, 2, 2, 10000, 101 * 30},
-        ScoreCase{"Class4OnZero", {5, 4}, 7, 4, 10000, 0}),
+    testing::Values(ScoreCase{"LongWord", {3}, 7, 4, 10000, 201},
+                    ScoreCase{"SixBytesTakesMinimum", {2}, 7, 4, 10000, 4},
+                    ScoreCase{"FourBytesTakesMinimum", {1}, 3, 9, 10000, 3},
+                    ScoreCase{"TwoBytesWeighsNothing", {0}, 7, 4, 10000, 0},
+                    ScoreCase{"NoTextWeighsNothing", {6}, 7, 4, 10000, 0},
+                    ScoreCase{"RightBelowTwo", {3, 1}, 7, 1, 10000, 0},
+                    ScoreCase{"EnlargedStreamOneWord", {3}, 7, 4, 10001, 0},
+                    ScoreCase{"EnlargedStreamPhrase", {3, 1}, 7, 4, 10001, 202},
+                    ScoreCase{"LastWordClass3", {3, 4}, 7, 4, 10000, 0},
+                    ScoreCase{"Class3NotLast", {4, 3}, 7, 4, 10000, 202},
+                    ScoreCase{"Class4Times30", {5, 3}, 7, 4, 10000, 202 * 30},
+                    ScoreCase{"Class4OneWord", {5}, 2, 2, 10000, 101 * 30},
+                    ScoreCase{"Class4OnZero", {5, 4}, 7, 4, 10000, 0}),
     [](const testing::TestParamInfo<ScoreCase>& info) { return info.param.name; });
 
 TEST(JoinOccurrencesTest, KeepsPostingsRightAfterParentUpToTheFrequency) {
@@ -242,14 +243,15 @@ TEST(ChooseThresholdTest, TenthOfTheAverageAtLeastTwo) {
     std::vector<int32_t> counts;  // postings of words 0, 1, ...
     int32_t threshold;
   };
-  for (const Row& row : std::vector<Row>{{{}, 80000}, {{5, 25}, 2}, {{0, 100, 0, 230}, 16},
-                                         {{39, 0, 1}, 2}, {{40, 0, 20}, 3}}) {
+  for (const Row& row : std::vector<Row>{
+           {{}, 80000}, {{5, 25}, 2}, {{0, 100, 0, 230}, 16}, {{39, 0, 1}, 2}, {{40, 0, 20}, 3}}) {
     kelvo::WordSlotMap slots;
     slots.Resize(8);
     kelvo::CIndexer index(8, &slots);
     int32_t p = 0;
     for (size_t w = 0; w < row.counts.size(); ++w) {
-      for (int32_t k = 0; k < row.counts[w]; ++k) index.AddPosting(static_cast<int32_t>(w), p++, -1);
+      for (int32_t k = 0; k < row.counts[w]; ++k)
+        index.AddPosting(static_cast<int32_t>(w), p++, -1);
     }
     index.Compact();
     EXPECT_EQ(kelvo::ChooseThreshold(index), row.threshold) << testing::PrintToString(row.counts);
@@ -257,8 +259,8 @@ TEST(ChooseThresholdTest, TenthOfTheAverageAtLeastTwo) {
 }
 
 TEST(CandidateOrderTest, HeavierFirstNearlyEqualByGreaterIndex) {
-  std::vector<kelvo::RankedIndex> list = {
-      {0, 1.0f}, {1, 1.000004f}, {2, 2.0f}, {3, 1.0f}, {4, 1.00001f}, {5, 0.0f}, {6, 2.0f}};
+  std::vector<kelvo::RankedIndex> list = {{0, 1.0f},     {1, 1.000004f}, {2, 2.0f}, {3, 1.0f},
+                                          {4, 1.00001f}, {5, 0.0f},      {6, 2.0f}};
   kelvo::SortByCandidateOrder(list);
   std::vector<int32_t> order;
   for (const auto& r : list) order.push_back(r.index);
@@ -282,7 +284,8 @@ TEST(CandidateOrderTest, ChainsWithinTheToleranceKeepTheEarlierOrder) {
       for (const auto& r : sorted) got.push_back(r.index);
       std::vector<int32_t> all = got;
       std::sort(all.begin(), all.end());
-      for (size_t i = 0; i < n; ++i) ASSERT_EQ(all[i], static_cast<int32_t>(i)) << "not a permutation";
+      for (size_t i = 0; i < n; ++i)
+        ASSERT_EQ(all[i], static_cast<int32_t>(i)) << "not a permutation";
 #ifdef __GLIBCXX__
       // The order this toolchain's stable_sort gave before: result files
       // stay as they were.
@@ -310,8 +313,15 @@ TEST(MemberOrderTest, HitsThenNumericSignaturesByValue) {
       {{{"0", 1}, {"b", 1}, {"a", 1}}, {"0", "b", "a"}},
       // Number strings by atoi: "+3.5" reads 3, "2.5\xCD\xF2" reads 2;
       // "\xB5\xDA" "3" (a sign character first) reads 0.
-      {{{"+3.5", 1}, {"2.5\xCD\xF2", 1}, {"\xB5\xDA" "3", 1}, {"4", 1}},
-       {"4", "+3.5", "2.5\xCD\xF2", "\xB5\xDA" "3"}},
+      {{{"+3.5", 1},
+        {"2.5\xCD\xF2", 1},
+        {"\xB5\xDA"
+         "3",
+         1},
+        {"4", 1}},
+       {"4", "+3.5", "2.5\xCD\xF2",
+        "\xB5\xDA"
+        "3"}},
       {{{"12a", 1}, {"5", 1}}, {"5", "12a"}},
   };
   for (const Row& row : rows) {

@@ -68,13 +68,14 @@ TEST(CIndexerTest, CompactGroupsByWordAndGivesEveryWordItsDirectoryEntry) {
   EXPECT_FALSE(index.AddPosting(1, 9, 0));
   EXPECT_EQ(index.total(), 5);
   // count, offset for words 0..5: offset is the sum of the lower counts.
-  const std::vector<std::pair<int32_t, int32_t>> directory = {
-      {0, 0}, {1, 0}, {1, 1}, {0, 2}, {3, 2}, {0, 5}};
+  const std::vector<std::pair<int32_t, int32_t>> directory = {{0, 0}, {1, 0}, {1, 1},
+                                                              {0, 2}, {3, 2}, {0, 5}};
   for (int32_t w = 0; w < kSlots; ++w) {
     const DirectoryEntry e = index.Entry(w);
     EXPECT_EQ(std::make_pair(e.count, e.offset), directory[static_cast<size_t>(w)]) << w;
   }
-  EXPECT_EQ(PostingsOf(index, 4), (std::vector<std::pair<int32_t, int32_t>>{{0, 1}, {2, 7}, {5, -1}}));
+  EXPECT_EQ(PostingsOf(index, 4),
+            (std::vector<std::pair<int32_t, int32_t>>{{0, 1}, {2, 7}, {5, -1}}));
   EXPECT_EQ(index.words(), (std::vector<int32_t>{1, 2, 4}));
   // The shared slot table is free again for the next block.
   for (int32_t w = 0; w < kSlots; ++w) EXPECT_EQ(slots.Find(w), WordSlotMap::kFree);
@@ -203,13 +204,12 @@ TEST_P(BlockWriteFailureTest, KeepsTheBlockInMemoryAndLosesNothing) {
   if (!GetParam().make()) GTEST_SKIP() << "cannot plant a " << GetParam().name << " here";
   Fill(control, kLimit + 1);
   GetParam().undo();
-  EXPECT_EQ(output.Take(),
-            "Error Write block.idx0\nSave block block.idx0\n");
+  EXPECT_EQ(output.Take(), "Error Write block.idx0\nSave block block.idx0\n");
 
   const kelvo::Status merged = control.MergeBlocks();
-  EXPECT_EQ(output.Take(),
-            GetParam().folderStays ? "Save block block.idx1\n"
-                                   : "Error Write block.idx1\nSave block block.idx1\n");
+  EXPECT_EQ(output.Take(), GetParam().folderStays
+                               ? "Save block block.idx1\n"
+                               : "Error Write block.idx1\nSave block block.idx1\n");
   EXPECT_TRUE(merged.ok()) << merged.error();
   if (GetParam().folderStays) {
     EXPECT_EQ(ReadFile("victim"), "keep me");
@@ -311,8 +311,7 @@ TEST_P(DamagedBlockTest, FailsTheMergeNamingTheBlockAndIsDeleted) {
   GetParam().apply(file);
   WriteFile("block.idx0", file);
   const kelvo::Status merged = control.MergeBlocks();
-  EXPECT_EQ(output.Take(),
-            "Save block block.idx0\nSave block block.idx1\nError Open block.idx0\n");
+  EXPECT_EQ(output.Take(), "Save block block.idx0\nSave block block.idx1\nError Open block.idx0\n");
   EXPECT_FALSE(merged.ok());
   EXPECT_NE(merged.error().find("block.idx0"), std::string::npos) << merged.error();
   EXPECT_FALSE(FileExists("block.idx0"));
@@ -325,19 +324,18 @@ void Put(std::string& file, size_t at, int32_t v) { std::memcpy(&file[at], &v, 4
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedBlockTest,
-    testing::Values(
-        Damage{"Truncated", [](std::string& f) { f.resize(f.size() - 3); }},
-        Damage{"Longer", [](std::string& f) { f += "xxxxxxxx"; }},
-        Damage{"HeaderOnly", [](std::string& f) { f.resize(4); }},
-        Damage{"Empty", [](std::string& f) { f.clear(); }},
-        Damage{"ForeignSlotCount", [](std::string& f) { Put(f, 0, kSlots + 1); }},
-        Damage{"NegativeTotal", [](std::string& f) { Put(f, 4 + 8 * kSlots, -1); }},
-        Damage{"NegativeCount", [](std::string& f) { Put(f, 4 + 8 * 1, -1); }},
-        Damage{"OffsetNotRunningSum", [](std::string& f) { Put(f, 4 + 8 * 2 + 4, 5); }},
-        Damage{"CountsBeyondTotal",
-               [](std::string& f) { Put(f, 4 + 8 * 3, Int32At(f, 4 + 8 * 3) + 1); }},
-        Damage{"AnotherRun", [](std::string& f) { f[f.size() - 1] ^= 1; }},
-        Damage{"WithoutNonce", [](std::string& f) { f.resize(f.size() - 8); }}),
+    testing::Values(Damage{"Truncated", [](std::string& f) { f.resize(f.size() - 3); }},
+                    Damage{"Longer", [](std::string& f) { f += "xxxxxxxx"; }},
+                    Damage{"HeaderOnly", [](std::string& f) { f.resize(4); }},
+                    Damage{"Empty", [](std::string& f) { f.clear(); }},
+                    Damage{"ForeignSlotCount", [](std::string& f) { Put(f, 0, kSlots + 1); }},
+                    Damage{"NegativeTotal", [](std::string& f) { Put(f, 4 + 8 * kSlots, -1); }},
+                    Damage{"NegativeCount", [](std::string& f) { Put(f, 4 + 8 * 1, -1); }},
+                    Damage{"OffsetNotRunningSum", [](std::string& f) { Put(f, 4 + 8 * 2 + 4, 5); }},
+                    Damage{"CountsBeyondTotal",
+                           [](std::string& f) { Put(f, 4 + 8 * 3, Int32At(f, 4 + 8 * 3) + 1); }},
+                    Damage{"AnotherRun", [](std::string& f) { f[f.size() - 1] ^= 1; }},
+                    Damage{"WithoutNonce", [](std::string& f) { f.resize(f.size() - 8); }}),
     [](const testing::TestParamInfo<Damage>& info) { return info.param.name; });
 
 // Two controllers on one folder: the second one's block 0 takes the name of

@@ -49,15 +49,17 @@ TEST_P(InitFailureTest, ReportsTheFileAndHoldsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, InitFailureTest,
-    testing::Values(
-        InitCase{"NoTrie", {"Dict.pdat"}, nullptr, "Dict.pdat init failed!"},
-        InitCase{"NoLexiconAtAll", {"Dict.pdat", "Dict.wordlist", "stop.ung"}, nullptr,
-                 "Dict.pdat init failed!"},
-        InitCase{"DamagedTrie", {}, "Dict.pdat", "Dict.pdat init failed!"},
-        InitCase{"NoWordList", {"Dict.wordlist"}, nullptr, "Dict.wordlist init failed!"},
-        InitCase{"DamagedWordList", {}, "Dict.wordlist", "Dict.wordlist init failed!"},
-        InitCase{"NoClassTable", {"stop.ung"}, nullptr, "stop.ung init failed!"},
-        InitCase{"DamagedClassTable", {}, "stop.ung", "stop.ung init failed!"}),
+    testing::Values(InitCase{"NoTrie", {"Dict.pdat"}, nullptr, "Dict.pdat init failed!"},
+                    InitCase{"NoLexiconAtAll",
+                             {"Dict.pdat", "Dict.wordlist", "stop.ung"},
+                             nullptr,
+                             "Dict.pdat init failed!"},
+                    InitCase{"DamagedTrie", {}, "Dict.pdat", "Dict.pdat init failed!"},
+                    InitCase{
+                        "NoWordList", {"Dict.wordlist"}, nullptr, "Dict.wordlist init failed!"},
+                    InitCase{"DamagedWordList", {}, "Dict.wordlist", "Dict.wordlist init failed!"},
+                    InitCase{"NoClassTable", {"stop.ung"}, nullptr, "stop.ung init failed!"},
+                    InitCase{"DamagedClassTable", {}, "stop.ung", "stop.ung init failed!"}),
     [](const testing::TestParamInfo<InitCase>& info) { return info.param.name; });
 
 TEST(EngineLifecycleTest, WithoutLexiconAddAndBuildAreRefused) {

@@ -42,12 +42,12 @@ inline const std::vector<std::string>& FixedWords() {
       "2010",
       "(",
       "#include",
-      "a\xD6\xD0",   // Latin then Chinese
-      "\xD6\xD0z",   // Chinese then Latin
-      "\x80\x80",    // lead bytes outside GB2312
+      "a\xD6\xD0",  // Latin then Chinese
+      "\xD6\xD0z",  // Chinese then Latin
+      "\x80\x80",   // lead bytes outside GB2312
       "\xFF\xFE\xFF",
-      "\xA1",        // a lone lead byte: a one-byte character at a text's end
-      "ab\x81",      // ends in a lone lead byte
+      "\xA1",    // a lone lead byte: a one-byte character at a text's end
+      "ab\x81",  // ends in a lone lead byte
       "\x7F\x01",
       "~",
       "_x_",

@@ -25,8 +25,8 @@ namespace kelvo_fuzz {
   std::abort();
 }
 
-#define KELVO_FUZZ_CHECK(condition)                                             \
-  do {                                                                          \
+#define KELVO_FUZZ_CHECK(condition)                                              \
+  do {                                                                           \
     if (!(condition)) ::kelvo_fuzz::CheckFailed(#condition, __FILE__, __LINE__); \
   } while (0)
 

@@ -47,7 +47,7 @@ inline void WriteFixedLexicon(const std::string& dir) {
   std::vector<int32_t> table = {0, static_cast<int32_t>(n), 0};
   for (size_t i = 0; i <= n; ++i) table.push_back(i == n ? 0 : static_cast<int32_t>(i % 6));
   kelvo_test::WriteFile(dir + "/" + kelvo::kClassFileName,
-                 std::string(reinterpret_cast<const char*>(table.data()), 4 * table.size()));
+                        std::string(reinterpret_cast<const char*>(table.data()), 4 * table.size()));
 }
 
 // A private working directory with a lexicon, entered for the session's
@@ -119,11 +119,20 @@ struct Signature {
 inline Signature ReadSignature(ByteReader& in) {
   Signature s;
   switch (in.U8() % 6) {
-    case 0: s.absent = true; break;
-    case 1: break;
-    case 2: s.text = CutAtNul(in.Bytes(in.U8() % 24)); break;
-    case 3: s.text = std::to_string(in.I32()); break;
-    case 4: s.text = std::to_string(in.U8() % 8); break;
+    case 0:
+      s.absent = true;
+      break;
+    case 1:
+      break;
+    case 2:
+      s.text = CutAtNul(in.Bytes(in.U8() % 24));
+      break;
+    case 3:
+      s.text = std::to_string(in.I32());
+      break;
+    case 4:
+      s.text = std::to_string(in.U8() % 8);
+      break;
     default: {
       const size_t n = in.U16() % 12000 + 1;
       const uint8_t b = in.U8();
@@ -182,13 +191,22 @@ inline void FuzzInterfaceCalls(const uint8_t* data, size_t size) {
     // order, the other six repeat the cheap ones, so that the costly
     // CLUS_Init and CLUS_Exit come less often. The saved inputs rely on
     // this table: keep it.
-    static constexpr Operation kCalls[16] = {
-        Operation::kInit,         Operation::kSetParameter, Operation::kAddShortContent,
-        Operation::kAddLongContent, Operation::kAddFile,    Operation::kGetResult,
-        Operation::kCleanData,    Operation::kExit,         Operation::kCaseChange,
-        Operation::kSmallLimits,  Operation::kAddShortContent, Operation::kAddShortContent,
-        Operation::kAddLongContent, Operation::kAddFile,    Operation::kGetResult,
-        Operation::kSmallLimits};
+    static constexpr Operation kCalls[16] = {Operation::kInit,
+                                             Operation::kSetParameter,
+                                             Operation::kAddShortContent,
+                                             Operation::kAddLongContent,
+                                             Operation::kAddFile,
+                                             Operation::kGetResult,
+                                             Operation::kCleanData,
+                                             Operation::kExit,
+                                             Operation::kCaseChange,
+                                             Operation::kSmallLimits,
+                                             Operation::kAddShortContent,
+                                             Operation::kAddShortContent,
+                                             Operation::kAddLongContent,
+                                             Operation::kAddFile,
+                                             Operation::kGetResult,
+                                             Operation::kSmallLimits};
     const Operation code = kCalls[in.U8() % 16];
     if (code != Operation::kGetResult && code != Operation::kCaseChange) unchanged = false;
     switch (code) {
@@ -263,16 +281,30 @@ inline void FuzzInterfaceCalls(const uint8_t* data, size_t size) {
         added(ok, sig);
         break;
       }
-      case Operation::kAddFile: {  // CLUS_AddFile: a file of any bytes, a missing one, no name, a folder
+      case Operation::kAddFile: {  // CLUS_AddFile: a file of any bytes, a missing one, no name, a
+                                   // folder
         const uint8_t kind = in.U8() % 5;
         std::string content;
         const char* name = nullptr;
         switch (kind) {
-          case 0: content = in.Bytes(in.U8()); kelvo_test::WriteFile("doc.txt", content); name = "doc.txt"; break;
-          case 1: name = "missing.txt"; break;
-          case 2: name = nullptr; break;
-          case 3: name = "."; break;
-          default: kelvo_test::WriteFile("empty.txt", ""); name = "empty.txt"; break;
+          case 0:
+            content = in.Bytes(in.U8());
+            kelvo_test::WriteFile("doc.txt", content);
+            name = "doc.txt";
+            break;
+          case 1:
+            name = "missing.txt";
+            break;
+          case 2:
+            name = nullptr;
+            break;
+          case 3:
+            name = ".";
+            break;
+          default:
+            kelvo_test::WriteFile("empty.txt", "");
+            name = "empty.txt";
+            break;
         }
         const Signature sig = ReadSignature(in);
         const std::string errorBefore = LastError();
@@ -293,7 +325,8 @@ inline void FuzzInterfaceCalls(const uint8_t* data, size_t size) {
         added(ok, sig);
         break;
       }
-      case Operation::kGetResult: {  // CLUS_GetLatestResult to a good, empty, absent or unusable name
+      case Operation::kGetResult: {  // CLUS_GetLatestResult to a good, empty, absent or unusable
+                                     // name
         if (++results > 6) break;
         const uint8_t kind = in.U8() % 5;
         const char* names[] = {"r.xml", "", nullptr, "no/such/dir/r.xml", "."};

@@ -92,8 +92,8 @@ inline void FuzzIsNumberString(const uint8_t* data, size_t size) {
   size_t from = 0;
   for (int piece = 0; piece < 8 && from <= bytes.size(); ++piece) {
     const size_t nul = bytes.find('\0', from);
-    CheckIsNumberString(bytes.substr(from, nul == std::string::npos ? std::string::npos
-                                                                    : nul - from));
+    CheckIsNumberString(
+        bytes.substr(from, nul == std::string::npos ? std::string::npos : nul - from));
     if (nul == std::string::npos) break;
     from = nul + 1;
   }

@@ -54,8 +54,8 @@ inline std::vector<std::string> WordListTokens(const std::string& file) {
 inline bool UnrepresentableWord(const kelvo::CPDAT& trie, const std::string& word,
                                 const std::map<std::string, int32_t>& words) {
   size_t size = 0;
-  const uint32_t code =
-      kelvo::ReadCharacter(reinterpret_cast<const unsigned char*>(word.data()), 0, word.size(), &size);
+  const uint32_t code = kelvo::ReadCharacter(reinterpret_cast<const unsigned char*>(word.data()), 0,
+                                             word.size(), &size);
   if (size != word.size() || trie.charMap()[code] != 0) return false;
   // Whether some word begins with that character (by characters, not bytes:
   // the byte of a one-byte character at a word's end may lead a two-byte

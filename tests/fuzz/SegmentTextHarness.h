@@ -83,13 +83,22 @@ inline void CheckSegmentation(const kelvo::CPDAT& trie, const std::string& text,
   size_t idCapacity = 0;
   size_t textCapacity = 0;
   switch (start) {
-    case BufferStart::kEngine: idCapacity = 1000; textCapacity = 4000; break;
-    case BufferStart::kTiny: idCapacity = 1; textCapacity = 1; break;
+    case BufferStart::kEngine:
+      idCapacity = 1000;
+      textCapacity = 4000;
+      break;
+    case BufferStart::kTiny:
+      idCapacity = 1;
+      textCapacity = 1;
+      break;
     case BufferStart::kLarge:
       idCapacity = length + 40;
       textCapacity = 2 * length + 40;
       break;
-    case BufferStart::kNoIds: idCapacity = 0; textCapacity = 4000; break;
+    case BufferStart::kNoIds:
+      idCapacity = 0;
+      textCapacity = 4000;
+      break;
   }
   const bool withIds = start != BufferStart::kNoIds;
   constexpr int32_t kUntouched = 0x5A5A5A5A;

@@ -12,7 +12,8 @@ std::unique_ptr<kelvo_fuzz::InterfaceSession> session;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const bool useDefault = kelvo_fuzz::DefaultLexiconPresent();
-  if (!useDefault) std::fprintf(stderr, "interface_calls: no default lexicon, using the fixed one\n");
+  if (!useDefault)
+    std::fprintf(stderr, "interface_calls: no default lexicon, using the fixed one\n");
   session = std::make_unique<kelvo_fuzz::InterfaceSession>(useDefault);
   std::atexit([] { session.reset(); });
   return 0;

@@ -20,10 +20,10 @@ class CondenseTest : public InterfaceTest {
 // A long text of real words whose features weigh enough to be repeated.
 std::string LongNewsText() {
   const std::string sentences[] = {
-      "\xD7\xE3\xC7\xF2\xB6\xD3\xBB\xF1\xCA\xA4",                          // 足球队获胜
-      "\xB9\xC9\xCA\xD0\xD0\xD0\xC7\xE9",                                  // 股市行情
-      "\xD0\xC2\xC4\xDC\xD4\xB4\xC6\xFB\xB3\xB5\xCF\xFA\xC1\xBF",          // 新能源汽车销量
-      "\xCC\xEC\xC6\xF8\xD4\xA4\xB1\xA8",                                  // 天气预报
+      "\xD7\xE3\xC7\xF2\xB6\xD3\xBB\xF1\xCA\xA4",                  // 足球队获胜
+      "\xB9\xC9\xCA\xD0\xD0\xD0\xC7\xE9",                          // 股市行情
+      "\xD0\xC2\xC4\xDC\xD4\xB4\xC6\xFB\xB3\xB5\xCF\xFA\xC1\xBF",  // 新能源汽车销量
+      "\xCC\xEC\xC6\xF8\xD4\xA4\xB1\xA8",                          // 天气预报
   };
   const std::string marks[] = {"\xA3\xAC", "\xA1\xA3", "\xA3\xBB", "\xA3\xBF", " "};
   std::string text;

@@ -118,7 +118,8 @@ TEST_F(ExportsTest, LengthBoundaries) {
     size_t length;
     bool ok;
     bool condensed;
-  } cases[] = {{999, true, false}, {1000, true, true}, {720000, true, true}, {720001, false, false}};
+  } cases[] = {
+      {999, true, false}, {1000, true, true}, {720000, true, true}, {720001, false, false}};
   for (const Case& c : cases) {
     // Latin words separated by spaces: each is one token when not condensed.
     std::string text;

@@ -54,8 +54,9 @@ std::vector<std::string> MakeDocuments(int count) {
     const int topic = d % 40;
     std::string text;
     for (int k = 0; k < 120; ++k) {
-      const int32_t id = (k % 3 == 0) ? (topic * 7919 + static_cast<int32_t>(next() % 12) * 104729) % n
-                                      : static_cast<int32_t>(next() % static_cast<uint32_t>(n));
+      const int32_t id = (k % 3 == 0)
+                             ? (topic * 7919 + static_cast<int32_t>(next() % 12) * 104729) % n
+                             : static_cast<int32_t>(next() % static_cast<uint32_t>(n));
       text += word(id);
       if (k % 20 == 19) text += "\xa1\xa3";  // a full stop
       if (text.size() > 900) break;
@@ -263,7 +264,8 @@ TEST_F(FaultsSurvived, MemoryRunningOutFailsTheCallAndTheLibraryGoesOn) {
         for (size_t d = 0; d + 1 < Documents().size() && !failed; ++d) {
           const std::string signature = std::to_string(round) + "-" + std::to_string(d);
           // Every other text is long enough to be condensed first.
-          const std::string text = d % 2 == 0 ? Documents()[d] : Documents()[d] + Documents()[d + 1];
+          const std::string text =
+              d % 2 == 0 ? Documents()[d] : Documents()[d] + Documents()[d + 1];
           failed = !CLUS_AddContent(text.c_str(), signature.c_str());
         }
         failed = failed || !CLUS_GetLatestResult("result.xml");

@@ -33,8 +33,8 @@ TEST(InterfaceHostileInputs, InterfaceCallsSavedInputs) {
 TEST(InterfaceHostileInputs, InterfaceCallsSavedInputsWithTheFixedLexicon) {
   kelvo_fuzz::InterfaceSession session(false);
   EXPECT_GT(kelvo_fuzz::ReplaySavedInputs("interface_calls", kelvo_fuzz::FuzzInterfaceCalls), 0u);
-  EXPECT_GT(
-      kelvo_fuzz::ReplaySavedInputs("interface_calls_fixed", kelvo_fuzz::FuzzInterfaceCalls), 0u);
+  EXPECT_GT(kelvo_fuzz::ReplaySavedInputs("interface_calls_fixed", kelvo_fuzz::FuzzInterfaceCalls),
+            0u);
 }
 
 using InterfaceHostileFiles = InterfaceTest;
@@ -60,7 +60,8 @@ TEST_F(InterfaceHostileFiles, ForeignLexiconFilesFailInitCleanly) {
       {"text", [](const std::string& name) { WriteFile(name, std::string(300000, 'x')); }},
       // Neither may be waited on or read without end.
       {"a pipe", [](const std::string& name) { ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); }},
-      {"a link to /dev/zero", [](const std::string& name) { fs::create_symlink("/dev/zero", name); }},
+      {"a link to /dev/zero",
+       [](const std::string& name) { fs::create_symlink("/dev/zero", name); }},
   };
   for (const char* file : {"Dict.pdat", "Dict.wordlist", "stop.ung"}) {
     for (const Replacement& r : replacements) {

@@ -58,10 +58,10 @@ ClusterRecord Cluster(kelvo::CParserCore& engine, const std::string& name, float
 // GB2312 words from which the two topics' documents are made.
 const char* const kFootball = "\xD7\xE3\xC7\xF2\xB1\xC8\xC8\xFC";  // 足球比赛
 const char* const kStock = "\xB9\xC9\xCA\xD0\xD0\xD0\xC7\xE9";     // 股市行情
-const char* const kContext[] = {
-    "\xBD\xF1\xCC\xEC", "\xD7\xF2\xCC\xEC", "\xB1\xB1\xBE\xA9", "\xC9\xCF\xBA\xA3",
-    "\xB9\xDB\xD6\xDA", "\xC7\xF2\xC3\xD4", "\xBC\xC7\xD5\xDF", "\xCA\xD0\xB3\xA1",
-    "\xD5\xFE\xB8\xAE", "\xB9\xAB\xCB\xBE", "\xD1\xA7\xC9\xFA", "\xC0\xCF\xCA\xA6"};
+const char* const kContext[] = {"\xBD\xF1\xCC\xEC", "\xD7\xF2\xCC\xEC", "\xB1\xB1\xBE\xA9",
+                                "\xC9\xCF\xBA\xA3", "\xB9\xDB\xD6\xDA", "\xC7\xF2\xC3\xD4",
+                                "\xBC\xC7\xD5\xDF", "\xCA\xD0\xB3\xA1", "\xD5\xFE\xB8\xAE",
+                                "\xB9\xAB\xCB\xBE", "\xD1\xA7\xC9\xFA", "\xC0\xCF\xCA\xA6"};
 // 今天 昨天 北京 上海 观众 球迷 记者 市场 政府 公司 学生 老师
 
 class ResultReportTest : public InterfaceTest {
@@ -85,8 +85,8 @@ class ResultReportTest : public InterfaceTest {
 
 TEST_F(ResultReportTest, EmptyEngineWritesNoCluster) {
   ASSERT_TRUE(CLUS_GetLatestResult("r.xml"));
-  EXPECT_EQ(ReadFile("r.xml"), std::string(kHeader) +
-                                   "<clusnum>0</clusnum>\n\n</KelvoCluster-Result>\n");
+  EXPECT_EQ(ReadFile("r.xml"),
+            std::string(kHeader) + "<clusnum>0</clusnum>\n\n</KelvoCluster-Result>\n");
   EXPECT_TRUE(XmlWellFormed("r.xml"));
 }
 
@@ -134,9 +134,9 @@ TEST_F(ResultReportTest, OneClusterOfTwoDocumentsHasTheFourteenLines) {
 TEST_F(ResultReportTest, MemberlessRecordsCountInClusnumButAreNotListed) {
   for (int i = 0; i < 5; ++i) {
     main().clusters().push_back(
-        Cluster(main(), "c" + std::to_string(i), 10, i == 1 ? std::vector<std::pair<std::string, int>>{}
-                                                    : std::vector<std::pair<std::string, int>>{
-                                                          {"d" + std::to_string(i), 1}}));
+        Cluster(main(), "c" + std::to_string(i), 10,
+                i == 1 ? std::vector<std::pair<std::string, int>>{}
+                       : std::vector<std::pair<std::string, int>>{{"d" + std::to_string(i), 1}}));
   }
   ASSERT_TRUE(kelvo::WriteResultFile("r.xml", main(), scratch(), 3, 2000));
   const std::string file = ReadFile("r.xml");
@@ -150,10 +150,9 @@ TEST_F(ResultReportTest, MemberlessRecordsCountInClusnumButAreNotListed) {
 TEST_F(ResultReportTest, LabelRejectsContainedNamesBothWays) {
   const ClusterRecord own = Cluster(main(), "X", 1, {{"own", 1}});
   scratch().Reset();
-  scratch().clusters() = {Cluster(scratch(), "AB", 9, {{"p", 1}, {"q", 2}}),
-                          Cluster(scratch(), "A", 8, {{"r", 5}}),
-                          Cluster(scratch(), "ABC", 7, {{"r", 5}}),
-                          Cluster(scratch(), "D", 6, {{"q", 3}})};
+  scratch().clusters() = {
+      Cluster(scratch(), "AB", 9, {{"p", 1}, {"q", 2}}), Cluster(scratch(), "A", 8, {{"r", 5}}),
+      Cluster(scratch(), "ABC", 7, {{"r", 5}}), Cluster(scratch(), "D", 6, {{"q", 3}})};
   const kelvo::ClusterLabel label = kelvo::MakeLabel(own, main().documentTable(), scratch());
   EXPECT_EQ(label.text, "X AB D ");
   // Members of AB and D only, hits summed: q 5, p 1.
@@ -165,7 +164,8 @@ TEST_F(ResultReportTest, LabelRejectsContainedNamesBothWays) {
 TEST_F(ResultReportTest, LabelAcceptsOwnNameSilentlyAndAtMostNineNames) {
   const ClusterRecord own = Cluster(main(), "N0", 1, {{"own", 1}});
   scratch().Reset();
-  for (int i = 0; i < 12; ++i) scratch().clusters().push_back(Cluster(scratch(), "N" + std::to_string(i), 1, {}));
+  for (int i = 0; i < 12; ++i)
+    scratch().clusters().push_back(Cluster(scratch(), "N" + std::to_string(i), 1, {}));
   const kelvo::ClusterLabel label = kelvo::MakeLabel(own, main().documentTable(), scratch());
   // N0 is accepted without adding text; N1 to N8 complete the nine.
   EXPECT_EQ(label.text, "N0 N1 N2 N3 N4 N5 N6 N7 N8 ");
@@ -206,19 +206,19 @@ TEST(XmlEscapeTest, EveryByteIsACharacterOfTheDeclaredSetOrAReference) {
   };
   const Case cases[] = {
       {"a&b<c]]>d>", "a&amp;b&lt;c]]&gt;d>", false},
-      {"\t\n", "\t\n", false},                           // allowed as they are
-      {"\r", "&#xD;", false},                              // kept by a reader
-      {"\x01\x1f\x7f", "&#x2401;&#x241F;\x7f", false},    // control pictures; DEL is allowed
+      {"\t\n", "\t\n", false},                          // allowed as they are
+      {"\r", "&#xD;", false},                           // kept by a reader
+      {"\x01\x1f\x7f", "&#x2401;&#x241F;\x7f", false},  // control pictures; DEL is allowed
       {"\xD6\xD0\xA1\xA1", "\xD6\xD0\xA1\xA1", false},  // GB2312
-      {"\xA2\xA1", "\xA2\xA1", true},                     // GB18030 only (unassigned in GB2312)
-      {"\x81\x40", "\x81\x40", true},                     // GBK
-      {"\x81\x30\x81\x30", "\x81\x30\x81\x30", true},     // four bytes: U+0080
-      {"\x90\x30\x81\x30", "\x90\x30\x81\x30", true},     // U+10000
-      {"\x84\x31\xA4\x39", "&#x84;1&#xA4;9", false},      // U+FFFF, not an XML character
-      {"\x82\x35\x90\x37", "&#x82;5&#x90;7", false},      // a code iconv does not read
-      {"caf\xE9", "caf&#xE9;", false},                     // Latin-1: no GB18030 lead at the end
-      {"\x80\xFF", "&#x80;&#xFF;", false},                 // never a GB18030 lead
-      {"\xE9 \xE9", "&#xE9; &#xE9;", false},               // a lead without its trail
+      {"\xA2\xA1", "\xA2\xA1", true},                   // GB18030 only (unassigned in GB2312)
+      {"\x81\x40", "\x81\x40", true},                   // GBK
+      {"\x81\x30\x81\x30", "\x81\x30\x81\x30", true},   // four bytes: U+0080
+      {"\x90\x30\x81\x30", "\x90\x30\x81\x30", true},   // U+10000
+      {"\x84\x31\xA4\x39", "&#x84;1&#xA4;9", false},    // U+FFFF, not an XML character
+      {"\x82\x35\x90\x37", "&#x82;5&#x90;7", false},    // a code iconv does not read
+      {"caf\xE9", "caf&#xE9;", false},                  // Latin-1: no GB18030 lead at the end
+      {"\x80\xFF", "&#x80;&#xFF;", false},              // never a GB18030 lead
+      {"\xE9 \xE9", "&#xE9; &#xE9;", false},            // a lead without its trail
   };
   for (const Case& c : cases) {
     std::string out;

@@ -46,8 +46,8 @@ class ThreadedIntakeTest : public InterfaceTest {
  protected:
   // What the caller sees of one call.
   void Note(std::string& out, const char* call, bool result) {
-    out += std::string(call) + " -> " + (result ? "true" : "false") + " | " +
-           CLUS_GetLastErrMsg() + " | " + LogText() + "\n";
+    out += std::string(call) + " -> " + (result ? "true" : "false") + " | " + CLUS_GetLastErrMsg() +
+           " | " + LogText() + "\n";
   }
   std::string Session(const char* threads) {
     SetThreadCount(threads);

@@ -33,11 +33,11 @@ TEST_F(TrieTest, LooksUpExactWordsOnly) {
   EXPECT_EQ(trie_.Lookup((kA + kB + kC + kD).c_str()), 1);
   EXPECT_EQ(trie_.Lookup("abc"), 2);
   EXPECT_EQ(trie_.Lookup(kE.c_str()), 3);
-  EXPECT_EQ(trie_.Lookup(kA.c_str()), -1);               // prefix, not a word
-  EXPECT_EQ(trie_.Lookup((kA + kB + kC).c_str()), -1);   // proper prefix
-  EXPECT_EQ(trie_.Lookup((kD + kA).c_str()), -1);        // no word starts with D
+  EXPECT_EQ(trie_.Lookup(kA.c_str()), -1);              // prefix, not a word
+  EXPECT_EQ(trie_.Lookup((kA + kB + kC).c_str()), -1);  // proper prefix
+  EXPECT_EQ(trie_.Lookup((kD + kA).c_str()), -1);       // no word starts with D
   EXPECT_EQ(trie_.Lookup(""), -1);
-  EXPECT_EQ(trie_.Lookup("abcx", 3), 2);                 // explicit length
+  EXPECT_EQ(trie_.Lookup("abcx", 3), 2);  // explicit length
   EXPECT_EQ(trie_.Lookup("ab"), -1);
 }
 
@@ -140,7 +140,8 @@ class DamagedTrieTest : public TrieTest {
     int32_t id = -1;
     for (int32_t i = 0; i <= trie_.maxIndex(); ++i) {
       if (trie_.cells()[i].base < 0 && trie_.cells()[i].check != -1 &&
-          trie_.cells()[i].value == trie_.Lookup(word.c_str())) id = i;
+          trie_.cells()[i].value == trie_.Lookup(word.c_str()))
+        id = i;
     }
     return id;
   }

@@ -36,7 +36,8 @@ class DefaultLexiconTest : public ::testing::Test {
     delete classes_;
   }
   void SetUp() override {
-    if (trie_ == nullptr) GTEST_SKIP() << "no default lexicon in " << kelvo_test::DefaultLexiconDir();
+    if (trie_ == nullptr)
+      GTEST_SKIP() << "no default lexicon in " << kelvo_test::DefaultLexiconDir();
     ASSERT_TRUE(loaded_);
   }
   // The tokens of text, each expected a dictionary word except those listed
@@ -129,8 +130,8 @@ TEST_F(DefaultLexiconTest, SegmentsSentences) {
   // 北京大学 的 学生 在 图书馆 学习 。 -- the rare 图书馆学 is no word, so
   // forward maximum matching takes 图书馆 and then 学习.
   const std::vector<std::string> library = {
-      "\xB1\xB1\xBE\xA9\xB4\xF3\xD1\xA7", "\xB5\xC4", "\xD1\xA7\xC9\xFA", "\xD4\xDA",
-      "\xCD\xBC\xCA\xE9\xB9\xDD", "\xD1\xA7\xCF\xB0", "\xA1\xA3"};
+      "\xB1\xB1\xBE\xA9\xB4\xF3\xD1\xA7", "\xB5\xC4",         "\xD1\xA7\xC9\xFA", "\xD4\xDA",
+      "\xCD\xBC\xCA\xE9\xB9\xDD",         "\xD1\xA7\xCF\xB0", "\xA1\xA3"};
   EXPECT_EQ(Segment(*trie_, Join(library)), Words(library));
   // 研究生 命 的 起源
   const std::vector<std::string> origin = {"\xD1\xD0\xBE\xBF\xC9\xFA", "\xC3\xFC", "\xB5\xC4",

@@ -25,7 +25,8 @@ const std::string kGongjinUtf8 = "\xE5\x85\xAC\xE6\x96\xA4", kGongjin = "\xB9\xA
 const std::string kWomenUtf8 = "\xE6\x88\x91\xE4\xBB\xAC", kWomen = "\xCE\xD2\xC3\xC7";
 const std::string kTraditionalUtf8 = "\xE4\xB8\x9F";  // no GB2312 form
 const std::string kCommaUtf8 = "\xEF\xBC\x8C", kComma = "\xA3\xAC";
-const std::string kMarxUtf8 = "\xE5\x8D\xA1\xE5\xB0\x94\xC2\xB7\xE9\xA9\xAC\xE5\x85\x8B\xE6\x80\x9D";
+const std::string kMarxUtf8 =
+    "\xE5\x8D\xA1\xE5\xB0\x94\xC2\xB7\xE9\xA9\xAC\xE5\x85\x8B\xE6\x80\x9D";
 const std::string kMarx = "\xBF\xA8\xB6\xFB\xA1\xA4\xC2\xED\xBF\xCB\xCB\xBC";
 const std::string kDashesUtf8 = "\xE2\x80\x94\xE2\x80\x94", kDashes = "\xA1\xAA\xA1\xAA";
 
@@ -49,11 +50,11 @@ ToolRun RunTool(const std::string& arguments) {
 class KelvoLexiconToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    kelvo_test::WriteFile("dict.txt",
-                          kJingjiUtf8 + " 100 n\n" + kDeUtf8 + " 100 uj\n" + kZhijianUtf8 +
-                              " 10 f\n" + kGongjinUtf8 + " 5 q\n\n" + kWomenUtf8 + " 9 r\n" +
-                              kTraditionalUtf8 + " 3 n\n" + kJingjiUtf8 + " 5 v\n" + kMarxUtf8 +
-                              " 4 nr\n" + kDashesUtf8 + " 2 x\n");
+    kelvo_test::WriteFile("dict.txt", kJingjiUtf8 + " 100 n\n" + kDeUtf8 + " 100 uj\n" +
+                                          kZhijianUtf8 + " 10 f\n" + kGongjinUtf8 + " 5 q\n\n" +
+                                          kWomenUtf8 + " 9 r\n" + kTraditionalUtf8 + " 3 n\n" +
+                                          kJingjiUtf8 + " 5 v\n" + kMarxUtf8 + " 4 nr\n" +
+                                          kDashesUtf8 + " 2 x\n");
     kelvo_test::WriteFile("stop.txt", "# a comment\n#\n  " + kDeUtf8 + "  \naccording to\n" +
                                           kCommaUtf8 + "\n" + kGongjinUtf8 + "\n");
     kelvo_test::WriteFile("boost.txt", kJingjiUtf8 + "\n" + kGongjinUtf8 + "\n");
@@ -81,8 +82,8 @@ TEST_F(KelvoLexiconToolTest, BuildsConsistentTripleWithClasses) {
   ASSERT_EQ(run.status, 0) << run.output;
   Load();
   // Dictionary order first, then words only the lists name: ids 0..8.
-  const std::vector<std::string> expected = {kJingji, kDe, kZhijian, kGongjin, kWomen,
-                                             kMarx,   kDashes, "#", kComma};
+  const std::vector<std::string> expected = {kJingji, kDe,     kZhijian, kGongjin, kWomen,
+                                             kMarx,   kDashes, "#",      kComma};
   ASSERT_EQ(words_.wordCount(), static_cast<int32_t>(expected.size()));
   EXPECT_EQ(classes_.wordCount(), words_.wordCount());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -127,30 +128,32 @@ TEST_F(KelvoLexiconToolTest, IdfTableLeavesOutRareWordsAndStopsGeneralOnes) {
   const std::string baifen = "\xB0\xD9\xB7\xD6", baifenUtf8 = "\xE7\x99\xBE\xE5\x88\x86";
   kelvo_test::WriteFile("idf-dict.txt", kJingjiUtf8 + " 9 n\n" + kWomenUtf8 + " 9 r\n" +
                                             kGongjinUtf8 + " 9 q\n" + zuqiuUtf8 + " 9 n\n" +
-                                            tushuguanUtf8 + " 9 n\n" + tushuguanxueUtf8 +
-                                            " 9 n\n" + beijingDaxueUtf8 + " 9 nt\nAT&T 3 nz\n" +
-                                            kDashesUtf8 + " 2 x\n" + baifenUtf8 + " 2 m\n");
+                                            tushuguanUtf8 + " 9 n\n" + tushuguanxueUtf8 + " 9 n\n" +
+                                            beijingDaxueUtf8 + " 9 nt\nAT&T 3 nz\n" + kDashesUtf8 +
+                                            " 2 x\n" + baifenUtf8 + " 2 m\n");
   // Median of the twelve good values: 11. The line of beijing daxue is no entry.
   kelvo_test::WriteFile("idf.txt", kJingjiUtf8 + " 3.0\n" + kWomenUtf8 + " 4\n" + kGongjinUtf8 +
                                        " 7.5\n" + zuqiuUtf8 + " 8.2\n" + tushuguanUtf8 +
                                        " 7.6\n\n" + tushuguanxueUtf8 + " 10.1\n" +
-                                       beijingDaxueUtf8 + " many\n\xE7\x94\xB2 11\n"
+                                       beijingDaxueUtf8 +
+                                       " many\n\xE7\x94\xB2 11\n"
                                        "\xE4\xB9\x99 12\n\xE4\xB8\x99 13\n\xE4\xB8\x81 14\n"
-                                       "\xE6\x88\x8A 15\n" + baifenUtf8 + " 16\n");
+                                       "\xE6\x88\x8A 15\n" +
+                                       baifenUtf8 + " 16\n");
   const ToolRun run = RunTool("-w idf-dict.txt --idf idf.txt");
   ASSERT_EQ(run.status, 0) << run.output;
   Load();
   EXPECT_EQ(words_.wordCount(), 8);
-  EXPECT_EQ(ClassOf(kJingji), 1);     // idf below 5
-  EXPECT_EQ(ClassOf(kWomen), 1);      // pronoun tag
-  EXPECT_EQ(ClassOf(kGongjin), 2);    // measure word
+  EXPECT_EQ(ClassOf(kJingji), 1);   // idf below 5
+  EXPECT_EQ(ClassOf(kWomen), 1);    // pronoun tag
+  EXPECT_EQ(ClassOf(kGongjin), 2);  // measure word
   EXPECT_EQ(ClassOf(zuqiu), 0);
-  EXPECT_EQ(ClassOf(tushuguan), 3);   // three characters, idf below 10
-  EXPECT_EQ(ClassOf("AT&T"), 0);      // not in the table (median 11), Latin: kept
-  EXPECT_EQ(ClassOf(baifen), 2);      // rare, but a numeral is kept whole
-  EXPECT_EQ(ClassOf(kDashes), 1);     // punctuation is kept
-  EXPECT_LT(trie_.Lookup(tushuguanxue.c_str()), 0);   // idf 10.1: left out
-  EXPECT_LT(trie_.Lookup(beijingDaxue.c_str()), 0);   // the median: left out
+  EXPECT_EQ(ClassOf(tushuguan), 3);                  // three characters, idf below 10
+  EXPECT_EQ(ClassOf("AT&T"), 0);                     // not in the table (median 11), Latin: kept
+  EXPECT_EQ(ClassOf(baifen), 2);                     // rare, but a numeral is kept whole
+  EXPECT_EQ(ClassOf(kDashes), 1);                    // punctuation is kept
+  EXPECT_LT(trie_.Lookup(tushuguanxue.c_str()), 0);  // idf 10.1: left out
+  EXPECT_LT(trie_.Lookup(beijingDaxue.c_str()), 0);  // the median: left out
   EXPECT_NE(run.output.find("idf entries read:        12 (median 11.00, 1 lines skipped)\n"),
             std::string::npos)
       << run.output;
@@ -173,18 +176,18 @@ TEST_F(KelvoLexiconToolTest, IdfTableLeavesOutRareWordsAndStopsGeneralOnes) {
   const ToolRun own = RunTool("-w idf-dict.txt -w own.txt --idf idf.txt");
   ASSERT_EQ(own.status, 0) << own.output;
   Load();
-  EXPECT_EQ(ClassOf(tushuguanxue), 0);   // idf 10.1, three characters
-  EXPECT_EQ(ClassOf(beijingDaxue), 0);   // not in the table
-  EXPECT_EQ(ClassOf(zhedieping), 0);     // a new word
-  EXPECT_EQ(ClassOf(kJingji), 0);        // idf 3 would make it a stop word
-  EXPECT_EQ(ClassOf(kWomen), 1);         // the base dictionary's pronoun tag
+  EXPECT_EQ(ClassOf(tushuguanxue), 0);  // idf 10.1, three characters
+  EXPECT_EQ(ClassOf(beijingDaxue), 0);  // not in the table
+  EXPECT_EQ(ClassOf(zhedieping), 0);    // a new word
+  EXPECT_EQ(ClassOf(kJingji), 0);       // idf 3 would make it a stop word
+  EXPECT_EQ(ClassOf(kWomen), 1);        // the base dictionary's pronoun tag
   EXPECT_LT(trie_.Lookup("#"), 0);
   EXPECT_NE(own.output.find("left out, rare by idf:   0\n"), std::string::npos) << own.output;
 }
 
 TEST_F(KelvoLexiconToolTest, ReadsGb2312Sources) {
   kelvo_test::WriteFile("gb.txt", kJingji + " 3 n\n" + kDe + "\n\xB0\n");  // last: invalid
-  kelvo_test::WriteFile("gb-list.txt", kJingji + "\n\xF8\xA1\n");  // last: no GB2312 row F8
+  kelvo_test::WriteFile("gb-list.txt", kJingji + "\n\xF8\xA1\n");          // last: no GB2312 row F8
   const ToolRun run = RunTool("-w gb.txt --encoding GB2312 --not-alone gb-list.txt");
   ASSERT_EQ(run.status, 0) << run.output;
   Load();
@@ -199,13 +202,13 @@ TEST_F(KelvoLexiconToolTest, ClearErrors) {
     const char* message;
   };
   kelvo_test::WriteFile("empty.txt", "\n\n");
-  for (const Case& c : {Case{"--words missing.txt", "missing.txt"},
-                        Case{"", "--words is required"},
-                        Case{"-w empty.txt", "no usable word"},
-                        Case{"-w dict.txt -e NO-SUCH-ENCODING", "NO-SUCH-ENCODING"},
-                        Case{"-w dict.txt --idf empty.txt", "holds no \"word value\" entry"},
-                        Case{"-w dict.txt --idf missing.txt", "missing.txt"},
-                        Case{"-w dict.txt -o dict.txt/sub", "cannot make the folder dict.txt/sub"}}) {
+  for (const Case& c :
+       {Case{"--words missing.txt", "missing.txt"}, Case{"", "--words is required"},
+        Case{"-w empty.txt", "no usable word"},
+        Case{"-w dict.txt -e NO-SUCH-ENCODING", "NO-SUCH-ENCODING"},
+        Case{"-w dict.txt --idf empty.txt", "holds no \"word value\" entry"},
+        Case{"-w dict.txt --idf missing.txt", "missing.txt"},
+        Case{"-w dict.txt -o dict.txt/sub", "cannot make the folder dict.txt/sub"}}) {
     const ToolRun run = RunTool(c.arguments);
     EXPECT_NE(run.status, 0) << c.arguments;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << ": " << run.output;

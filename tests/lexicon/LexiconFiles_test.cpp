@@ -107,12 +107,16 @@ TEST_F(LexiconFilesTest, DamagedWordListsAreRefused) {
       {"count beyond the file", Int(0) + Int(0x7FFFFFFF) + Int(0) + Int(0)},
       {"offsets cut", Int(0) + Int(2) + Int(0)},
       {"pool size missing", Int(0) + Int(2) + Int(0) + Int(2) + Int(4)},
-      {"pool shorter than its size", Int(0) + Int(2) + Int(0) + Int(2) + Int(4) + Int(9) + std::string("a\0b\0", 4)},
+      {"pool shorter than its size",
+       Int(0) + Int(2) + Int(0) + Int(2) + Int(4) + Int(9) + std::string("a\0b\0", 4)},
       {"negative pool size", Int(0) + Int(2) + Int(0) + Int(2) + Int(4) + Int(-4)},
       {"trailing bytes", good + "x"},
-      {"offset outside the pool", Int(0) + Int(2) + Int(0) + Int(4) + Int(4) + Int(4) + std::string("a\0b\0", 4)},
-      {"negative offset", Int(0) + Int(2) + Int(-1) + Int(2) + Int(4) + Int(4) + std::string("a\0b\0", 4)},
-      {"text without NUL", Int(0) + Int(2) + Int(0) + Int(2) + Int(4) + Int(4) + std::string("a\0bc", 4)},
+      {"offset outside the pool",
+       Int(0) + Int(2) + Int(0) + Int(4) + Int(4) + Int(4) + std::string("a\0b\0", 4)},
+      {"negative offset",
+       Int(0) + Int(2) + Int(-1) + Int(2) + Int(4) + Int(4) + std::string("a\0b\0", 4)},
+      {"text without NUL",
+       Int(0) + Int(2) + Int(0) + Int(2) + Int(4) + Int(4) + std::string("a\0bc", 4)},
   };
   kelvo_test::WriteFile("good", good);
   kelvo::CWordList probe;

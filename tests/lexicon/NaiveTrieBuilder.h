@@ -109,13 +109,14 @@ class NaiveTrieBuilder {
       if (frontier.empty()) break;
       size_t chosen = 0;
       for (size_t i = 1; i < frontier.size(); ++i) {
-        if (nodes_[frontier[i]].children.size() > nodes_[frontier[chosen]].children.size()) chosen = i;
+        if (nodes_[frontier[i]].children.size() > nodes_[frontier[chosen]].children.size())
+          chosen = i;
       }
       const Node& node = nodes_[frontier[chosen]];
       if (selection % 100 == 0) {
-        Print("Line %d:Selected Node=%c%c,Count=\t%d,Selected Children Count=\t%d\n",
-                    selection, node.code / 256, node.code % 256,
-                    static_cast<int>(frontier.size()), static_cast<int>(node.children.size()));
+        Print("Line %d:Selected Node=%c%c,Count=\t%d,Selected Children Count=\t%d\n", selection,
+              node.code / 256, node.code % 256, static_cast<int>(frontier.size()),
+              static_cast<int>(node.children.size()));
       }
       const int32_t s = node.cell;
       if (s > maxIndex) maxIndex = s;

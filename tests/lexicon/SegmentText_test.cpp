@@ -41,8 +41,7 @@ TEST_F(SegmentTest, LongestWordThenRestartAfterIt) {
 
 TEST_F(SegmentTest, HeldCharacterWhenNoWordEnds) {
   // Only ABCD: ABC gives A held, then B and C (no word begins with them).
-  EXPECT_EQ(Cut({kA + kB + kC + kD}, kA + kB + kC),
-            (Tokens{{kA, -1}, {kB, -1}, {kC, -1}}));
+  EXPECT_EQ(Cut({kA + kB + kC + kD}, kA + kB + kC), (Tokens{{kA, -1}, {kB, -1}, {kC, -1}}));
   // BCD is a word: after the held A the walk restarts at B and finds it.
   EXPECT_EQ(Cut({kA + kB + kC + kE, kB + kC + kD}, kA + kB + kC + kD),
             (Tokens{{kA, -1}, {kB + kC + kD, 1}}));
@@ -62,9 +61,22 @@ TEST_F(SegmentTest, LatinRunsAndDelimiters) {
       {"word ab inside text", "abxy", {{"ab", 0 + 1}, {"xy", -1}}},
       {"a run swallows a word start", "xab", {{"xab", -1}}},
       {"hyphen", "x-y", {{"x", -1}, {"-", -1}, {"y", -1}}},
-      {"every delimiter alone", "x,.:/~#%^*()_y",
-       {{"x", -1}, {",", -1}, {".", -1}, {":", -1}, {"/", -1}, {"~", -1}, {"#", -1},
-        {"%", -1}, {"^", -1}, {"*", -1}, {"(", -1}, {")", -1}, {"_", -1}, {"y", -1}}},
+      {"every delimiter alone",
+       "x,.:/~#%^*()_y",
+       {{"x", -1},
+        {",", -1},
+        {".", -1},
+        {":", -1},
+        {"/", -1},
+        {"~", -1},
+        {"#", -1},
+        {"%", -1},
+        {"^", -1},
+        {"*", -1},
+        {"(", -1},
+        {")", -1},
+        {"_", -1},
+        {"y", -1}}},
       {"line ends", "x\r\ny", {{"x", -1}, {"\r", -1}, {"\n", -1}, {"y", -1}}},
       {"run ends at a lead byte", "2010" + kC, {{"2010", -1}, {kC, -1}}},
       {"word then run", kA + kB + "2010", {{kA + kB, 0}, {"2010", -1}}},
@@ -80,8 +92,7 @@ TEST_F(SegmentTest, LatinRunsAndDelimiters) {
 TEST_F(SegmentTest, DelimiterThatBeginsAWord) {
   // "-x" is a word: a hyphen is then the start of a walk, and "-" alone is
   // a held character.
-  EXPECT_EQ(Cut({"-x", kA + kB}, "a-x-"),
-            (Tokens{{"a", -1}, {"-x", 0}, {"-", -1}}));
+  EXPECT_EQ(Cut({"-x", kA + kB}, "a-x-"), (Tokens{{"a", -1}, {"-x", 0}, {"-", -1}}));
 }
 
 TEST_F(SegmentTest, OneByteWords) {

@@ -46,10 +46,10 @@ TEST(LexiconHostileInputs, UnigramLoadSavedInputs) {
 // The compact seed of the pdat_load target is a real trie: the harness's
 // deep checks (save round trip, probes, segmentation) run on it.
 TEST(LexiconHostileInputs, CompactTrieSeedLoads) {
-  const std::string bytes = kelvo_test::ReadFile(
-      std::string(KELVO_SOURCE_DIR) + "/tests/fuzz/corpus/pdat_load/tiny-trie");
-  const std::string file = kelvo_fuzz::PdatFileFromInput(
-      reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  const std::string bytes = kelvo_test::ReadFile(std::string(KELVO_SOURCE_DIR) +
+                                                 "/tests/fuzz/corpus/pdat_load/tiny-trie");
+  const std::string file =
+      kelvo_fuzz::PdatFileFromInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   const std::string path = kelvo_fuzz::ScratchPath("tiny.pdat");
   kelvo_test::WriteFile(path, file);
   kelvo::CPDAT trie;

@@ -34,21 +34,27 @@ TEST(LoaderReasonsTest, EachRefusalNamesItsCause) {
     const char* classes;
   };
   const Case cases[] = {
-      {"missing", [] {}, "cannot open: ", "no file", "no file"},
+    {"missing", [] {}, "cannot open: ", "no file", "no file"},
 #if !defined(_WIN32)
-      {"a pipe", [] { ASSERT_EQ(::mkfifo("file", 0600), 0); }, "not a regular file", "no file",
-       "no file"},
-      // (Windows refuses to open a directory at all.)
-      {"a directory", [] { std::filesystem::create_directory("file"); }, "not a regular file",
-       "no file", "no file"},
+    {"a pipe", [] { ASSERT_EQ(::mkfifo("file", 0600), 0); }, "not a regular file", "no file",
+     "no file"},
+    // (Windows refuses to open a directory at all.)
+    {"a directory", [] { std::filesystem::create_directory("file"); }, "not a regular file",
+     "no file", "no file"},
 #endif
-      {"short", [] { WriteFile("file", "abc"); }, "shorter than the trie's header",
-       "shorter than its header", "shorter than its header"},
-      {"negative count", [] { WriteFile("file", Ints({0, -1, 0, 0})); },
-       "shorter than the trie's header", "negative word count", "negative word count"},
-      {"counts beyond the file", [] { WriteFile("file", Ints({0, 5, 0, 0})); },
-       "shorter than the trie's header", "shorter than its offsets",
-       "file size does not match its count"},
+    {"short", [] { WriteFile("file", "abc"); }, "shorter than the trie's header",
+     "shorter than its header", "shorter than its header"},
+    {"negative count",
+     [] {
+       WriteFile("file", Ints({0, -1, 0, 0}));
+     },
+     "shorter than the trie's header", "negative word count", "negative word count"},
+    {"counts beyond the file",
+     [] {
+       WriteFile("file", Ints({0, 5, 0, 0}));
+     },
+     "shorter than the trie's header", "shorter than its offsets",
+     "file size does not match its count"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -54,7 +54,8 @@ SampleCorpus MakeSample() {
   };
   size_t clusEnd = 0;
   for (size_t at = between("<clus id=\"", "</clus>", 0, xml.size(), &clusEnd);
-       at != std::string::npos; at = between("<clus id=\"", "</clus>", clusEnd, xml.size(), &clusEnd)) {
+       at != std::string::npos;
+       at = between("<clus id=\"", "</clus>", clusEnd, xml.size(), &clusEnd)) {
     kelvo_overview::PhraseCluster cluster;
     cluster.id = std::stol(xml.substr(at, xml.find('"', at) - at));
     size_t end = 0;

@@ -12,7 +12,7 @@
 namespace kelvo_test {
 
 struct SampleCorpus {
-  std::vector<kelvo_overview::Document> documents;  // examples/sample/*.txt in name order
+  std::vector<kelvo_overview::Document> documents;      // examples/sample/*.txt in name order
   std::vector<kelvo_overview::PhraseCluster> clusters;  // the library's, in weight order
 };
 

@@ -78,7 +78,8 @@ TEST(Overview, SampleComesOutAsItsTopicsNamedByTheirPhrases) {
     std::map<std::string, size_t> count;
     size_t best = 0;
     for (const auto& d : topic.documents) {
-      best = std::max(best, ++count[kelvo_test::SampleTopicOf(sample.documents[d.document].signature)]);
+      best = std::max(best,
+                      ++count[kelvo_test::SampleTopicOf(sample.documents[d.document].signature)]);
     }
     agreeing += best;
     // A topic's label words are phrases of its own clusters.
@@ -118,7 +119,8 @@ TEST(Overview, AskedNumberOfTopicsAndSmallestSizeAreKept) {
     int minTopicSize;
     size_t fewestTopics;  // the count may fall short by one when a topic empties
   };
-  const Case cases[] = {{1, 0, 1}, {2, 0, 2}, {4, 0, 3}, {6, 0, 5}, {10, 0, 9}, {0, 8, 1}, {6, 6, 1}};
+  const Case cases[] = {{1, 0, 1},  {2, 0, 2}, {4, 0, 3}, {6, 0, 5},
+                        {10, 0, 9}, {0, 8, 1}, {6, 6, 1}};
   for (const Case& c : cases) {
     Options options;
     options.topics = c.topics;
@@ -144,8 +146,11 @@ TEST(Overview, DegenerateInputsGiveEmptyOrOtherOnly) {
   // (Latin, empty, digits, a lone lead byte, junk bytes with a NUL);
   // clusters without members.
   const std::vector<Document> none;
-  const std::vector<Document> latin = {{"a", "hello world"}, {"b", ""}, {"c", "12 34 56"},
-                                       {"d", "\x81"}, {"e", std::string("\xff\xfe\x00\x81", 4)}};
+  const std::vector<Document> latin = {{"a", "hello world"},
+                                       {"b", ""},
+                                       {"c", "12 34 56"},
+                                       {"d", "\x81"},
+                                       {"e", std::string("\xff\xfe\x00\x81", 4)}};
   const std::vector<PhraseCluster> empty = {{7, {"x"}, {}}, {8, {}, {}}};
   struct Case {
     const char* name;
@@ -192,7 +197,8 @@ TEST(Overview, BadInputFailsWithReason) {
     Result result;
     result.other = {1, 2, 3};
     std::string error;
-    EXPECT_FALSE(overview->Build(sample.documents, *c.clusters, c.options, &result, &error)) << c.name;
+    EXPECT_FALSE(overview->Build(sample.documents, *c.clusters, c.options, &result, &error))
+        << c.name;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
     EXPECT_EQ(result.other.size(), 3u) << c.name << ": the result is left alone";
   }

@@ -105,10 +105,15 @@ TEST(OverviewTool, HtmlReportDrawsEveryTopicByNameInABrowser) {
   ASSERT_EQ(json.status, 0) << json.err;
   const nlohmann::json overview = nlohmann::json::parse(json.out).at("overview");
 
-  std::vector<std::string> args = {
-      "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync",
-      "--user-data-dir=" + workdir.path() + "/profile", "--dump-dom", "file://" + page};
+  std::vector<std::string> args = {"--headless",
+                                   "--disable-gpu",
+                                   "--no-first-run",
+                                   "--disable-background-networking",
+                                   "--disable-component-update",
+                                   "--disable-sync",
+                                   "--user-data-dir=" + workdir.path() + "/profile",
+                                   "--dump-dom",
+                                   "file://" + page};
   if (geteuid() == 0) args.insert(args.begin(), "--no-sandbox");
   const ChildResult browser = RunChild(chromium, args);
   const std::string& dom = browser.out;

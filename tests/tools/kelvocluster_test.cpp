@@ -138,8 +138,9 @@ TEST_F(KelvoclusterTest, SampleGivesTopicClustersInEveryFormat) {
   EXPECT_EQ(ListDir(tmp_), std::vector<std::string>{});
 
   // XML: the library's file, declared and encoded as UTF-8.
-  const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
-                           "<KelvoCluster-Result>\n\n<clusnum>";
+  const std::string head =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+      "<KelvoCluster-Result>\n\n<clusnum>";
   ASSERT_EQ(xmlRun.out.compare(0, head.size(), head), 0) << xmlRun.out.substr(0, 200);
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_string(xmlRun.out.c_str()));
@@ -196,7 +197,8 @@ TEST_F(KelvoclusterTest, SampleGivesTopicClustersInEveryFormat) {
   size_t at = 0;
   for (const json& cluster : result["clusters"]) {
     std::string label;
-    for (const json& word : cluster["label"]) label += (label.empty() ? "" : " ") + word.get<std::string>();
+    for (const json& word : cluster["label"])
+      label += (label.empty() ? "" : " ") + word.get<std::string>();
     char row[64];
     snprintf(row, sizeof row, "%5d  %5zu  ", cluster["id"].get<int>(), cluster["documents"].size());
     at = text.out.find(row + label + "\n" + std::string(14, ' ') +
@@ -208,7 +210,8 @@ TEST_F(KelvoclusterTest, SampleGivesTopicClustersInEveryFormat) {
   // GB2312 output is the library's own file: the same text in the other code.
   const ChildResult gb = Run({"--output-encoding", "gb2312", "sample"});
   ASSERT_EQ(gb.status, 0);
-  EXPECT_EQ(gb.out.rfind("<?xml version=\"1.0\" encoding=\"gb2312\" standalone=\"yes\" ?>\n", 0), 0u);
+  EXPECT_EQ(gb.out.rfind("<?xml version=\"1.0\" encoding=\"gb2312\" standalone=\"yes\" ?>\n", 0),
+            0u);
   EXPECT_EQ(ReplaceAll(Utf8(gb.out), "gb2312", "UTF-8"), xmlRun.out);
 
   // Any thread count gives the same bytes; an impossible one is a usage error.
@@ -227,7 +230,8 @@ TEST_F(KelvoclusterTest, AmpersandInALabelReadsBackAsItsWord) {
   for (int i = 1; i <= 6; ++i) {
     WriteFile("amp/" + std::to_string(i) + ".txt",
               Gb("AT&T\xE5\x85\xAC\xE5\x8F\xB8\xE5\x8F\x91\xE5\xB8\x83\xE8\xB4\xA2\xE6\x8A\xA5"
-                 "\xEF\xBC\x8C" "AT&T\xE7\x94\xA8\xE6\x88\xB7\xE5\xA2\x9E\xE9\x95\xBF\xE3\x80\x82 " +
+                 "\xEF\xBC\x8C"
+                 "AT&T\xE7\x94\xA8\xE6\x88\xB7\xE5\xA2\x9E\xE9\x95\xBF\xE3\x80\x82 " +
                  std::to_string(i)));  // AT&T公司发布财报，AT&T用户增长。
   }
   const json result = RunJson({"amp"});
@@ -242,8 +246,10 @@ TEST_F(KelvoclusterTest, Utf8InputGivesTheSameClustersAsItsGb2312Original) {
   CopySample("utf", [](const std::string& b) { return Utf8(b); });
   CopySample("bom", [](const std::string& b) { return "\xEF\xBB\xBF" + Utf8(b); });
   // UTF-16 and UTF-32 with a byte-order mark, in both byte orders.
-  CopySample("u16le", [](const std::string& b) { return "\xFF\xFE" + Convert(b, "GB18030", "UTF-16LE"); });
-  CopySample("u16be", [](const std::string& b) { return "\xFE\xFF" + Convert(b, "GB18030", "UTF-16BE"); });
+  CopySample("u16le",
+             [](const std::string& b) { return "\xFF\xFE" + Convert(b, "GB18030", "UTF-16LE"); });
+  CopySample("u16be",
+             [](const std::string& b) { return "\xFE\xFF" + Convert(b, "GB18030", "UTF-16BE"); });
   CopySample("u32le", [](const std::string& b) {
     return std::string("\xFF\xFE\0\0", 4) + Convert(b, "GB18030", "UTF-32LE");
   });
@@ -267,8 +273,9 @@ TEST_F(KelvoclusterTest, Utf8InputGivesTheSameClustersAsItsGb2312Original) {
   }
   WriteFile("lines-gb.txt", gbLines);
   WriteFile("lines-16.txt", Convert(gbLines, "GB18030", "UTF-16"));
-  EXPECT_EQ(ReplaceAll(RunJson({"--lines", "lines-16.txt"}).dump(), "lines-16.txt:", "lines-gb.txt:"),
-            RunJson({"--lines", "lines-gb.txt"}).dump());
+  EXPECT_EQ(
+      ReplaceAll(RunJson({"--lines", "lines-16.txt"}).dump(), "lines-16.txt:", "lines-gb.txt:"),
+      RunJson({"--lines", "lines-gb.txt"}).dump());
 
   // Told the UTF-8 copy is GB, the tool passes its bytes on unchanged: other
   // clusters. Told GB2312 is UTF-8, it refuses every file.
@@ -281,9 +288,9 @@ TEST_F(KelvoclusterTest, Utf8InputGivesTheSameClustersAsItsGb2312Original) {
 
 TEST_F(KelvoclusterTest, ChineseFileNamesComeBackUnchangedInEveryEncoding) {
   // Two topics, their files named in Chinese (UTF-8 names, as on Linux).
-  const std::string folder = "\xE8\xAF\xAD\xE6\x96\x99";                     // 语料
-  const std::string football = "\xE8\xB6\xB3\xE7\x90\x83";                   // 足球
-  const std::string stocks = "\xE8\x82\xA1\xE5\xB8\x82";                     // 股市
+  const std::string folder = "\xE8\xAF\xAD\xE6\x96\x99";    // 语料
+  const std::string football = "\xE8\xB6\xB3\xE7\x90\x83";  // 足球
+  const std::string stocks = "\xE8\x82\xA1\xE5\xB8\x82";    // 股市
   fs::create_directories(folder);
   std::set<std::string> expected;
   for (const auto& [name, bytes] : SampleFiles()) {
@@ -333,8 +340,8 @@ TEST_F(KelvoclusterTest, LinesAreDocumentsSignedFileColonLineNumber) {
   WriteFile("heads.txt", lines);
 
   const json result = RunJson({"--lines", "heads.txt"}, 1);
-  const std::set<std::string> valid = {"heads.txt:1", "heads.txt:3", "heads.txt:5",
-                                       "heads.txt:6", "heads.txt:7", "heads.txt:8",
+  const std::set<std::string> valid = {"heads.txt:1",  "heads.txt:3",  "heads.txt:5",
+                                       "heads.txt:6",  "heads.txt:7",  "heads.txt:8",
                                        "heads.txt:10", "heads.txt:11", "heads.txt:12",
                                        "heads.txt:13", "heads.txt:14", "heads.txt:15"};
   const std::set<std::string> got = Signatures(result);
@@ -350,14 +357,15 @@ TEST_F(KelvoclusterTest, LinesAreDocumentsSignedFileColonLineNumber) {
     const std::string utf8 = Utf8(line(name));
     size_t at = 0;
     for (int chars = 0; chars < 30 && at < utf8.size(); ++chars) {
-      do ++at; while (at < utf8.size() && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80);
+      do ++at;
+      while (at < utf8.size() && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80);
     }
     return utf8.substr(0, at) + (at < utf8.size() ? "..." : "");
   };
   const std::map<std::string, std::string> lineFile = {
-      {"heads.txt:1", "football-01.txt"}, {"heads.txt:3", "stocks-01.txt"},
-      {"heads.txt:5", "football-02.txt"}, {"heads.txt:6", "stocks-02.txt"},
-      {"heads.txt:7", "football-03.txt"}, {"heads.txt:8", "stocks-03.txt"},
+      {"heads.txt:1", "football-01.txt"},  {"heads.txt:3", "stocks-01.txt"},
+      {"heads.txt:5", "football-02.txt"},  {"heads.txt:6", "stocks-02.txt"},
+      {"heads.txt:7", "football-03.txt"},  {"heads.txt:8", "stocks-03.txt"},
       {"heads.txt:10", "football-04.txt"}, {"heads.txt:11", "stocks-04.txt"},
       {"heads.txt:12", "football-05.txt"}, {"heads.txt:13", "stocks-05.txt"},
       {"heads.txt:14", "football-06.txt"}, {"heads.txt:15", "stocks-06.txt"}};
@@ -397,7 +405,9 @@ TEST_F(KelvoclusterTest, ExitStatusTellsWhatHappened) {
       {{"--format", "yaml", "sample"}, 2, "yaml"},
       {{"--no-such-option", "sample"}, 2, "no-such-option"},
       {{"--max-clusters", "x", "sample"}, 2, "max-clusters"},
-      {{"--max-clusters", "0", "sample"}, 2, "--max-clusters: Value 0 not in range 1 to 2147483647"},
+      {{"--max-clusters", "0", "sample"},
+       2,
+       "--max-clusters: Value 0 not in range 1 to 2147483647"},
       {{"--max-docs", "-3", "sample"}, 2, "--max-docs: Value -3 not in range 1 to 2147483647"},
       {{"--format", "json", "--output-encoding", "gb2312", "sample"}, 2, "JSON"},
       {{"-o", "no-such-folder/out.xml", "sample"}, 2, "no-such-folder/out.xml"},
@@ -415,7 +425,8 @@ TEST_F(KelvoclusterTest, ExitStatusTellsWhatHappened) {
     }
     EXPECT_EQ(ListDir(tmp_), std::vector<std::string>{}) << line;
   }
-  EXPECT_EQ(ListDir(dir_.path()), (std::vector<std::string>{"empty", "fifo-lexicon", "sample", "tmp"}));
+  EXPECT_EQ(ListDir(dir_.path()),
+            (std::vector<std::string>{"empty", "fifo-lexicon", "sample", "tmp"}));
 
   // Without --lexicon: KELVO_LEXICON when set, else the build's lexicon.
   const ChildResult fromEnv =
@@ -426,7 +437,6 @@ TEST_F(KelvoclusterTest, ExitStatusTellsWhatHappened) {
   const ChildResult byDefault =
       RunChild(KELVOCLUSTER_BIN, {"-q", "sample"}, dir_.path(), {"KELVO_LEXICON="});
   EXPECT_EQ(byDefault.status, 0) << byDefault.err;
-
 }
 
 TEST_F(KelvoclusterTest, SizesAreTrueAndWhatIsLeftOutIsCounted) {
@@ -465,7 +475,8 @@ TEST_F(KelvoclusterTest, SizesAreTrueAndWhatIsLeftOutIsCounted) {
   EXPECT_EQ(cut["unclusteredCount"], expectedOut.size());
 
   // The text format shows the same sizes and counts.
-  const ChildResult text = Run({"--format", "text", "--max-clusters", "2", "--max-docs", "1", "sample"});
+  const ChildResult text =
+      Run({"--format", "text", "--max-clusters", "2", "--max-docs", "1", "sample"});
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_EQ(text.out.rfind(std::to_string(all["clusterCount"].get<long>()) +
                                " clusters, the 2 heaviest listed; 39 documents, " +
@@ -513,12 +524,26 @@ TEST_F(KelvoclusterTest, FoldersAreListedInNameOrderAndOnlyRecursiveGoesDeeper) 
     const std::string stem = name.substr(0, name.size() - 4);
     std::string path;
     switch (i++ % 6) {
-      case 0: path = "c/" + stem + ".TXT"; top.insert(path); break;
-      case 1: path = "c/" + stem + ".Txt"; top.insert(path); break;
-      case 2: path = "c/sub/" + name; break;
-      case 3: path = "c/sub/deeper/" + name; break;
-      case 4: path = "c/" + stem + ".text"; break;
-      default: path = "c/.hidden/" + name; break;
+      case 0:
+        path = "c/" + stem + ".TXT";
+        top.insert(path);
+        break;
+      case 1:
+        path = "c/" + stem + ".Txt";
+        top.insert(path);
+        break;
+      case 2:
+        path = "c/sub/" + name;
+        break;
+      case 3:
+        path = "c/sub/deeper/" + name;
+        break;
+      case 4:
+        path = "c/" + stem + ".text";
+        break;
+      default:
+        path = "c/.hidden/" + name;
+        break;
     }
     WriteFile(path, bytes);
     if (path.find(".hidden") == std::string::npos && path.find(".text") == std::string::npos) {
@@ -529,8 +554,9 @@ TEST_F(KelvoclusterTest, FoldersAreListedInNameOrderAndOnlyRecursiveGoesDeeper) 
   for (const std::string& sig : Signatures(RunJson({"c"}))) EXPECT_EQ(top.count(sig), 1u) << sig;
   const std::set<std::string> deep = Signatures(RunJson({"-r", "c/"}));
   for (const std::string& sig : deep) EXPECT_EQ(all.count(sig), 1u) << sig;
-  EXPECT_TRUE(std::any_of(deep.begin(), deep.end(),
-                          [](const std::string& s) { return s.find("deeper/") != std::string::npos; }));
+  EXPECT_TRUE(std::any_of(deep.begin(), deep.end(), [](const std::string& s) {
+    return s.find("deeper/") != std::string::npos;
+  }));
   // The order is fixed: the same run twice gives the same bytes.
   EXPECT_EQ(Run({"-r", "c"}).out, Run({"-r", "c"}).out);
 }
@@ -549,8 +575,8 @@ TEST_F(KelvoclusterTest, TwoRunsSideBySideInOneFolderBothSucceedAndLeaveItClean)
   }
   WriteFile("many.txt", lines);
   const std::vector<std::string> before = ListDir(dir_.path());
-  const std::vector<std::string> args = {"-q",    "--lexicon", DefaultLexiconDir(), "--lines",
-                                         "--format", "json",   "many.txt",          "-o"};
+  const std::vector<std::string> args = {"-q",       "--lexicon", DefaultLexiconDir(), "--lines",
+                                         "--format", "json",      "many.txt",          "-o"};
   const std::string env = "TMPDIR=" + tmp_;
   auto withOutput = [&](const std::string& out) {
     std::vector<std::string> a = args;
@@ -595,7 +621,8 @@ TEST_F(KelvoclusterTest, KeptWorkdirHoldsTheLibraryFiles) {
   const std::string kept = r.err.substr(prefix.size(), r.err.size() - prefix.size() - 1);
   EXPECT_EQ(fs::path(kept).parent_path(), fs::path(tmp_));
   const std::vector<std::string> names = ListDir(kept);
-  for (const char* name : {"Dict.pdat", "Dict.wordlist", "stop.ung", "KelvoCluster.log", "result.xml"}) {
+  for (const char* name :
+       {"Dict.pdat", "Dict.wordlist", "stop.ung", "KelvoCluster.log", "result.xml"}) {
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
   }
   const std::string log = ReadFile(kept + "/KelvoCluster.log");
@@ -608,9 +635,10 @@ TEST_F(KelvoclusterTest, ProgressOnATerminalLeavesTheOutputClean) {
   // its cluster indexes; neither may reach the result on standard output.
   CopySample("sample", [](const std::string& b) { return b; });
   WriteFile("sample/over.txt", std::string(720001, 'x'));
-  ChildProcess child(KELVOCLUSTER_BIN,
-                     {"--lexicon", DefaultLexiconDir(), "--format", "json", "--keep-workdir", "sample"},
-                     dir_.path(), {"TMPDIR=" + tmp_}, true);
+  ChildProcess child(
+      KELVOCLUSTER_BIN,
+      {"--lexicon", DefaultLexiconDir(), "--format", "json", "--keep-workdir", "sample"},
+      dir_.path(), {"TMPDIR=" + tmp_}, true);
   const ChildResult r = child.Wait();
   EXPECT_EQ(r.status, 1) << r.err;
   const json result = json::parse(r.out);  // nothing but the JSON document
@@ -628,7 +656,8 @@ TEST_F(KelvoclusterTest, ProgressOnATerminalLeavesTheOutputClean) {
   const std::string prefix = "kelvocluster: working directory kept: ";
   const size_t at = r.err.find(prefix);
   ASSERT_NE(at, std::string::npos) << r.err;
-  const std::string kept = r.err.substr(at + prefix.size(), r.err.find('\n', at) - at - prefix.size());
+  const std::string kept =
+      r.err.substr(at + prefix.size(), r.err.find('\n', at) - at - prefix.size());
   EXPECT_EQ(ReadFile(kept + "/library-stdout.log").rfind("0\r1\r", 0), 0u);
   fs::remove_all(kept);
 }
@@ -652,7 +681,8 @@ TEST_F(KelvoclusterTest, StopSignalSaysInterruptedAndRemovesWhatTheRunMade) {
       EXPECT_EQ(r.status, 130) << sig;
       EXPECT_EQ(ListDir(tmp_), std::vector<std::string>{}) << sig;
       EXPECT_EQ(ReadFile("out.xml"), "previous");
-      EXPECT_EQ(ListDir(dir_.path()), (std::vector<std::string>{"out.xml", "sample", "tmp", "waiting"}));
+      EXPECT_EQ(ListDir(dir_.path()),
+                (std::vector<std::string>{"out.xml", "sample", "tmp", "waiting"}));
       if (terminal) {
         // The bar is cleared before the word.
         EXPECT_NE(r.err.find("\r\x1b[Kkelvocluster: interrupted\n"), std::string::npos) << r.err;
@@ -678,8 +708,12 @@ TEST_F(KelvoclusterTest, JunkInputsAreRefusedOneByOneAndTheRunGoesOn) {
   WriteFile("junk/bom16-only.txt", "\xFF\xFE");
   WriteFile("junk/blank.txt", " \r\n\t\n");
   WriteFile("junk/binary.txt", binary);
-  WriteFile("junk/elf.txt", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16) + binary);
-  WriteFile("junk/utf16-no-bom.txt", Convert(Utf8(SampleFiles().at("football-02.txt")), "UTF-8", "UTF-16LE"));
+  WriteFile("junk/elf.txt", std::string("\x7F"
+                                        "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0",
+                                        16) +
+                                binary);
+  WriteFile("junk/utf16-no-bom.txt",
+            Convert(Utf8(SampleFiles().at("football-02.txt")), "UTF-8", "UTF-16LE"));
   WriteFile("junk/controls.txt", std::string(100, '\x01') + "abc");
   ASSERT_EQ(mkfifo("junk/fifo.txt", 0600), 0);
   fs::create_symlink("/dev/zero", "junk/zero.txt");
@@ -690,7 +724,8 @@ TEST_F(KelvoclusterTest, JunkInputsAreRefusedOneByOneAndTheRunGoesOn) {
     ASSERT_EQ(ftruncate(fileno(f), 2147483648LL), 0);
     fclose(f);
   }
-  const std::string notText = "not text (NUL or control bytes; UTF-16 and UTF-32 need a byte-order mark)";
+  const std::string notText =
+      "not text (NUL or control bytes; UTF-16 and UTF-32 need a byte-order mark)";
   struct Case {
     std::vector<std::string> args;
     std::string err;  // the whole of standard error but for the run's end
@@ -730,7 +765,8 @@ TEST_F(KelvoclusterTest, JunkInputsAreRefusedOneByOneAndTheRunGoesOn) {
   EXPECT_EQ(all.status, 1);
   for (const char* name : {"empty", "bom-only", "binary", "elf", "fifo", "zero", "sparse"}) {
     EXPECT_NE(all.err.find("skipped junk/" + std::string(name) + ".txt: "), std::string::npos)
-        << name << "\n" << all.err;
+        << name << "\n"
+        << all.err;
   }
   EXPECT_NE(all.err.find("kelvocluster: nothing to cluster: no document was taken\n"),
             std::string::npos)
@@ -741,7 +777,8 @@ TEST_F(KelvoclusterTest, StandardInputOutputAndPipes) {
   CopySample("sample", [](const std::string& b) { return b; });
   const std::string lexicon = "--lexicon " + DefaultLexiconDir();
   auto shell = [&](const std::string& command) {
-    return RunChild("/bin/bash", {"-c", command}, dir_.path(), {"TMPDIR=" + tmp_, "K=" KELVOCLUSTER_BIN});
+    return RunChild("/bin/bash", {"-c", command}, dir_.path(),
+                    {"TMPDIR=" + tmp_, "K=" KELVOCLUSTER_BIN});
   };
   // "-" reads standard input: one document, or with --lines one per line.
   const ChildResult one =
@@ -765,8 +802,8 @@ TEST_F(KelvoclusterTest, StandardInputOutputAndPipes) {
 
   // A reader that has gone: quiet, with the run's own status.
   for (const std::string& extra : {std::string(), std::string(" no-such-file")}) {
-    const ChildResult gone =
-        shell("exec 3>&1; { $K -q " + lexicon + " sample" + extra + " 2>&1; echo \"status $?\" >&3; } | true");
+    const ChildResult gone = shell("exec 3>&1; { $K -q " + lexicon + " sample" + extra +
+                                   " 2>&1; echo \"status $?\" >&3; } | true");
     EXPECT_EQ(gone.out, extra.empty() ? "status 0\n" : "status 1\n") << gone.err;
   }
   // A closed or full standard output is an error; a file still works.
@@ -807,9 +844,9 @@ TEST_F(KelvoclusterTest, OutputFileIsReplacedWholeOrLeftAsItWas) {
     int status;
   };
   const std::vector<Case> cases = {
-      {{"--max-clusters", "0"}, 2},   // a usage error
-      {{"--lexicon", "empty"}, 3},    // a library that cannot start
-      {{}, 0},                        // success: the new result in place
+      {{"--max-clusters", "0"}, 2},  // a usage error
+      {{"--lexicon", "empty"}, 3},   // a library that cannot start
+      {{}, 0},                       // success: the new result in place
   };
   for (const Case& c : cases) {
     WriteFile("out.xml", "previous");
@@ -818,7 +855,8 @@ TEST_F(KelvoclusterTest, OutputFileIsReplacedWholeOrLeftAsItWas) {
     const ChildResult r = Run(args);
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_EQ(ReadFile("out.xml"), c.status == 0 ? good : "previous");
-    EXPECT_EQ(ListDir(dir_.path()), (std::vector<std::string>{"empty", "out.xml", "sample", "tmp"}));
+    EXPECT_EQ(ListDir(dir_.path()),
+              (std::vector<std::string>{"empty", "out.xml", "sample", "tmp"}));
   }
   struct stat st;
   ASSERT_EQ(stat("out.xml", &st), 0);

@@ -38,8 +38,10 @@ TEST(KelvoclusterResultEncoding, EverySignatureByteParsesInBothOutputEncodings) 
   for (int b = 1; b <= 0xFF; ++b) {
     if (b != '/') names.push_back("s" + std::string(1, static_cast<char>(b)) + ".txt");
   }
-  names.push_back("caf\xE9.txt");             // Latin-1
-  names.push_back("\xE2\x82\xAC" "uro.txt");  // UTF-8 euro sign: GB18030, not GB2312
+  names.push_back("caf\xE9.txt");  // Latin-1
+  names.push_back(
+      "\xE2\x82\xAC"
+      "uro.txt");  // UTF-8 euro sign: GB18030, not GB2312
   fs::create_directory("docs");
   for (size_t i = 0; i < names.size(); ++i) WriteFile("docs/" + names[i], texts[i % texts.size()]);
 
@@ -47,11 +49,10 @@ TEST(KelvoclusterResultEncoding, EverySignatureByteParsesInBothOutputEncodings) 
   for (const char* encoding : {"utf-8", "gb2312"}) {
     SCOPED_TRACE(encoding);
     const std::string out = std::string("result-") + encoding + ".xml";
-    const ChildResult r =
-        RunChild(KELVOCLUSTER_BIN,
-                 {"-q", "--lexicon", DefaultLexiconDir(), "--max-docs", "1000",
-                  "--output-encoding", encoding, "-o", out, "docs"},
-                 dir.path(), {"TMPDIR=" + dir.path() + "/tmp"});
+    const ChildResult r = RunChild(KELVOCLUSTER_BIN,
+                                   {"-q", "--lexicon", DefaultLexiconDir(), "--max-docs", "1000",
+                                    "--output-encoding", encoding, "-o", out, "docs"},
+                                   dir.path(), {"TMPDIR=" + dir.path() + "/tmp"});
     ASSERT_EQ(r.status, 0) << r.err;
     int docs = 0;
     EXPECT_TRUE(XmlLint(out, &docs)) << ReadFile(out).substr(0, 300);

@@ -15,7 +15,7 @@ TEST(Utf8ToGb18030, GivesTheGbBytesWithoutTheByteOrderMark) {
     std::string utf8;
     std::string gb;
   } cases[] = {
-      {"\xE4\xB8\xAD\xE6\x96\x87 abc", "\xD6\xD0\xCE\xC4 abc"},       // 中文 abc
+      {"\xE4\xB8\xAD\xE6\x96\x87 abc", "\xD6\xD0\xCE\xC4 abc"},      // 中文 abc
       {"\xEF\xBB\xBF\xE4\xB8\xAD\xE6\x96\x87", "\xD6\xD0\xCE\xC4"},  // the mark is dropped
       {"\xE9\x95\x95", "\xE9\x46"},                                  // 镕: GBK, not GB2312
       {"plain", "plain"},

@@ -43,7 +43,10 @@ class TemplateReader {
   int16_t Short() { return static_cast<int16_t>(Word()); }
   uint8_t Byte() { return static_cast<uint8_t>(Take(1)); }
   void AlignToDword() { at_ = (at_ + 3) & ~static_cast<std::size_t>(3); }
-  void Skip(std::size_t n) { at_ += n; ok_ = ok_ && at_ <= size_; }
+  void Skip(std::size_t n) {
+    at_ += n;
+    ok_ = ok_ && at_ <= size_;
+  }
 
   // A NUL-terminated UTF-16 string.
   std::wstring String() {
@@ -108,7 +111,7 @@ bool LoadDialog(int id, Dialog& dialog) {
   const auto* data = static_cast<const uint8_t*>(::LockResource(::LoadResource(module, found)));
   TemplateReader r(data, ::SizeofResource(module, found));
   if (r.Word() != 1 || r.Word() != 0xFFFF) return false;  // DIALOGEX
-  r.Dword();                                                 // help id
+  r.Dword();                                              // help id
   dialog.exStyle = r.Dword();
   dialog.style = r.Dword();
   const int count = r.Word();
@@ -159,9 +162,12 @@ ControlKind KindOf(const Control& c) {
   switch (ClassOf(c)) {
     case 0x0080:  // button
       switch (c.style & 0x0F) {
-        case BS_DEFPUSHBUTTON: return ControlKind::kDefaultPushButton;
-        case BS_GROUPBOX: return ControlKind::kGroupBox;
-        default: return ControlKind::kPushButton;
+        case BS_DEFPUSHBUTTON:
+          return ControlKind::kDefaultPushButton;
+        case BS_GROUPBOX:
+          return ControlKind::kGroupBox;
+        default:
+          return ControlKind::kPushButton;
       }
     case 0x0081:  // edit
       return (c.style & ES_MULTILINE) ? ControlKind::kMultiLineEditBox : ControlKind::kEditBox;

@@ -11,9 +11,8 @@ struct TagClass {
 
 // The tags of rules 3 and 4 (tags of the jieba dictionary).
 constexpr TagClass kGrammaticalTags[] = {
-    {"d", 1},  {"r", 1},  {"p", 1},  {"c", 1},  {"u", 1},  {"uj", 1}, {"ul", 1},
-    {"uv", 1}, {"uz", 1}, {"ud", 1}, {"ug", 1}, {"y", 1},  {"e", 1},  {"o", 1},
-    {"f", 3},
+    {"d", 1},  {"r", 1},  {"p", 1},  {"c", 1}, {"u", 1}, {"uj", 1}, {"ul", 1}, {"uv", 1},
+    {"uz", 1}, {"ud", 1}, {"ug", 1}, {"y", 1}, {"e", 1}, {"o", 1},  {"f", 3},
 };
 
 // The tags of rule 7.
@@ -92,8 +91,8 @@ bool ClassPolicy::Keeps(const WordEntry& word) const {
       IsPunctuation(word.text)) {
     return true;
   }
-  if (usePartOfSpeech_ && (ClassOfGrammaticalTag(word.partOfSpeech) != 0 ||
-                           IsCountTag(word.partOfSpeech))) {
+  if (usePartOfSpeech_ &&
+      (ClassOfGrammaticalTag(word.partOfSpeech) != 0 || IsCountTag(word.partOfSpeech))) {
     return true;
   }
   return CharacterCount(word.text) < 2 || idf_->Of(word.text) < kRareIdf;

@@ -19,18 +19,18 @@ constexpr int kListKinds = 4;
 
 // One distinct word.
 struct WordEntry {
-  std::string text;               // GB2312 bytes
-  std::string partOfSpeech;       // from the first dictionary source that tags it
-  bool inList[kListKinds] = {};   // named by a list of that kind
-  bool ownWord = false;           // named by a dictionary source after the first: the user's own
+  std::string text;              // GB2312 bytes
+  std::string partOfSpeech;      // from the first dictionary source that tags it
+  bool inList[kListKinds] = {};  // named by a list of that kind
+  bool ownWord = false;          // named by a dictionary source after the first: the user's own
 };
 
 // Counts for the summary.
 struct ReadCounts {
-  int64_t entries = 0;       // entries read from all sources
-  int64_t notGb2312 = 0;     // left out: no GB2312 form (or invalid bytes)
-  int64_t notOneToken = 0;   // left out: holds blanks, or is too long to list
-  int64_t duplicates = 0;    // entries of a word already collected
+  int64_t entries = 0;      // entries read from all sources
+  int64_t notGb2312 = 0;    // left out: no GB2312 form (or invalid bytes)
+  int64_t notOneToken = 0;  // left out: holds blanks, or is too long to list
+  int64_t duplicates = 0;   // entries of a word already collected
 };
 
 class WordCollection {

@@ -24,9 +24,9 @@ namespace {
 using kelvo_lexicon::ListKind;
 
 // Exit statuses.
-constexpr int kExitBuilt = 0;       // the three files were written
-constexpr int kExitFailed = 1;      // a source could not be read, or nothing could be built
-constexpr int kExitUsage = 2;       // bad command line
+constexpr int kExitBuilt = 0;   // the three files were written
+constexpr int kExitFailed = 1;  // a source could not be read, or nothing could be built
+constexpr int kExitUsage = 2;   // bad command line
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "kelvo-lexicon: %s\n", message.c_str());

@@ -51,8 +51,7 @@ ClusterReply ClusterJob::Cluster(const ClusterWork& work) {
   std::thread reader([&] {
     status = ReadClusterRequest(
         work.body, work.limits, &options,
-        [&queue](RequestDocument&& document) { return queue.Push(std::move(document)); },
-        &stopped);
+        [&queue](RequestDocument&& document) { return queue.Push(std::move(document)); }, &stopped);
     queue.Close();
   });
   std::vector<RequestDocument> taken;
@@ -101,10 +100,9 @@ ClusterReply ClusterJob::Cluster(const ClusterWork& work) {
   return ClusterReply{200, count, std::move(json)};
 }
 
-bool ClusterJob::BuildOverview(const RequestOptions& options,
-                               std::vector<RequestDocument> taken,
-                               const kelvocluster::RunResult& run,
-                               kelvo_overview::Result* result, std::string* error) const {
+bool ClusterJob::BuildOverview(const RequestOptions& options, std::vector<RequestDocument> taken,
+                               const kelvocluster::RunResult& run, kelvo_overview::Result* result,
+                               std::string* error) const {
   // The documents as the library took them, in input order, and every
   // cluster with all its members by index, as the tool hands them over
   // (BuildRunOverview), to the overview this worker opened once.

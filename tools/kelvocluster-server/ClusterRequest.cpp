@@ -68,7 +68,8 @@ class RequestHandler {
 
   bool start_object(std::size_t) {
     switch (place_) {
-      case Place::kTop: return Enter(Place::kRoot);
+      case Place::kTop:
+        return Enter(Place::kRoot);
       case Place::kDocuments:
         if (index_ >= limits_.maxDocuments) {
           return Fail(413, "documents holds more than " + std::to_string(limits_.maxDocuments) +
@@ -87,7 +88,8 @@ class RequestHandler {
           return Enter(Place::kOverview);
         }
         break;
-      default: break;
+      default:
+        break;
     }
     return WrongType("an object");
   }
@@ -109,10 +111,22 @@ class RequestHandler {
     const char* const* keys = nullptr;
     size_t count = 0;
     switch (place_) {
-      case Place::kRoot: keys = kRootKeys; count = 2; break;
-      case Place::kDocument: keys = kDocumentKeys; count = 2; break;
-      case Place::kOptions: keys = kOptionKeys; count = 3; break;
-      default: keys = kOverviewKeys; count = 2; break;
+      case Place::kRoot:
+        keys = kRootKeys;
+        count = 2;
+        break;
+      case Place::kDocument:
+        keys = kDocumentKeys;
+        count = 2;
+        break;
+      case Place::kOptions:
+        keys = kOptionKeys;
+        count = 3;
+        break;
+      default:
+        keys = kOverviewKeys;
+        count = 2;
+        break;
     }
     for (size_t i = 0; i < count; ++i) {
       if (name == keys[i]) {
@@ -171,20 +185,28 @@ class RequestHandler {
   // The name of the object being read, for messages.
   std::string Where() const {
     switch (place_) {
-      case Place::kDocument: return "documents[" + std::to_string(index_) + "]";
-      case Place::kOptions: return "options";
-      case Place::kOverview: return "options.overview";
-      default: return "the request";
+      case Place::kDocument:
+        return "documents[" + std::to_string(index_) + "]";
+      case Place::kOptions:
+        return "options";
+      case Place::kOverview:
+        return "options.overview";
+      default:
+        return "the request";
     }
   }
 
   // The field whose value comes next, for messages.
   std::string Field() const {
     switch (place_) {
-      case Place::kTop: return "the request";
-      case Place::kRoot: return key_;
-      case Place::kDocuments: return "documents[" + std::to_string(index_) + "]";
-      default: return Where() + "." + key_;
+      case Place::kTop:
+        return "the request";
+      case Place::kRoot:
+        return key_;
+      case Place::kDocuments:
+        return "documents[" + std::to_string(index_) + "]";
+      default:
+        return Where() + "." + key_;
     }
   }
 
@@ -199,9 +221,7 @@ class RequestHandler {
     return "an integer from " + std::to_string(Low()) + " to " + std::to_string(High());
   }
 
-  long Low() const {
-    return place_ == Place::kOptions ? 1 : 0;
-  }
+  long Low() const { return place_ == Place::kOptions ? 1 : 0; }
   long High() const {
     return place_ == Place::kOverview && key_ == "topics" ? kMaxTopics : INT_MAX;
   }
@@ -306,13 +326,13 @@ class RequestHandler {
   RequestStatus status_;
   bool stopped_ = false;
   Place place_ = Place::kTop;
-  std::vector<Place> stack_;            // the places around this one
-  std::vector<std::string> seenKeys_;   // per open object: the keys read, as "|key|"
-  std::string key_;                     // the latest key
-  bool sawDocuments_ = false;           // whether "documents" was there
-  size_t index_ = 0;                    // documents handed on so far
-  std::string id_;                      // the current document's id (UTF-8)
-  std::string text_;                    // its text (UTF-8)
+  std::vector<Place> stack_;           // the places around this one
+  std::vector<std::string> seenKeys_;  // per open object: the keys read, as "|key|"
+  std::string key_;                    // the latest key
+  bool sawDocuments_ = false;          // whether "documents" was there
+  size_t index_ = 0;                   // documents handed on so far
+  std::string id_;                     // the current document's id (UTF-8)
+  std::string text_;                   // its text (UTF-8)
   bool hasId_ = false;
   bool hasText_ = false;
   std::unordered_map<std::string, size_t> seenIds_;  // id -> its document's index
@@ -321,8 +341,7 @@ class RequestHandler {
 }  // namespace
 
 RequestStatus ReadClusterRequest(const std::string& body, const RequestLimits& limits,
-                                 RequestOptions* options, const DocumentSink& take,
-                                 bool* stopped) {
+                                 RequestOptions* options, const DocumentSink& take, bool* stopped) {
   *options = RequestOptions();
   RequestHandler handler(body, limits, options, take);
   const bool parsed = Json::sax_parse(body, &handler);

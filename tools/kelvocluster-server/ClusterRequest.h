@@ -19,8 +19,8 @@ namespace kelvocluster_server {
 
 // What a request may hold.
 struct RequestLimits {
-  size_t maxDocuments = 50000;        // documents per request
-  size_t maxDocumentBytes = 720000;   // bytes of one text after conversion (the library's limit)
+  size_t maxDocuments = 50000;       // documents per request
+  size_t maxDocumentBytes = 720000;  // bytes of one text after conversion (the library's limit)
 };
 
 // The listing limits when a request names none (the command-line tool's).
@@ -67,8 +67,7 @@ using DocumentSink = std::function<bool(RequestDocument&& document)>;
 // `*options`. Documents already given stay given when a later problem is
 // found: the caller drops the run then.
 RequestStatus ReadClusterRequest(const std::string& body, const RequestLimits& limits,
-                                 RequestOptions* options, const DocumentSink& take,
-                                 bool* stopped);
+                                 RequestOptions* options, const DocumentSink& take, bool* stopped);
 
 }  // namespace kelvocluster_server
 

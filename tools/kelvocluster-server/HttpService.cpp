@@ -28,8 +28,8 @@ constexpr char kRetryAfter[] = "1";
 // same thread runs the pre-routing handler, the route and the logger.
 struct RequestStamp {
   std::chrono::steady_clock::time_point start;  // when its headers were read
-  bool started = false;                          // whether `start` belongs to this request
-  size_t documents = 0;                          // documents it asked to cluster
+  bool started = false;                         // whether `start` belongs to this request
+  size_t documents = 0;                         // documents it asked to cluster
 };
 thread_local RequestStamp t_stamp;
 
@@ -184,8 +184,8 @@ void HttpService::Routes() {
       // The library refuses a body whose stated length is over the limit
       // itself (status 413); one sent in chunks is stopped here.
       if (tooLarge || res.status == 413) {
-        SendError(res, 413, "the request body is over the limit of " + std::to_string(most) +
-                                " bytes");
+        SendError(res, 413,
+                  "the request body is over the limit of " + std::to_string(most) + " bytes");
       } else {
         SendError(res, 400, "the request body could not be read");
       }
@@ -246,17 +246,25 @@ void HttpService::Routes() {
   const size_t most = options_.maxBodyBytes;
   s.set_error_handler(httplib::Server::HandlerWithResponse(
       [most](const httplib::Request& req, httplib::Response& res) {
-    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    std::string message;
-    switch (res.status) {
-      case 404: message = "no such resource: " + req.path; break;
-      case 413: message = "the request body is over the limit of " + std::to_string(most) + " bytes"; break;
-      case 400: message = "the HTTP request is malformed"; break;
-      default: message = "HTTP status " + std::to_string(res.status); break;
-    }
-    SendError(res, res.status, message);
-    return httplib::Server::HandlerResponse::Handled;
-  }));
+        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        std::string message;
+        switch (res.status) {
+          case 404:
+            message = "no such resource: " + req.path;
+            break;
+          case 413:
+            message = "the request body is over the limit of " + std::to_string(most) + " bytes";
+            break;
+          case 400:
+            message = "the HTTP request is malformed";
+            break;
+          default:
+            message = "HTTP status " + std::to_string(res.status);
+            break;
+        }
+        SendError(res, res.status, message);
+        return httplib::Server::HandlerResponse::Handled;
+      }));
   s.set_exception_handler(
       [](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
         std::string what = "unknown error";
@@ -272,16 +280,16 @@ void HttpService::Routes() {
   s.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
     double seconds = -1;
     if (t_stamp.started) {
-      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t_stamp.start)
-                    .count();
+      seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - t_stamp.start).count();
     }
     const std::string route = RouteOf(req.path);
     metrics_.Count(route, res.status, seconds < 0 ? 0 : seconds, t_stamp.documents);
     char timing[32] = "-";
     if (seconds >= 0) snprintf(timing, sizeof timing, "%.1fms", seconds * 1000);
-    std::string line = UtcNow() + " " + req.remote_addr + " \"" + req.method + " " + LoggedPath(req.path) +
-                       "\" " + std::to_string(res.status) + " " + std::to_string(res.body.size()) +
-                       " " + timing;
+    std::string line = UtcNow() + " " + req.remote_addr + " \"" + req.method + " " +
+                       LoggedPath(req.path) + "\" " + std::to_string(res.status) + " " +
+                       std::to_string(res.body.size()) + " " + timing;
     if (route == kClusterRoute) line += " docs=" + std::to_string(t_stamp.documents);
     Log(line);
     t_stamp.started = false;

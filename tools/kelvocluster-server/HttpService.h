@@ -51,7 +51,7 @@ class HttpService {
   std::unique_ptr<httplib::Server> server_;
   int port_ = 0;
   std::atomic<bool> finished_{false};  // whether Run has returned
-  std::mutex logMutex_;  // one log line at a time
+  std::mutex logMutex_;                // one log line at a time
 };
 
 }  // namespace kelvocluster_server

@@ -92,8 +92,8 @@ int ParseServerCommandLine(int argc, char** argv, ServerOptions* options) {
     if (options->workers < 1) options->workers = 1;
   }
   if (options->threads == 0) {
-    options->threads = std::max(kMinDefaultThreads,
-                                options->workers + static_cast<int>(options->queue) + 16);
+    options->threads =
+        std::max(kMinDefaultThreads, options->workers + static_cast<int>(options->queue) + 16);
   }
   return -1;
 }

@@ -24,8 +24,7 @@ void Header(std::string* out, const char* name, const char* type, const char* he
 
 constexpr std::array<double, 14> ServerMetrics::kBuckets;
 
-void ServerMetrics::Count(const std::string& route, int status, double seconds,
-                          size_t documents) {
+void ServerMetrics::Count(const std::string& route, int status, double seconds, size_t documents) {
   std::lock_guard<std::mutex> lock(mutex_);
   ++requests_[{route, status}];
   if (route != kClusterRoute) return;
@@ -40,7 +39,8 @@ void ServerMetrics::Count(const std::string& route, int status, double seconds,
 std::string ServerMetrics::Render(WorkerPool& pool) {
   std::string out;
   std::lock_guard<std::mutex> lock(mutex_);
-  Header(&out, "kelvo_http_requests_total", "counter", "HTTP requests answered, by route and status.");
+  Header(&out, "kelvo_http_requests_total", "counter",
+         "HTTP requests answered, by route and status.");
   for (const auto& entry : requests_) {
     out += "kelvo_http_requests_total{route=\"" + entry.first.first + "\",status=\"" +
            std::to_string(entry.first.second) + "\"} " + std::to_string(entry.second) + "\n";
@@ -57,7 +57,8 @@ std::string ServerMetrics::Render(WorkerPool& pool) {
          std::to_string(clusterCount_) + "\n";
   out += "kelvo_cluster_request_duration_seconds_sum " + Number(clusterSeconds_) + "\n";
   out += "kelvo_cluster_request_duration_seconds_count " + std::to_string(clusterCount_) + "\n";
-  Header(&out, "kelvo_documents_clustered_total", "counter", "Documents of answered clustering requests.");
+  Header(&out, "kelvo_documents_clustered_total", "counter",
+         "Documents of answered clustering requests.");
   out += "kelvo_documents_clustered_total " + std::to_string(documents_) + "\n";
   Header(&out, "kelvo_queue_length", "gauge", "Clustering requests waiting for a worker.");
   out += "kelvo_queue_length " + std::to_string(pool.queueLength()) + "\n";
@@ -67,9 +68,11 @@ std::string ServerMetrics::Render(WorkerPool& pool) {
   out += "kelvo_workers_busy " + std::to_string(pool.busyWorkers()) + "\n";
   Header(&out, "kelvo_workers_running", "gauge", "Worker processes running.");
   out += "kelvo_workers_running " + std::to_string(pool.liveWorkers()) + "\n";
-  Header(&out, "kelvo_worker_restarts_total", "counter", "Worker processes started to replace one.");
+  Header(&out, "kelvo_worker_restarts_total", "counter",
+         "Worker processes started to replace one.");
   out += "kelvo_worker_restarts_total " + std::to_string(pool.restarts()) + "\n";
-  Header(&out, "kelvo_worker_crashes_total", "counter", "Worker processes that ended during a request.");
+  Header(&out, "kelvo_worker_crashes_total", "counter",
+         "Worker processes that ended during a request.");
   out += "kelvo_worker_crashes_total " + std::to_string(pool.crashes()) + "\n";
   Header(&out, "kelvo_request_timeouts_total", "counter", "Requests stopped at the time limit.");
   out += "kelvo_request_timeouts_total " + std::to_string(pool.timeouts()) + "\n";

@@ -27,13 +27,13 @@ class ServerMetrics {
  private:
   // Upper bounds of the latency buckets, in seconds.
   static constexpr std::array<double, 14> kBuckets = {0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 0.5,
-                                                      1,     2.5,  5,     10,   30,  60,  120};
-  std::mutex mutex_;                                   // guards everything below
+                                                      1,     2.5,  5,     10,   30,  60,   120};
+  std::mutex mutex_;                                      // guards everything below
   std::map<std::pair<std::string, int>, long> requests_;  // (route, status) -> count
-  std::array<long, kBuckets.size()> buckets_{};        // clustering requests per bucket (not cumulative)
-  long clusterCount_ = 0;                              // clustering requests timed
-  double clusterSeconds_ = 0;                          // their total time
-  long documents_ = 0;                                 // documents clustered
+  std::array<long, kBuckets.size()> buckets_{};  // clustering requests per bucket (not cumulative)
+  long clusterCount_ = 0;                        // clustering requests timed
+  double clusterSeconds_ = 0;                    // their total time
+  long documents_ = 0;                           // documents clustered
 };
 
 }  // namespace kelvocluster_server

@@ -64,7 +64,8 @@ bool WorkerPool::Start(const PoolOptions& options, std::string* error) {
       s->pid = s->worker.pid();
       {
         std::lock_guard<std::mutex> lock(startMutex);
-        if (!ok && firstError.empty()) firstError = reason.empty() ? "the worker cannot start" : reason;
+        if (!ok && firstError.empty())
+          firstError = reason.empty() ? "the worker cannot start" : reason;
         ++reported;
       }
       started.notify_all();

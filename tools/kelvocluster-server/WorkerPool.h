@@ -22,12 +22,12 @@ namespace kelvocluster_server {
 
 // How the pool is made.
 struct PoolOptions {
-  std::string program;     // the server's executable, started as each worker
-  std::string lexiconDir;  // the workers' lexicon
-  int workers = 1;         // worker processes
+  std::string program;        // the server's executable, started as each worker
+  std::string lexiconDir;     // the workers' lexicon
+  int workers = 1;            // worker processes
   size_t queueCapacity = 64;  // requests that may wait for a worker
-  int timeoutMs = 60000;   // the longest a worker may work on one request
-  int startMs = 60000;     // the longest a worker may take to start
+  int timeoutMs = 60000;      // the longest a worker may work on one request
+  int startMs = 60000;        // the longest a worker may take to start
 };
 
 // What the pool did with a request.
@@ -57,14 +57,14 @@ class WorkerPool {
   void Shutdown();
 
   // Figures for the metrics.
-  size_t queueLength();                                   // requests waiting
+  size_t queueLength();  // requests waiting
   size_t queueCapacity() const { return options_.queueCapacity; }
-  int busyWorkers() const { return busy_.load(); }        // workers on a request
-  int liveWorkers() const;                                // workers running
-  long restarts() const { return restarts_.load(); }      // workers replaced
-  long timeouts() const { return timeouts_.load(); }      // requests over the time limit
-  long crashes() const { return crashes_.load(); }        // workers that died on a request
-  std::vector<int> workerPids() const;                    // the running workers' process ids
+  int busyWorkers() const { return busy_.load(); }    // workers on a request
+  int liveWorkers() const;                            // workers running
+  long restarts() const { return restarts_.load(); }  // workers replaced
+  long timeouts() const { return timeouts_.load(); }  // requests over the time limit
+  long crashes() const { return crashes_.load(); }    // workers that died on a request
+  std::vector<int> workerPids() const;                // the running workers' process ids
 
  private:
   struct Job;

@@ -69,8 +69,8 @@ int Serve(const ServerOptions& options) {
   }
   std::cerr << "kelvocluster-server: listening on http://" << options.host << ":"
             << service.boundPort() << " with " << options.workers
-            << (options.workers == 1 ? " worker" : " workers") << " (lexicon "
-            << pool.lexiconDir << ")" << std::endl;
+            << (options.workers == 1 ? " worker" : " workers") << " (lexicon " << pool.lexiconDir
+            << ")" << std::endl;
 
   std::thread stopper([&service, stops] {
     int sig = 0;

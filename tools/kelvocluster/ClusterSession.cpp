@@ -68,8 +68,7 @@ std::string ClusterSession::ReadLogMessage() {
   std::string bytes;
   std::string error;
   if (!ReadFileBytes("KelvoCluster.log", &bytes, &error)) return std::string();
-  if (bytes.size() >= kLogPrefixLength && bytes[0] == '[' &&
-      bytes[kLogPrefixLength - 2] == ']') {
+  if (bytes.size() >= kLogPrefixLength && bytes[0] == '[' && bytes[kLogPrefixLength - 2] == ']') {
     bytes.erase(0, kLogPrefixLength);
   }
   return GbToUtf8(bytes);

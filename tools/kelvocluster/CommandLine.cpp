@@ -57,13 +57,15 @@ int ParseCommandLine(int argc, char** argv, ToolOptions* options) {
   std::string encoding = "auto";
   std::string format = "xml";
   std::string outputEncoding = "utf-8";
-  const std::map<std::string, InputEncoding> encodings = {
-      {"auto", InputEncoding::kAuto},     {"gb2312", InputEncoding::kGb2312},
-      {"gbk", InputEncoding::kGbk},       {"gb18030", InputEncoding::kGb18030},
-      {"utf-8", InputEncoding::kUtf8}};
-  const std::map<std::string, OutputFormat> formats = {
-      {"xml", OutputFormat::kXml}, {"json", OutputFormat::kJson}, {"text", OutputFormat::kText},
-      {"html", OutputFormat::kHtml}};
+  const std::map<std::string, InputEncoding> encodings = {{"auto", InputEncoding::kAuto},
+                                                          {"gb2312", InputEncoding::kGb2312},
+                                                          {"gbk", InputEncoding::kGbk},
+                                                          {"gb18030", InputEncoding::kGb18030},
+                                                          {"utf-8", InputEncoding::kUtf8}};
+  const std::map<std::string, OutputFormat> formats = {{"xml", OutputFormat::kXml},
+                                                       {"json", OutputFormat::kJson},
+                                                       {"text", OutputFormat::kText},
+                                                       {"html", OutputFormat::kHtml}};
   const std::map<std::string, OutputEncoding> outputEncodings = {
       {"utf-8", OutputEncoding::kUtf8}, {"gb2312", OutputEncoding::kGb2312}};
 
@@ -76,7 +78,9 @@ int ParseCommandLine(int argc, char** argv, ToolOptions* options) {
                  "Encoding of the documents; auto reads valid UTF-8 as UTF-8, the rest as GB")
       ->check(CLI::IsMember({"auto", "gb2312", "gbk", "gb18030", "utf-8"}))
       ->capture_default_str();
-  app.add_option("-o,--output", options->output, "Write the result to FILE (replaced when complete) instead of standard output; - for standard output")
+  app.add_option("-o,--output", options->output,
+                 "Write the result to FILE (replaced when complete) instead of standard output; - "
+                 "for standard output")
       ->type_name("FILE");
   app.add_option("--format", format,
                  "xml: the library's result file; json: clusters as JSON; text: a table; "

@@ -55,19 +55,18 @@ std::string TooLarge(long long size) {
 
 // What the first pass over --lines input found.
 struct LinesSurvey {
-  bool anyText = false;    // some line holds more than blanks
-  bool nul = false;        // some line holds a NUL byte
-  size_t bytes = 0;        // bytes of the lines looked at
-  size_t controls = 0;     // control bytes among them
-  bool validUtf8 = true;   // every line is well-formed UTF-8
-  bool nonAscii = false;   // some line holds a byte of 0x80 or above
+  bool anyText = false;   // some line holds more than blanks
+  bool nul = false;       // some line holds a NUL byte
+  size_t bytes = 0;       // bytes of the lines looked at
+  size_t controls = 0;    // control bytes among them
+  bool validUtf8 = true;  // every line is well-formed UTF-8
+  bool nonAscii = false;  // some line holds a byte of 0x80 or above
 };
 
 }  // namespace
 
 DocumentIntake::DocumentIntake(ClusterSession* session, bool lines, bool previews,
-                               InputEncoding encoding, std::string scratchDir,
-                               SkipListener onSkip)
+                               InputEncoding encoding, std::string scratchDir, SkipListener onSkip)
     : session_(session),
       lines_(lines),
       previews_(previews),
@@ -91,7 +90,8 @@ void DocumentIntake::Add(const InputFile& file) {
     }
     std::string bytes;
     if (!ReadUpTo(0, kReadLimit, &bytes, &error)) return Skip(name, "cannot read: " + error);
-    if (bytes.size() > kReadLimit) return Skip(name, TooLarge(static_cast<long long>(bytes.size())));
+    if (bytes.size() > kReadLimit)
+      return Skip(name, TooLarge(static_cast<long long>(bytes.size())));
     return AddWhole(bytes, name);
   }
   long long size = 0;
@@ -153,11 +153,12 @@ void DocumentIntake::AddLines(int fd, const std::string& name, InputEncoding enc
   LinesSurvey survey;
   Line line;
   {
-    if (lseek(fd, 0, SEEK_SET) != 0) return Skip(name, std::string("cannot read: ") + strerror(errno));
+    if (lseek(fd, 0, SEEK_SET) != 0)
+      return Skip(name, std::string("cannot read: ") + strerror(errno));
     LineReader reader(fd, kReadLimit);
     while (reader.Next(&line, &error)) {
       survey.nul = line.text.find('\0') != std::string::npos;
-      if (survey.nul) break;  // binary: no need to read on
+      if (survey.nul) break;   // binary: no need to read on
       if (line.cut) continue;  // refused in the second pass
       const TextKind kind = ClassifyText(line.text);
       survey.anyText = survey.anyText || kind != TextKind::kEmpty;
@@ -183,7 +184,8 @@ void DocumentIntake::AddLines(int fd, const std::string& name, InputEncoding enc
                        (encoding == InputEncoding::kAuto || encoding == InputEncoding::kUtf8);
 
   // Second pass: the documents.
-  if (lseek(fd, 0, SEEK_SET) != 0) return Skip(name, std::string("cannot read: ") + strerror(errno));
+  if (lseek(fd, 0, SEEK_SET) != 0)
+    return Skip(name, std::string("cannot read: ") + strerror(errno));
   LineReader reader(fd, kReadLimit);
   while (reader.Next(&line, &error)) {
     const std::string signature = name + ":" + std::to_string(line.number);

@@ -66,14 +66,14 @@ class DocumentIntake {
   // Tells the listener "skipped WHAT: WHY".
   void Skip(const std::string& what, const std::string& why);
 
-  ClusterSession* session_;             // where documents go; not owned
-  bool lines_;                          // --lines: one document per line
-  bool previews_;                       // whether line documents keep their start
-  InputEncoding encoding_;              // --encoding
-  std::string scratchDir_;              // the run's own folder for spooled files
-  SkipListener onSkip_;                 // told of every refusal
-  std::vector<RunDocument> documents_;  // the documents taken, in input order
-  int spooled_ = 0;                     // files spooled so far, for their names
+  ClusterSession* session_;                    // where documents go; not owned
+  bool lines_;                                 // --lines: one document per line
+  bool previews_;                              // whether line documents keep their start
+  InputEncoding encoding_;                     // --encoding
+  std::string scratchDir_;                     // the run's own folder for spooled files
+  SkipListener onSkip_;                        // told of every refusal
+  std::vector<RunDocument> documents_;         // the documents taken, in input order
+  int spooled_ = 0;                            // files spooled so far, for their names
   std::vector<std::string>* texts_ = nullptr;  // where the texts taken are kept, or none
 };
 

@@ -94,8 +94,8 @@ CollectedInputs CollectInputs(const std::vector<std::string>& paths, bool recurs
       const size_t before = out.files.size();
       walker.Walk(path, absolute);
       if (out.files.size() == before) {
-        out.problems.push_back(path + (recursive ? ": no *.txt files in it or its subfolders"
-                                                 : ": no *.txt files"));
+        out.problems.push_back(
+            path + (recursive ? ": no *.txt files in it or its subfolders" : ": no *.txt files"));
       }
     } else {
       out.files.push_back(InputFile{path, absolute, false});

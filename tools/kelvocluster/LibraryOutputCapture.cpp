@@ -63,8 +63,8 @@ LibraryOutputCapture::~LibraryOutputCapture() {
   if (realStdout_ >= 0) close(realStdout_);
 }
 
-void LibraryOutputCapture::Start(const std::string& logPath, bool asTerminal,
-                                 IndexListener onIndex, IdleListener onIdle) {
+void LibraryOutputCapture::Start(const std::string& logPath, bool asTerminal, IndexListener onIndex,
+                                 IdleListener onIdle) {
   Stop();
   int fds[2];
   log_ = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

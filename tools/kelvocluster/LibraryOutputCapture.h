@@ -51,12 +51,12 @@ class LibraryOutputCapture {
   // pseudo-terminal, the error that follows the last close of its other end).
   void Drain();
 
-  int realStdout_ = -1;   // the saved standard output (close-on-exec)
-  int pipe_ = -1;         // read end of the pipe (or terminal master), read by the thread
-  int log_ = -1;          // the log file the thread appends to
-  IndexListener onIndex_; // told of cluster indexes
-  IdleListener onIdle_;   // told of silence
-  std::thread thread_;    // the capture thread, joinable while capturing
+  int realStdout_ = -1;    // the saved standard output (close-on-exec)
+  int pipe_ = -1;          // read end of the pipe (or terminal master), read by the thread
+  int log_ = -1;           // the log file the thread appends to
+  IndexListener onIndex_;  // told of cluster indexes
+  IdleListener onIdle_;    // told of silence
+  std::thread thread_;     // the capture thread, joinable while capturing
 };
 
 }  // namespace kelvocluster

@@ -10,9 +10,9 @@ namespace kelvocluster {
 
 // One line of a file.
 struct Line {
-  long number = 0;    // counted from 1; empty lines count too
-  std::string text;   // the line without its line feed and trailing carriage return
-  bool cut = false;   // the line was longer than the reader's limit; `text` holds its start
+  long number = 0;   // counted from 1; empty lines count too
+  std::string text;  // the line without its line feed and trailing carriage return
+  bool cut = false;  // the line was longer than the reader's limit; `text` holds its start
 };
 
 class LineReader {

@@ -38,8 +38,8 @@ bool OutputTarget::Open(const std::string& output, const std::string& currentDir
     return false;
   }
   const size_t slash = target_.rfind('/');
-  std::string pattern = target_.substr(0, slash + 1) + "." + target_.substr(slash + 1) +
-                        ".kelvocluster-XXXXXX";
+  std::string pattern =
+      target_.substr(0, slash + 1) + "." + target_.substr(slash + 1) + ".kelvocluster-XXXXXX";
   fd_ = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd_ < 0) {
     *error = output + ": " + strerror(errno);

@@ -53,9 +53,9 @@ class PrivateWorkdir {
   const std::string& path() const { return path_; }
 
  private:
-  std::string path_;      // the directory, empty when none was made
-  bool keep_ = false;     // whether the directory outlives the run
-  bool finished_ = false; // whether Finish has run
+  std::string path_;       // the directory, empty when none was made
+  bool keep_ = false;      // whether the directory outlives the run
+  bool finished_ = false;  // whether Finish has run
 };
 
 }  // namespace kelvocluster

@@ -98,8 +98,8 @@ void ProgressBar::DrawLocked(bool force) {
       if (atMost_ > 0) tail += " of at most " + std::to_string(atMost_);
       tail += ",";
     }
-    const long seconds = static_cast<long>(
-        std::chrono::duration_cast<std::chrono::seconds>(now - started_).count());
+    const long seconds =
+        static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(now - started_).count());
     tail += " " + std::to_string(seconds) + " s";
   }
   WriteStderr("\r" + label_ + " [" + bar + "]" + tail + "\x1b[K");

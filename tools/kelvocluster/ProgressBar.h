@@ -47,17 +47,17 @@ class ProgressBar {
   // Erases the drawn line. Lock held.
   void ClearLocked();
 
-  std::mutex mutex_;             // guards everything below
-  const bool enabled_;           // whether anything is drawn
-  bool active_ = false;          // whether a phase is running and drawn
-  bool counting_ = true;         // known total (true) or waiting (false)
-  std::string label_;            // the phase's name
-  size_t total_ = 0;             // counting: the amount of work
-  size_t done_ = 0;              // counting: the work done
-  long index_ = -1;              // waiting: the last index reached, -1 for none yet
-  long atMost_ = 0;              // waiting: the most items there can be, 0 when unknown
+  std::mutex mutex_;      // guards everything below
+  const bool enabled_;    // whether anything is drawn
+  bool active_ = false;   // whether a phase is running and drawn
+  bool counting_ = true;  // known total (true) or waiting (false)
+  std::string label_;     // the phase's name
+  size_t total_ = 0;      // counting: the amount of work
+  size_t done_ = 0;       // counting: the work done
+  long index_ = -1;       // waiting: the last index reached, -1 for none yet
+  long atMost_ = 0;       // waiting: the most items there can be, 0 when unknown
   std::chrono::steady_clock::time_point started_{};   // waiting: when the phase began
-  int frame_ = 0;                // waiting: the animation position
+  int frame_ = 0;                                     // waiting: the animation position
   std::chrono::steady_clock::time_point lastDraw_{};  // for the rate limit
 };
 

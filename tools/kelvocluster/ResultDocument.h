@@ -12,8 +12,8 @@ namespace kelvocluster {
 
 // One <clus> element, in UTF-8.
 struct ResultCluster {
-  long id = 0;                          // the id attribute: the cluster's index in the library
-  std::string feature;                  // the <feature> text as written (words each followed by a space)
+  long id = 0;          // the id attribute: the cluster's index in the library
+  std::string feature;  // the <feature> text as written (words each followed by a space)
   std::vector<std::string> labelWords;  // the feature text split on spaces, empty pieces dropped
   std::vector<std::string> documents;   // the <doc> signatures, in the listed order
 };

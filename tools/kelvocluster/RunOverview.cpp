@@ -69,8 +69,7 @@ std::string FormatOverviewText(const RunResult& run, const kelvo_overview::Resul
   char head[64];
   for (size_t t = 0; t < overview.topics.size(); ++t) {
     const kelvo_overview::Topic& topic = overview.topics[t];
-    std::snprintf(head, sizeof head, "%5zu  %5zu  %5.2f  ", t, topic.documents.size(),
-                  topic.score);
+    std::snprintf(head, sizeof head, "%5zu  %5zu  %5.2f  ", t, topic.documents.size(), topic.score);
     out += head;
     for (size_t i = 0; i < topic.label.size(); ++i) {
       out += (i > 0 ? " " : "") + GbToUtf8(topic.label[i]);

@@ -35,11 +35,11 @@ struct RunCluster {
 
 // The whole run.
 struct RunResult {
-  long clusnum = 0;                      // the <clusnum> the library writes at the listed limit
-  std::vector<RunDocument> documents;    // every document taken, in input order
-  std::vector<RunCluster> clusters;      // every cluster with members, heaviest first
-  size_t listedClusters = 0;             // the first ones of `clusters` that are listed
-  std::vector<size_t> unclustered;       // indexes into `documents` of those in no listed cluster
+  long clusnum = 0;                    // the <clusnum> the library writes at the listed limit
+  std::vector<RunDocument> documents;  // every document taken, in input order
+  std::vector<RunCluster> clusters;    // every cluster with members, heaviest first
+  size_t listedClusters = 0;           // the first ones of `clusters` that are listed
+  std::vector<size_t> unclustered;     // indexes into `documents` of those in no listed cluster
 };
 
 // The run's facts from the library's full report `all` (made with kReportAll

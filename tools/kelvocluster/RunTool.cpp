@@ -190,8 +190,8 @@ int RunTool(const ToolOptions& options) {
     documents = std::move(intake.documents());
     if (documents.empty()) skip("nothing to cluster: no document was taken");
     // Each document is counted in at most two clusters.
-    const long atMost = static_cast<long>(
-        std::min<size_t>(static_cast<size_t>(maxClusters), 2 * documents.size()));
+    const long atMost =
+        static_cast<long>(std::min<size_t>(static_cast<size_t>(maxClusters), 2 * documents.size()));
     progress.StartWaiting("clustering", atMost);
     const std::string resultPath = workdir.path() + "/" + kResultName;
     if (!session.WriteResult(resultPath, &message)) {

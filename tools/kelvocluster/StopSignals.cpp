@@ -88,7 +88,8 @@ void StopSignals::RemoveFlatDirectory(const char* path) {
           at += entry->d_reclen;
           const char* name = entry->d_name;
           if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-          if (unlinkat(fd, name, 0) == 0 || unlinkat(fd, name, AT_REMOVEDIR) == 0) removedSome = true;
+          if (unlinkat(fd, name, 0) == 0 || unlinkat(fd, name, AT_REMOVEDIR) == 0)
+            removedSome = true;
         }
       }
     }

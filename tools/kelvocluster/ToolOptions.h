@@ -10,11 +10,11 @@
 namespace kelvocluster {
 
 // Exit statuses.
-constexpr int kExitOk = 0;            // every input was clustered
-constexpr int kExitSkipped = 1;       // the result was written, but some inputs were skipped
-constexpr int kExitUsage = 2;         // bad command line or limits; nothing was clustered
-constexpr int kExitCannotRun = 3;     // the library could not start, or no result could be made
-constexpr int kExitInterrupted = 130; // stopped by a signal (see PrivateWorkdir.h)
+constexpr int kExitOk = 0;             // every input was clustered
+constexpr int kExitSkipped = 1;        // the result was written, but some inputs were skipped
+constexpr int kExitUsage = 2;          // bad command line or limits; nothing was clustered
+constexpr int kExitCannotRun = 3;      // the library could not start, or no result could be made
+constexpr int kExitInterrupted = 130;  // stopped by a signal (see PrivateWorkdir.h)
 
 // The shape of the tool's output.
 enum class OutputFormat {
@@ -39,15 +39,15 @@ struct ToolOptions {
   std::string output;                             // -o: output file; empty for standard output
   OutputFormat format = OutputFormat::kXml;       // --format
   OutputEncoding outputEncoding = OutputEncoding::kUtf8;  // --output-encoding
-  int maxClusters = 1000;                         // --max-clusters, passed to the library
-  int maxDocs = 200;                              // --max-docs, passed to the library
-  int threads = 0;                                // --threads: the library's KELVO_THREADS; 0 leaves it
-  std::string lexicon;                            // --lexicon; empty for the default
-  bool keepWorkdir = false;                       // --keep-workdir
-  bool quiet = false;                             // -q: no progress bar
-  bool overview = false;                          // --overview (implied by --format html)
-  int topics = 0;                                 // --topics: about this many; 0 chooses
-  int minTopicSize = 0;                           // --min-topic-size; 0 for the default rule
+  int maxClusters = 1000;                                 // --max-clusters, passed to the library
+  int maxDocs = 200;                                      // --max-docs, passed to the library
+  int threads = 0;           // --threads: the library's KELVO_THREADS; 0 leaves it
+  std::string lexicon;       // --lexicon; empty for the default
+  bool keepWorkdir = false;  // --keep-workdir
+  bool quiet = false;        // -q: no progress bar
+  bool overview = false;     // --overview (implied by --format html)
+  int topics = 0;            // --topics: about this many; 0 chooses
+  int minTopicSize = 0;      // --min-topic-size; 0 for the default rule
 };
 
 }  // namespace kelvocluster

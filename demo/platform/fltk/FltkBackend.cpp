@@ -42,9 +42,8 @@ bool FltkBackend::InitCommonControls(unsigned) { return true; }
 std::unique_ptr<DialogWindow> FltkBackend::CreateDialogWindow(Dialog& dialog,
                                                               const DialogTemplate& dialogTemplate,
                                                               DialogWindow* owner) {
-  return std::make_unique<FltkDialogWindow>(dialog, dialogTemplate,
-                                            static_cast<FltkDialogWindow*>(owner),
-                                            interfaceThread_);
+  return std::make_unique<FltkDialogWindow>(
+      dialog, dialogTemplate, static_cast<FltkDialogWindow*>(owner), interfaceThread_);
 }
 
 void FltkBackend::RunModal(DialogWindow& window) {
@@ -54,8 +53,8 @@ void FltkBackend::RunModal(DialogWindow& window) {
   while (fltkWindow.IsShown()) Fl::wait();
 }
 
-int FltkBackend::MessageBox(DialogWindow* owner, const std::string& text, const std::string& caption,
-                            unsigned) {
+int FltkBackend::MessageBox(DialogWindow* owner, const std::string& text,
+                            const std::string& caption, unsigned) {
   InterfaceLockKeepOneLevel keep;
   return RunFltkMessageBox(NativeOf(owner), text, caption);
 }

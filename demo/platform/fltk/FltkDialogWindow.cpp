@@ -94,9 +94,9 @@ struct FltkDialogWindow::Item {
   int id;
   ControlKind kind;
   unsigned style;
-  Fl_Widget* widget;         // owned by the frame
-  Fl_Text_Buffer* buffer;    // multi-line edit boxes only
-  std::string shown;         // the UTF-8 text the program last put there
+  Fl_Widget* widget;       // owned by the frame
+  Fl_Text_Buffer* buffer;  // multi-line edit boxes only
+  std::string shown;       // the UTF-8 text the program last put there
 };
 
 // A running timer: what OnTimer needs.
@@ -120,8 +120,9 @@ FltkDialogWindow::FltkDialogWindow(Dialog& dialog, const DialogTemplate& dialogT
   frame_->labelsize(fontSize_);
   frame_->size_range(client.width, client.height, client.width, client.height);
   frame_->border((dialogTemplate.style & kDialogCaption) != 0);
-  frame_->callback([](Fl_Widget*, void* data) { static_cast<FltkDialogWindow*>(data)->OnFrameCallback(); },
-                   this);
+  frame_->callback(
+      [](Fl_Widget*, void* data) { static_cast<FltkDialogWindow*>(data)->OnFrameCallback(); },
+      this);
   items_.reserve(dialogTemplate.controlCount);
   frame_->begin();
   for (std::size_t i = 0; i < dialogTemplate.controlCount; ++i) {

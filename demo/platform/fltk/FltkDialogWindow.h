@@ -74,16 +74,16 @@ class FltkDialogWindow final : public DialogWindow {
   static void OnButton(Fl_Widget* widget, void* data);
   static void OnTimer(void* data);
 
-  Dialog& dialog_;                     // the dialog this window shows
-  const DialogTemplate& template_;     // what it was built from
-  FltkDialogWindow* owner_;            // the owner's window, or nullptr
-  std::thread::id interfaceThread_;    // the thread of the event loop
-  FontBaseUnits base_{};               // of the template font
-  int fontFace_ = 0;                   // FLTK font of the template font
-  int fontSize_ = 12;                  // its size, pixels
-  std::unique_ptr<Frame> frame_;       // owns every widget
+  Dialog& dialog_;                                        // the dialog this window shows
+  const DialogTemplate& template_;                        // what it was built from
+  FltkDialogWindow* owner_;                               // the owner's window, or nullptr
+  std::thread::id interfaceThread_;                       // the thread of the event loop
+  FontBaseUnits base_{};                                  // of the template font
+  int fontFace_ = 0;                                      // FLTK font of the template font
+  int fontSize_ = 12;                                     // its size, pixels
+  std::unique_ptr<Frame> frame_;                          // owns every widget
   std::vector<std::unique_ptr<Fl_Text_Buffer>> buffers_;  // of multi-line edit boxes
-  std::vector<Item> items_;            // the controls in template order
+  std::vector<Item> items_;                               // the controls in template order
   std::map<unsigned, std::unique_ptr<Timer>> timers_;     // by timer id
 };
 

@@ -174,7 +174,8 @@ bool RunFltkFolderChooser(Fl_Window* owner, const std::string& title, std::strin
 
   chooser.Browse(StartFolder());
   if (owner != nullptr && owner->shown()) {
-    window.position(owner->x() + (owner->w() - kWidth) / 2, owner->y() + (owner->h() - kHeight) / 2);
+    window.position(owner->x() + (owner->w() - kWidth) / 2,
+                    owner->y() + (owner->h() - kHeight) / 2);
   } else {
     window.position((Fl::w() - kWidth) / 2, (Fl::h() - kHeight) / 2);
   }

@@ -11,9 +11,7 @@ constexpr int kCaptionPadding = 2;
 
 }  // namespace
 
-FltkGroupBox::FltkGroupBox(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {
-  box(FL_NO_BOX);
-}
+FltkGroupBox::FltkGroupBox(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) { box(FL_NO_BOX); }
 
 void FltkGroupBox::SetText(const std::string& utf8) {
   text_ = utf8;

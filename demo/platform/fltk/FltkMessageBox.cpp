@@ -35,7 +35,8 @@ int RunFltkMessageBox(Fl_Window* owner, const std::string& text, const std::stri
   fl_font(font, size);
   int longest = 0;
   for (const std::string& line : FltkStaticText::BreakLines(message, kMaxTextWidth)) {
-    longest = std::max(longest, static_cast<int>(fl_width(line.data(), static_cast<int>(line.size()))));
+    longest =
+        std::max(longest, static_cast<int>(fl_width(line.data(), static_cast<int>(line.size()))));
   }
   const int textWidth = std::clamp(longest + 4, kMinTextWidth, kMaxTextWidth);
   const int lines = static_cast<int>(FltkStaticText::BreakLines(message, textWidth).size());

@@ -35,7 +35,8 @@ std::vector<std::string> FltkStaticText::BreakLines(const std::string& utf8, int
       int length = fl_utf8len1(utf8[i]);
       if (length < 1 || i + static_cast<std::size_t>(length) > end) length = 1;
       const std::size_t next = i + static_cast<std::size_t>(length);
-      const double lineWidth = fl_width(utf8.data() + lineStart, static_cast<int>(next - lineStart));
+      const double lineWidth =
+          fl_width(utf8.data() + lineStart, static_cast<int>(next - lineStart));
       if (lineWidth > width && i > lineStart) {
         // Within Latin text, break after its last space; else before this character.
         const bool latin = static_cast<unsigned char>(utf8[i]) < 0x80 && utf8[i] != ' ';

@@ -5,8 +5,8 @@
 
 namespace platform {
 
-inline constexpr char kFltkTextOk[] = "\xC8\xB7\xB6\xA8";          // "确定"
-inline constexpr char kFltkTextCancel[] = "\xC8\xA1\xCF\xFB";      // "取消"
+inline constexpr char kFltkTextOk[] = "\xC8\xB7\xB6\xA8";                      // "确定"
+inline constexpr char kFltkTextCancel[] = "\xC8\xA1\xCF\xFB";                  // "取消"
 inline constexpr char kFltkTextFolder[] = "\xCE\xC4\xBC\xFE\xBC\xD0\xA3\xBA";  // "文件夹："
 
 }  // namespace platform

@@ -50,8 +50,9 @@ bool Win32Backend::InitCommonControls(unsigned classSet) {
   return ::InitCommonControlsEx(&init) != FALSE;
 }
 
-std::unique_ptr<DialogWindow> Win32Backend::CreateDialogWindow(
-    Dialog& dialog, const DialogTemplate& dialogTemplate, DialogWindow* owner) {
+std::unique_ptr<DialogWindow> Win32Backend::CreateDialogWindow(Dialog& dialog,
+                                                               const DialogTemplate& dialogTemplate,
+                                                               DialogWindow* owner) {
   return std::make_unique<Win32DialogWindow>(
       dialog, dialogTemplate.id, static_cast<Win32DialogWindow*>(owner), interfaceThread_);
 }

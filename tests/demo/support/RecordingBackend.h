@@ -44,8 +44,8 @@ class RecordingBackend final : public platform::Backend {
   std::string folderPath;
 
   // What happened, in order.
-  std::vector<int> modalTemplates;      // templates run modally
-  std::vector<TextPush> texts;          // every text put into a control
+  std::vector<int> modalTemplates;  // templates run modally
+  std::vector<TextPush> texts;      // every text put into a control
   struct MessageBoxCall {
     std::string text;
     std::string caption;
@@ -69,8 +69,8 @@ class RecordingBackend final : public platform::Backend {
       platform::Dialog& dialog, const platform::DialogTemplate& dialogTemplate,
       platform::DialogWindow* owner) override;
   void RunModal(platform::DialogWindow& window) override;
-  int MessageBox(platform::DialogWindow* owner, const std::string& text,
-                 const std::string& caption, unsigned type) override;
+  int MessageBox(platform::DialogWindow* owner, const std::string& text, const std::string& caption,
+                 unsigned type) override;
   bool BrowseForFolder(platform::DialogWindow* owner, const std::string& title, unsigned flags,
                        std::string& path) override;
   void GetSystemIconSize(int& width, int& height) override { width = height = 32; }
