@@ -98,6 +98,13 @@ TEST_F(ThreadedIntakeTest, SameSessionWithOneAndWithSeveralThreads) {
 // texts are condensed on its own thread, the result equals the parent's),
 // or ends that session at once and clusters afresh in a folder of its own.
 TEST_F(ThreadedIntakeTest, ForkedChildNeverWaitsForTheParentsWorkers) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer does not start threads after a fork with threads running";
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+  GTEST_SKIP() << "ThreadSanitizer does not start threads after a fork with threads running";
+#endif
+#endif
   auto addSome = [] {
     bool added = true;
     for (unsigned k = 0; k < 30; ++k) {
