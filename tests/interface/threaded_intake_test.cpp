@@ -2,12 +2,13 @@
 // every return value, last-error text, log entry and result file must be the
 // same, whatever runs on the worker threads meanwhile.
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
-
 #include <string>
 #include <vector>
 
@@ -93,6 +94,7 @@ TEST_F(ThreadedIntakeTest, SameSessionWithOneAndWithSeveralThreads) {
   EXPECT_EQ(one, several);
 }
 
+#if !defined(_WIN32)
 // A child forked while texts are pending on the workers never waits for the
 // parent's threads: it either goes on with what it inherited (the pending
 // texts are condensed on its own thread, the result equals the parent's),
@@ -146,5 +148,6 @@ TEST_F(ThreadedIntakeTest, ForkedChildNeverWaitsForTheParentsWorkers) {
   }
 }
 
+#endif  // !defined(_WIN32)
 }  // namespace
 }  // namespace kelvo_test
