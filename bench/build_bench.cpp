@@ -125,16 +125,17 @@ void WithEngine(benchmark::State& state, bool tracking, Body body) {
   engine.Exit();
 }
 
-void BM_MainBuild(benchmark::State& state) {
-  WithEngine(state, true,
-             [](kelvo::CParserCore& engine, const std::vector<std::string>& docs, size_t n) {
-               engine.Reset();
-               for (size_t d = 0; d < n; ++d)
-                 engine.AddDocument(docs[d].c_str(), std::to_string(d).c_str());
-               engine.Build();
-               return engine.clusters().size();
-             });
+// One run over the first `n` documents, named by their numbers; gives the
+// number of clusters.
+size_t BuildNumberedDocuments(kelvo::CParserCore& engine, const std::vector<std::string>& docs,
+                              size_t n) {
+  engine.Reset();
+  for (size_t d = 0; d < n; ++d) engine.AddDocument(docs[d].c_str(), std::to_string(d).c_str());
+  engine.Build();
+  return engine.clusters().size();
 }
+
+void BM_MainBuild(benchmark::State& state) { WithEngine(state, true, BuildNumberedDocuments); }
 BENCHMARK(BM_MainBuild)->Arg(300)->Arg(3000)->Arg(9000)->Unit(benchmark::kMillisecond);
 
 void BM_CondenseBuild(benchmark::State& state) {
@@ -152,16 +153,7 @@ void BM_CondenseBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_CondenseBuild)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-void BM_LabelBuild(benchmark::State& state) {
-  WithEngine(state, false,
-             [](kelvo::CParserCore& engine, const std::vector<std::string>& docs, size_t n) {
-               engine.Reset();
-               for (size_t d = 0; d < n; ++d)
-                 engine.AddDocument(docs[d].c_str(), std::to_string(d).c_str());
-               engine.Build();
-               return engine.clusters().size();
-             });
-}
+void BM_LabelBuild(benchmark::State& state) { WithEngine(state, false, BuildNumberedDocuments); }
 BENCHMARK(BM_LabelBuild)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
