@@ -11,7 +11,6 @@
 // name overrides the build's).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,12 +25,13 @@
 #include "BenchWorkdir.h"
 #include "engine/CParserCore.h"
 #include "lexicon/CWordList.h"
+#include "lexicon/LexiconFiles.h"
 
 namespace {
 
 using kelvo_bench::LexiconDir;
 
-bool Exists(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
+using kelvo_bench::PeakResidentMegabytes;
 
 std::string ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -78,7 +78,7 @@ const std::vector<std::string>& Documents() {
     }
     if (out.empty()) {
       kelvo::CWordList words;
-      std::FILE* file = std::fopen((LexiconDir() + "/Dict.wordlist").c_str(), "rb");
+      std::FILE* file = std::fopen((LexiconDir() + "/" + kelvo::kWordListFileName).c_str(), "rb");
       if (file != nullptr && words.Load(file)) out = GeneratedDocuments(words, 9000);
     }
     return out;
@@ -86,16 +86,10 @@ const std::vector<std::string>& Documents() {
   return docs;
 }
 
-double PeakResidentMegabytes() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
-}
-
 // Runs `body` with an initialised engine, or skips with the reason.
 template <typename Body>
 void WithEngine(benchmark::State& state, bool tracking, Body body) {
-  if (!Exists(LexiconDir() + "/Dict.pdat")) {
+  if (!kelvo_test::LexiconPresent(LexiconDir())) {
     state.SkipWithError(("no lexicon in " + LexiconDir()).c_str());
     return;
   }
