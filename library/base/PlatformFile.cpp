@@ -76,7 +76,7 @@ std::FILE* CreateNewFile(const std::string& path, const std::string&) {
 
 bool FlushToDisk(std::FILE* file) { return ::_commit(::_fileno(file)) == 0; }
 
-bool ReplaceFile(const std::string& from, const std::string& to) {
+bool RenameOver(const std::string& from, const std::string& to) {
   return ::MoveFileExA(from.c_str(), to.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
@@ -138,7 +138,7 @@ std::FILE* CreateNewFile(const std::string& path, const std::string& permissions
 
 bool FlushToDisk(std::FILE* file) { return ::fsync(::fileno(file)) == 0; }
 
-bool ReplaceFile(const std::string& from, const std::string& to) {
+bool RenameOver(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 

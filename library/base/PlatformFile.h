@@ -57,8 +57,8 @@ std::FILE* CreateNewFile(const std::string& path, const std::string& permissions
 // fflush).
 bool FlushToDisk(std::FILE* file);
 
-// Renames `from` over `to`, replacing it in one step.
-bool ReplaceFile(const std::string& from, const std::string& to);
+// Renames `from` over `to`, replacing that file in one step.
+bool RenameOver(const std::string& from, const std::string& to);
 
 // The path a writer should replace for `path`: on POSIX, the file that a
 // symbolic link at `path` names, so that the link stays; the path itself

@@ -40,7 +40,7 @@ bool ReplacingFile::Commit() {
   if (temporary_.empty()) return (std::fclose(file) == 0) && ok;
   ok = ok && FlushToDisk(file);
   ok = (std::fclose(file) == 0) && ok;
-  ok = ok && ReplaceFile(temporary_, target_);
+  ok = ok && RenameOver(temporary_, target_);
   if (!ok) std::remove(temporary_.c_str());
   return ok;
 }
