@@ -85,7 +85,7 @@ void FromCorpus(const kelvo::CPDAT& trie, const kelvo::CUnigram& classes, Postin
     const int32_t n = kelvo::SegmentText(trie, doc.c_str(), &ids, &text);
     if (n < 0) break;
     for (int32_t i = 0; i < n; ++i) {
-      if (ids[i] >= 0 && classes.GetClass(ids[i]) != 1) {
+      if (ids[i] >= 0 && classes.GetClass(ids[i]) != kelvo::kStopWord) {
         source.occurrences.push_back(Occurrence{ids[i], i + 1 < n ? ids[i + 1] : -1});
       }
     }

@@ -76,7 +76,7 @@ std::vector<std::string> OrdinaryWords(size_t wanted) {
   for (int32_t id = 0; id < list.wordCount() && words.size() < wanted; ++id) {
     const std::string w = list.GetWord(id);
     if (w.size() == 4 && static_cast<unsigned char>(w[0]) >= 0xB0 &&
-        static_cast<unsigned char>(w[2]) >= 0xB0 && classes.GetClass(id) == 0)
+        static_cast<unsigned char>(w[2]) >= 0xB0 && classes.GetClass(id) == kelvo::kOrdinaryWord)
       words.push_back(w);
   }
   return words;
