@@ -1,14 +1,16 @@
 // Helpers shared by the benchmarks, on the test support: where the lexicon
-// is, a private working directory, and the library's output kept quiet.
+// is, a private working directory and the process's peak memory. The
+// library's output is kept quiet with kelvo::SilencedLibraryOutput.
 #ifndef KELVO_BENCH_BENCHWORKDIR_H_
 #define KELVO_BENCH_BENCHWORKDIR_H_
+
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
 
-#include "base/LibraryOutput.h"
 #include "support/TempWorkdir.h"
 
 namespace kelvo_bench {
@@ -16,7 +18,7 @@ namespace kelvo_bench {
 // The lexicon the benchmarks use: $KELVO_LEXICON_DIR, else the build's default.
 inline std::string LexiconDir() {
   const char* given = std::getenv("KELVO_LEXICON_DIR");
-  return given != nullptr && *given != '\0' ? given : KELVO_LEXICON_DIR;
+  return given != nullptr && *given != '\0' ? given : kelvo_test::DefaultLexiconDir();
 }
 
 // The test support's temporary working directory, holding links to the
@@ -42,9 +44,12 @@ class BenchWorkdir {
   bool ready_ = false;
 };
 
-// Keeps the library's output (block events, the cluster counter) off the
-// terminal while it lives.
-using QuietStdout = kelvo::SilencedLibraryOutput;
+// The peak resident memory of this process so far, in MiB.
+inline double PeakResidentMegabytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+}
 
 }  // namespace kelvo_bench
 

@@ -11,7 +11,6 @@
 // name overrides the build's).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,12 +25,13 @@
 #include "BenchWorkdir.h"
 #include "engine/CParserCore.h"
 #include "lexicon/CWordList.h"
+#include "lexicon/LexiconFiles.h"
 
 namespace {
 
 using kelvo_bench::LexiconDir;
 
-bool Exists(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
+using kelvo_bench::PeakResidentMegabytes;
 
 std::string ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -78,7 +78,7 @@ const std::vector<std::string>& Documents() {
     }
     if (out.empty()) {
       kelvo::CWordList words;
-      std::FILE* file = std::fopen((LexiconDir() + "/Dict.wordlist").c_str(), "rb");
+      std::FILE* file = std::fopen((LexiconDir() + "/" + kelvo::kWordListFileName).c_str(), "rb");
       if (file != nullptr && words.Load(file)) out = GeneratedDocuments(words, 9000);
     }
     return out;
@@ -86,16 +86,10 @@ const std::vector<std::string>& Documents() {
   return docs;
 }
 
-double PeakResidentMegabytes() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
-}
-
 // Runs `body` with an initialised engine, or skips with the reason.
 template <typename Body>
 void WithEngine(benchmark::State& state, bool tracking, Body body) {
-  if (!Exists(LexiconDir() + "/Dict.pdat")) {
+  if (!kelvo_test::LexiconPresent(LexiconDir())) {
     state.SkipWithError(("no lexicon in " + LexiconDir()).c_str());
     return;
   }
@@ -125,16 +119,17 @@ void WithEngine(benchmark::State& state, bool tracking, Body body) {
   engine.Exit();
 }
 
-void BM_MainBuild(benchmark::State& state) {
-  WithEngine(state, true,
-             [](kelvo::CParserCore& engine, const std::vector<std::string>& docs, size_t n) {
-               engine.Reset();
-               for (size_t d = 0; d < n; ++d)
-                 engine.AddDocument(docs[d].c_str(), std::to_string(d).c_str());
-               engine.Build();
-               return engine.clusters().size();
-             });
+// One run over the first `n` documents, named by their numbers; gives the
+// number of clusters.
+size_t BuildNumberedDocuments(kelvo::CParserCore& engine, const std::vector<std::string>& docs,
+                              size_t n) {
+  engine.Reset();
+  for (size_t d = 0; d < n; ++d) engine.AddDocument(docs[d].c_str(), std::to_string(d).c_str());
+  engine.Build();
+  return engine.clusters().size();
 }
+
+void BM_MainBuild(benchmark::State& state) { WithEngine(state, true, BuildNumberedDocuments); }
 BENCHMARK(BM_MainBuild)->Arg(300)->Arg(3000)->Arg(9000)->Unit(benchmark::kMillisecond);
 
 void BM_CondenseBuild(benchmark::State& state) {
@@ -152,16 +147,7 @@ void BM_CondenseBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_CondenseBuild)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-void BM_LabelBuild(benchmark::State& state) {
-  WithEngine(state, false,
-             [](kelvo::CParserCore& engine, const std::vector<std::string>& docs, size_t n) {
-               engine.Reset();
-               for (size_t d = 0; d < n; ++d)
-                 engine.AddDocument(docs[d].c_str(), std::to_string(d).c_str());
-               engine.Build();
-               return engine.clusters().size();
-             });
-}
+void BM_LabelBuild(benchmark::State& state) { WithEngine(state, false, BuildNumberedDocuments); }
 BENCHMARK(BM_LabelBuild)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -28,10 +28,12 @@
 #include <vector>
 
 #include "BenchWorkdir.h"
+#include "base/LibraryOutput.h"
 #include "engine/CIndexerControl.h"
 #include "engine/WordSlotMap.h"
 #include "lexicon/CPDAT.h"
 #include "lexicon/CUnigram.h"
+#include "lexicon/LexiconFiles.h"
 #include "lexicon/SegmentText.h"
 
 namespace {
@@ -83,7 +85,7 @@ void FromCorpus(const kelvo::CPDAT& trie, const kelvo::CUnigram& classes, Postin
     const int32_t n = kelvo::SegmentText(trie, doc.c_str(), &ids, &text);
     if (n < 0) break;
     for (int32_t i = 0; i < n; ++i) {
-      if (ids[i] >= 0 && classes.GetClass(ids[i]) != 1) {
+      if (ids[i] >= 0 && classes.GetClass(ids[i]) != kelvo::kStopWord) {
         source.occurrences.push_back(Occurrence{ids[i], i + 1 < n ? ids[i + 1] : -1});
       }
     }
@@ -114,17 +116,15 @@ const PostingSource& Source() {
     PostingSource s;
     kelvo::CPDAT trie;
     kelvo::CUnigram classes;
-    if (!trie.Load((LexiconDir() + "/Dict.pdat").c_str())) return s;
+    if (!trie.Load((LexiconDir() + "/" + kelvo::kTrieFileName).c_str())) return s;
     s.slotCount = trie.maxIndex() + 1;
-    std::FILE* file = std::fopen((LexiconDir() + "/stop.ung").c_str(), "rb");
+    std::FILE* file = std::fopen((LexiconDir() + "/" + kelvo::kClassFileName).c_str(), "rb");
     if (file != nullptr && classes.Load(file)) FromCorpus(trie, classes, s);
     if (s.occurrences.empty()) Generated(s);
     return s;
   }();
   return source;
 }
-
-using kelvo_bench::QuietStdout;
 
 // Posts n occurrences, replaying the source with ascending positions.
 int32_t PostAll(kelvo::CIndexerControl& index, const PostingSource& source, int64_t n) {
@@ -154,7 +154,7 @@ void RunPostings(benchmark::State& state, Finish finish) {
   kelvo::WordSlotMap slots;
   int32_t blocks = 0, refused = 0;
   {
-    QuietStdout quiet;
+    const kelvo::SilencedLibraryOutput quiet;
     for (auto _ : state) {
       kelvo::CIndexerControl index(source.slotCount, &slots);
       refused = PostAll(index, source, n);

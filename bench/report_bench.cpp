@@ -19,7 +19,6 @@
 #include "BenchWorkdir.h"
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +33,7 @@
 #include <vector>
 
 #include "KelvoCluster.h"
+#include "base/LibraryOutput.h"
 
 namespace {
 
@@ -41,12 +41,7 @@ constexpr const char* kResultFile = "./ClusterResult.xml";
 
 using kelvo_bench::LexiconDir;
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using kelvo_test::ReadFile;
 
 // Documents with their signatures, in the order they are added.
 struct Corpus {
@@ -70,7 +65,7 @@ Corpus FolderCorpus(const std::string& name) {
   }
   std::sort(files.begin(), files.end());
   for (const std::string& file : files) {
-    std::string text = ReadWhole(dir + "/" + file);
+    std::string text = ReadFile(dir + "/" + file);
     text.resize(std::strlen(text.c_str()));  // the library reads a file up to its first NUL
     c.bytes += text.size();
     c.documents.emplace_back(file, std::move(text));
@@ -100,13 +95,7 @@ const Corpus& CorpusNumber(int64_t k) {
   return corpora[std::min<int64_t>(std::max<int64_t>(k, 0), 2)];
 }
 
-using kelvo_bench::QuietStdout;
-
-double PeakResidentMegabytes() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
-}
+using kelvo_bench::PeakResidentMegabytes;
 
 // Adds every document; false at the first refusal.
 bool AddCorpus(const Corpus& corpus) {
@@ -129,7 +118,7 @@ int CountClusters(const std::string& xml) {
 // working directory over corpus state.range(0), or skips with the reason.
 template <typename Body>
 void WithLibrary(benchmark::State& state, Body body) {
-  if (::access((LexiconDir() + "/Dict.pdat").c_str(), R_OK) != 0) {
+  if (!kelvo_test::LexiconPresent(LexiconDir())) {
     state.SkipWithError(("no lexicon in " + LexiconDir()).c_str());
     return;
   }
@@ -145,7 +134,7 @@ void WithLibrary(benchmark::State& state, Body body) {
   }
   bool failed = false;
   {
-    QuietStdout quiet;
+    const kelvo::SilencedLibraryOutput quiet;
     if (!CLUS_Init()) {
       state.SkipWithError("CLUS_Init failed (see KelvoCluster.log)");
       failed = true;
@@ -164,7 +153,7 @@ void WithLibrary(benchmark::State& state, Body body) {
     CLUS_Exit();
     return;
   }
-  const std::string xml = ReadWhole(kResultFile);
+  const std::string xml = ReadFile(kResultFile);
   CLUS_Exit();
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(corpus.documents.size()));
   state.counters["docs"] = static_cast<double>(corpus.documents.size());

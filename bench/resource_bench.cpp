@@ -26,10 +26,12 @@
 #include <vector>
 
 #include "../tests/fuzz/ResultFileCheck.h"
+#include "BenchWorkdir.h"
 #include "KelvoCluster.h"
 #include "interface/GlobalState.h"
 #include "lexicon/CUnigram.h"
 #include "lexicon/CWordList.h"
+#include "lexicon/LexiconFiles.h"
 #include "lexicon/SegmentText.h"
 
 namespace fs = std::filesystem;
@@ -69,14 +71,14 @@ std::vector<std::string> OrdinaryWords(size_t wanted) {
   std::vector<std::string> words;
   kelvo::CWordList list;
   kelvo::CUnigram classes;
-  std::FILE* file = std::fopen("Dict.wordlist", "rb");
+  std::FILE* file = std::fopen(kelvo::kWordListFileName, "rb");
   if (file == nullptr || !list.Load(file)) return words;
-  file = std::fopen("stop.ung", "rb");
+  file = std::fopen(kelvo::kClassFileName, "rb");
   if (file == nullptr || !classes.Load(file)) return words;
   for (int32_t id = 0; id < list.wordCount() && words.size() < wanted; ++id) {
     const std::string w = list.GetWord(id);
     if (w.size() == 4 && static_cast<unsigned char>(w[0]) >= 0xB0 &&
-        static_cast<unsigned char>(w[2]) >= 0xB0 && classes.GetClass(id) == 0)
+        static_cast<unsigned char>(w[2]) >= 0xB0 && classes.GetClass(id) == kelvo::kOrdinaryWord)
       words.push_back(w);
   }
   return words;
@@ -237,12 +239,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string which = argv[1];
-  std::string pattern = (fs::temp_directory_path() / "kelvo-resource-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return Fail("mkdtemp failed");
-  const fs::path previous = fs::current_path();
-  fs::current_path(pattern);
-  for (const char* name : {"Dict.pdat", "Dict.wordlist", "stop.ung"})
-    fs::create_symlink(fs::path(KELVO_LEXICON_DIR) / name, name);
+  const kelvo_bench::BenchWorkdir dir(kelvo_bench::LexiconDir());
+  if (!dir.ready()) return Fail("no working directory with the lexicon");
 
   const auto start = std::chrono::steady_clock::now();
   int status = 2;
@@ -265,8 +263,5 @@ int main(int argc, char** argv) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%s: %s in %.2f s\n", which.c_str(), status == 0 ? "ok" : "FAILED", seconds);
-  fs::current_path(previous);
-  std::error_code ec;
-  fs::remove_all(pattern, ec);
   return status;
 }

@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "BenchWorkdir.h"
 #include "lexicon/CPDAT.h"
 #include "lexicon/CWordList.h"
+#include "lexicon/LexiconFiles.h"
 #include "lexicon/SegmentText.h"
 
 namespace {
@@ -56,7 +58,7 @@ void ReadNews(Corpus& c) {
 // Documents of random dictionary words with punctuation and Latin runs.
 void Generate(Corpus& c) {
   kelvo::CWordList words;
-  const std::string path = std::string(KELVO_LEXICON_DIR) + "/Dict.wordlist";
+  const std::string path = kelvo_bench::LexiconDir() + "/" + kelvo::kWordListFileName;
   if (!words.Load(std::fopen(path.c_str(), "rb")) || words.wordCount() == 0) return;
   std::mt19937 random(42);
   while (c.bytes < kCorpusBytes) {
@@ -78,7 +80,7 @@ Corpus& TheCorpus() {
   static bool loaded = false;
   if (!loaded) {
     loaded = true;
-    const std::string pdat = std::string(KELVO_LEXICON_DIR) + "/Dict.pdat";
+    const std::string pdat = kelvo_bench::LexiconDir() + "/" + kelvo::kTrieFileName;
     if (!c.trie.Load(pdat.c_str())) return c;
     ReadNews(c);
     if (c.documents.empty()) Generate(c);

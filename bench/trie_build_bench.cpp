@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <string>
 
+#include "BenchWorkdir.h"
 #include "lexicon/CPDAT.h"
 #include "lexicon/CWordList.h"
+#include "lexicon/LexiconFiles.h"
 
 namespace {
 
@@ -17,7 +19,7 @@ namespace {
 // returns its path, or "" when the lexicon is missing.
 std::string WriteSample(int64_t step) {
   kelvo::CWordList words;
-  const std::string path = std::string(KELVO_LEXICON_DIR) + "/Dict.wordlist";
+  const std::string path = kelvo_bench::LexiconDir() + "/" + kelvo::kWordListFileName;
   if (!words.Load(std::fopen(path.c_str(), "rb"))) return "";
   char name[] = "/tmp/kelvo-trie-bench-XXXXXX";
   const int fd = mkstemp(name);

@@ -62,7 +62,7 @@ bool IsValidGb2312(std::string_view bytes) {
   return true;
 }
 
-// Gb18030ToUtf8 is each system's own: posix/Gb18030ToUtf8.cpp, win32/Gb18030ToUtf8.cpp.
+// Gb18030ToUtf8 is each system's own: posix/CodePageConverter.cpp, win32/CodePageConverter.cpp.
 
 std::string SystemTextToUtf8(std::string_view text) {
   std::string out;

@@ -6,12 +6,11 @@
 
 # The operating-system services of the platform layer on Windows.
 target_sources(kelvo_demo_platform PRIVATE
+  "${CMAKE_CURRENT_LIST_DIR}/../platform/win32/CodePageConverter.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/../platform/win32/FileListing.cpp"
-  "${CMAKE_CURRENT_LIST_DIR}/../platform/win32/Gb18030ToUtf8.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/../platform/win32/OpenWebAddress.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/../platform/win32/ProgramFolder.cpp"
-  "${CMAKE_CURRENT_LIST_DIR}/../platform/win32/ThreadStart.cpp"
-  "${CMAKE_CURRENT_LIST_DIR}/../platform/win32/Utf8ToGb18030.cpp")
+  "${CMAKE_CURRENT_LIST_DIR}/../platform/win32/ThreadStart.cpp")
 target_link_libraries(kelvo_demo_platform PUBLIC shell32)
 
 # The backend: dialogs, message boxes, folder chooser, common controls.

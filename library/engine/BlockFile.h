@@ -1,4 +1,4 @@
-// Opening of index block files, the one platform-dependent part of the index.
+// Opening of index block files, on the system calls of base/PlatformFile.
 //
 // Block files have fixed names in the working directory, so a name may
 // already be taken by something planted there. Both functions open only a

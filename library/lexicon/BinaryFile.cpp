@@ -1,17 +1,10 @@
 #include "lexicon/BinaryFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string>
 
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "base/PlatformFile.h"
 
 namespace kelvo {
 
@@ -24,51 +17,21 @@ std::FILE* Refuse(Status* status, const std::string& reason) {
 
 }  // namespace
 
-#if defined(_WIN32)
-
 std::FILE* OpenRegularFile(const char* path, int64_t* size, Status* status) {
-  // Windows has no FIFO in the file system; a device name (CON, NUL) opens
-  // as a character device and is refused by its type.
-  const int fd = ::_open(path, _O_RDONLY | _O_BINARY);
+  // The open never waits on a pipe; a device name (CON, NUL on Windows)
+  // opens as a character device and is refused by its type.
+  const int fd = OpenForReading(path);
   if (fd < 0) return Refuse(status, std::string("cannot open: ") + std::strerror(errno));
-  struct _stat64 info;
-  if (::_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
-    ::_close(fd);
+  int64_t bytes = 0;
+  if (!IsRegularFile(fd, &bytes)) {
+    CloseDescriptor(fd);
     return Refuse(status, "not a regular file");
   }
-  std::FILE* file = ::_fdopen(fd, "rb");
-  if (file == nullptr) {
-    ::_close(fd);
-    return Refuse(status, "cannot open");
-  }
-  if (size != nullptr) *size = static_cast<int64_t>(info.st_size);
+  std::FILE* file = StreamOnDescriptor(fd, "rb");
+  if (file == nullptr) return Refuse(status, "cannot open");
+  if (size != nullptr) *size = bytes;
   return file;
 }
-
-#else
-
-std::FILE* OpenRegularFile(const char* path, int64_t* size, Status* status) {
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return Refuse(status, std::string("cannot open: ") + std::strerror(errno));
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return Refuse(status, "not a regular file");
-  }
-  // Reads of a regular file never wait anyway; blocking mode is restored
-  // so that stdio sees the file as any other.
-  const int flags = ::fcntl(fd, F_GETFL);
-  std::FILE* file = nullptr;
-  if (flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) file = ::fdopen(fd, "rb");
-  if (file == nullptr) {
-    ::close(fd);
-    return Refuse(status, "cannot open");
-  }
-  if (size != nullptr) *size = static_cast<int64_t>(info.st_size);
-  return file;
-}
-
-#endif
 
 int64_t RemainingBytes(std::FILE* file) {
   const long here = std::ftell(file);

@@ -30,23 +30,29 @@ void CPDAT::IndexRoot() {
   }
 }
 
-int32_t CPDAT::Lookup(const char* text, int32_t length) const {
-  if (text == nullptr || length <= 0) return -1;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  const size_t n = static_cast<size_t>(length);
+template <typename Visit>
+int32_t CPDAT::Follow(const unsigned char* text, size_t length, Visit visit) const {
   uint32_t offset = 0;
   int32_t expected = kRootCheck;
   size_t pos = 0;
-  while (pos < n) {
+  while (pos < length) {
     size_t size;
-    const uint32_t code = ReadCharacter(bytes, pos, n, &size);
+    const uint32_t code = ReadCharacter(text, pos, length, &size);
     const int32_t t = WalkStep(cells_.data(), maxIndex_, charMap_[code], offset, expected);
     if (t < 0) return -1;
+    pos += size;
+    if (!visit(t, pos)) return t;
     expected = t;
     offset = ChildOffset(cells_[t].base);
-    pos += size;
   }
-  return cells_[expected].base < 0 ? cells_[expected].value : -1;
+  return expected;
+}
+
+int32_t CPDAT::Lookup(const char* text, int32_t length) const {
+  if (text == nullptr || length <= 0) return -1;
+  const int32_t t = Follow(reinterpret_cast<const unsigned char*>(text),
+                           static_cast<size_t>(length), [](int32_t, size_t) { return true; });
+  return t >= 0 && cells_[t].base < 0 ? cells_[t].value : -1;
 }
 
 int32_t CPDAT::Lookup(const char* text) const {
@@ -60,27 +66,15 @@ int32_t CPDAT::LongestPrefix(const char* text, int32_t* wordId) const {
   int32_t bestLength = 0;
   int32_t bestId = -1;
   if (text != nullptr) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    const size_t n = std::strlen(text);
-    uint32_t offset = 0;
-    int32_t expected = kRootCheck;
-    size_t pos = 0;
-    while (pos < n) {
-      size_t size;
-      const uint32_t code = ReadCharacter(bytes, pos, n, &size);
-      const int32_t t = WalkStep(cells_.data(), maxIndex_, charMap_[code], offset, expected);
-      if (t < 0) break;
-      pos += size;
-      const int32_t base = cells_[t].base;
-      if (base < 0) {
-        if (pos > 0x7FFFFFFF) break;  // the length must fit the int32 result
-        bestLength = static_cast<int32_t>(pos);
-        bestId = cells_[t].value;
-        if (IsLeaf(base, t)) break;
-      }
-      expected = t;
-      offset = ChildOffset(base);
-    }
+    Follow(reinterpret_cast<const unsigned char*>(text), std::strlen(text),
+           [&](int32_t t, size_t end) {
+             const int32_t base = cells_[t].base;
+             if (base >= 0) return true;
+             if (end > 0x7FFFFFFF) return false;  // the length must fit the int32 result
+             bestLength = static_cast<int32_t>(end);
+             bestId = cells_[t].value;
+             return !IsLeaf(base, t);
+           });
   }
   if (wordId != nullptr) *wordId = bestId;
   return bestLength;

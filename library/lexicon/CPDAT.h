@@ -11,6 +11,7 @@
 #ifndef KELVO_LEXICON_CPDAT_H_
 #define KELVO_LEXICON_CPDAT_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -104,6 +105,12 @@ class CPDAT {
              int32_t wordCount);
   // Recomputes rootSteps_ from charMap_ and the cells.
   void IndexRoot();
+  // The walk of both lookups: follows the trie from the root along the
+  // characters of text[0..length), calling visit(cell, end) with each cell
+  // reached and the byte offset just past its character, until visit returns
+  // false. Gives the last cell reached, or -1 when a character has no cell.
+  template <typename Visit>
+  int32_t Follow(const unsigned char* text, size_t length, Visit visit) const;
 
   std::vector<Cell> cells_;  // the double array; its size is the capacity
   int32_t maxIndex_ = 0;     // largest cell index in use; lookups read no cell above it

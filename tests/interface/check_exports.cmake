@@ -1,4 +1,6 @@
 # Fails unless `nm -D --defined-only LIBRARY` lists exactly the ten exports.
+include("${CMAKE_CURRENT_LIST_DIR}/../support/ExportedNames.cmake")
+
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
   OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -14,9 +16,4 @@ foreach(e ${entries})
     list(APPEND names ${name})
   endif()
 endforeach()
-list(SORT names)
-set(expected CLUS_AddContent CLUS_AddFile CLUS_CleanData CLUS_Exit CLUS_GetLastErrMsg
-  CLUS_GetLatestResult CLUS_Init CLUS_SetParameter strlwr strupr)
-if(NOT names STREQUAL expected)
-  message(FATAL_ERROR "exported: ${names}\nexpected: ${expected}")
-endif()
+kelvo_expect_exported_names("${names}")

@@ -11,14 +11,8 @@
 #include "LexiconTestText.h"
 #include "support/TempWorkdir.h"
 
+namespace lexicon_test {
 namespace {
-
-using lexicon_test::BuildTrie;
-using lexicon_test::kA;
-using lexicon_test::kB;
-using lexicon_test::kC;
-using lexicon_test::kD;
-using lexicon_test::kE;
 
 class TrieTest : public ::testing::Test {
  protected:
@@ -220,3 +214,4 @@ TEST_F(DamagedTrieTest, HostileButWellFormedCellsAreWalkedSafely) {
 }
 
 }  // namespace
+}  // namespace lexicon_test

@@ -90,15 +90,15 @@ TEST_F(KelvoLexiconToolTest, BuildsConsistentTripleWithClasses) {
     EXPECT_EQ(words_.GetWord(static_cast<int32_t>(i)), expected[i]) << i;
     EXPECT_EQ(trie_.Lookup(expected[i].c_str()), static_cast<int32_t>(i)) << i;
   }
-  EXPECT_EQ(ClassOf(kJingji), 4);   // boost list over the noun tag
-  EXPECT_EQ(ClassOf(kDe), 1);       // stop list (and particle tag)
-  EXPECT_EQ(ClassOf(kZhijian), 3);  // localizer tag
-  EXPECT_EQ(ClassOf(kGongjin), 1);  // stop list over boost list and measure tag
-  EXPECT_EQ(ClassOf(kWomen), 1);    // pronoun tag
-  EXPECT_EQ(ClassOf(kMarx), 0);     // middle dot kept as the GB2312 one
-  EXPECT_EQ(ClassOf(kDashes), 1);   // punctuation only
-  EXPECT_EQ(ClassOf("#"), 1);       // "#" alone is a word of the list
-  EXPECT_EQ(ClassOf(kComma), 1);
+  EXPECT_EQ(ClassOf(kJingji), kelvo::kHeavyWord);       // boost list over the noun tag
+  EXPECT_EQ(ClassOf(kDe), kelvo::kStopWord);            // stop list (and particle tag)
+  EXPECT_EQ(ClassOf(kZhijian), kelvo::kWeightlessEnd);  // localizer tag
+  EXPECT_EQ(ClassOf(kGongjin), kelvo::kStopWord);       // stop list over boost list and measure tag
+  EXPECT_EQ(ClassOf(kWomen), kelvo::kStopWord);         // pronoun tag
+  EXPECT_EQ(ClassOf(kMarx), kelvo::kOrdinaryWord);      // middle dot kept as the GB2312 one
+  EXPECT_EQ(ClassOf(kDashes), kelvo::kStopWord);        // punctuation only
+  EXPECT_EQ(ClassOf("#"), kelvo::kStopWord);            // "#" alone is a word of the list
+  EXPECT_EQ(ClassOf(kComma), kelvo::kStopWord);
 
   EXPECT_NE(run.output.find("dropped, not GB2312:     1\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("dropped, not one token:  1\n"), std::string::npos) << run.output;
@@ -110,10 +110,10 @@ TEST_F(KelvoLexiconToolTest, PartOfSpeechTableCanBeSwitchedOff) {
   const ToolRun run = RunTool("-w dict.txt --no-part-of-speech --weak-end boost.txt --verbose");
   ASSERT_EQ(run.status, 0) << run.output;
   Load();
-  EXPECT_EQ(ClassOf(kZhijian), 0);
-  EXPECT_EQ(ClassOf(kWomen), 0);
-  EXPECT_EQ(ClassOf(kDashes), 1);  // punctuation does not depend on tags
-  EXPECT_EQ(ClassOf(kJingji), 3);
+  EXPECT_EQ(ClassOf(kZhijian), kelvo::kOrdinaryWord);
+  EXPECT_EQ(ClassOf(kWomen), kelvo::kOrdinaryWord);
+  EXPECT_EQ(ClassOf(kDashes), kelvo::kStopWord);  // punctuation does not depend on tags
+  EXPECT_EQ(ClassOf(kJingji), kelvo::kWeightlessEnd);
   EXPECT_NE(run.output.find("1\t" + kJingji + " Completed!\n"), std::string::npos);
 }
 
@@ -144,16 +144,16 @@ TEST_F(KelvoLexiconToolTest, IdfTableLeavesOutRareWordsAndStopsGeneralOnes) {
   ASSERT_EQ(run.status, 0) << run.output;
   Load();
   EXPECT_EQ(words_.wordCount(), 8);
-  EXPECT_EQ(ClassOf(kJingji), 1);   // idf below 5
-  EXPECT_EQ(ClassOf(kWomen), 1);    // pronoun tag
-  EXPECT_EQ(ClassOf(kGongjin), 2);  // measure word
-  EXPECT_EQ(ClassOf(zuqiu), 0);
-  EXPECT_EQ(ClassOf(tushuguan), 3);                  // three characters, idf below 10
-  EXPECT_EQ(ClassOf("AT&T"), 0);                     // not in the table (median 11), Latin: kept
-  EXPECT_EQ(ClassOf(baifen), 2);                     // rare, but a numeral is kept whole
-  EXPECT_EQ(ClassOf(kDashes), 1);                    // punctuation is kept
-  EXPECT_LT(trie_.Lookup(tushuguanxue.c_str()), 0);  // idf 10.1: left out
-  EXPECT_LT(trie_.Lookup(beijingDaxue.c_str()), 0);  // the median: left out
+  EXPECT_EQ(ClassOf(kJingji), kelvo::kStopWord);             // idf below 5
+  EXPECT_EQ(ClassOf(kWomen), kelvo::kStopWord);              // pronoun tag
+  EXPECT_EQ(ClassOf(kGongjin), kelvo::kNeverStartsFeature);  // measure word
+  EXPECT_EQ(ClassOf(zuqiu), kelvo::kOrdinaryWord);
+  EXPECT_EQ(ClassOf(tushuguan), kelvo::kWeightlessEnd);  // three characters, idf below 10
+  EXPECT_EQ(ClassOf("AT&T"), kelvo::kOrdinaryWord);  // not in the table (median 11), Latin: kept
+  EXPECT_EQ(ClassOf(baifen), kelvo::kNeverStartsFeature);  // rare, but a numeral is kept whole
+  EXPECT_EQ(ClassOf(kDashes), kelvo::kStopWord);           // punctuation is kept
+  EXPECT_LT(trie_.Lookup(tushuguanxue.c_str()), 0);        // idf 10.1: left out
+  EXPECT_LT(trie_.Lookup(beijingDaxue.c_str()), 0);        // the median: left out
   EXPECT_NE(run.output.find("idf entries read:        12 (median 11.00, 1 lines skipped)\n"),
             std::string::npos)
       << run.output;
@@ -163,7 +163,7 @@ TEST_F(KelvoLexiconToolTest, IdfTableLeavesOutRareWordsAndStopsGeneralOnes) {
   kelvo_test::WriteFile("keep.txt", tushuguanxueUtf8 + "\n");
   ASSERT_EQ(RunTool("-w idf-dict.txt --idf idf.txt --not-alone keep.txt").status, 0);
   Load();
-  EXPECT_EQ(ClassOf(tushuguanxue), 2);
+  EXPECT_EQ(ClassOf(tushuguanxue), kelvo::kNeverStartsFeature);
 
   // The user's own word source (every --words after the first) is kept
   // whole, rare or unknown to the table, and no idf rule sets its class;
@@ -176,11 +176,11 @@ TEST_F(KelvoLexiconToolTest, IdfTableLeavesOutRareWordsAndStopsGeneralOnes) {
   const ToolRun own = RunTool("-w idf-dict.txt -w own.txt --idf idf.txt");
   ASSERT_EQ(own.status, 0) << own.output;
   Load();
-  EXPECT_EQ(ClassOf(tushuguanxue), 0);  // idf 10.1, three characters
-  EXPECT_EQ(ClassOf(beijingDaxue), 0);  // not in the table
-  EXPECT_EQ(ClassOf(zhedieping), 0);    // a new word
-  EXPECT_EQ(ClassOf(kJingji), 0);       // idf 3 would make it a stop word
-  EXPECT_EQ(ClassOf(kWomen), 1);        // the base dictionary's pronoun tag
+  EXPECT_EQ(ClassOf(tushuguanxue), kelvo::kOrdinaryWord);  // idf 10.1, three characters
+  EXPECT_EQ(ClassOf(beijingDaxue), kelvo::kOrdinaryWord);  // not in the table
+  EXPECT_EQ(ClassOf(zhedieping), kelvo::kOrdinaryWord);    // a new word
+  EXPECT_EQ(ClassOf(kJingji), kelvo::kOrdinaryWord);       // idf 3 would make it a stop word
+  EXPECT_EQ(ClassOf(kWomen), kelvo::kStopWord);            // the base dictionary's pronoun tag
   EXPECT_LT(trie_.Lookup("#"), 0);
   EXPECT_NE(own.output.find("left out, rare by idf:   0\n"), std::string::npos) << own.output;
 }
@@ -192,7 +192,7 @@ TEST_F(KelvoLexiconToolTest, ReadsGb2312Sources) {
   ASSERT_EQ(run.status, 0) << run.output;
   Load();
   EXPECT_EQ(words_.wordCount(), 2);
-  EXPECT_EQ(ClassOf(kJingji), 2);
+  EXPECT_EQ(ClassOf(kJingji), kelvo::kNeverStartsFeature);
   EXPECT_NE(run.output.find("dropped, not GB2312:     2\n"), std::string::npos) << run.output;
 }
 

@@ -9,16 +9,9 @@
 #include "LexiconTestText.h"
 #include "support/TempWorkdir.h"
 
+namespace lexicon_test {
 namespace {
 
-using lexicon_test::BuildTrie;
-using lexicon_test::kA;
-using lexicon_test::kB;
-using lexicon_test::kC;
-using lexicon_test::kD;
-using lexicon_test::kE;
-using lexicon_test::Segment;
-using lexicon_test::Token;
 using Tokens = std::vector<Token>;
 
 class SegmentTest : public ::testing::Test {
@@ -149,3 +142,4 @@ TEST_F(SegmentTest, EmptyTrieMakesEveryTokenUnknown) {
 }
 
 }  // namespace
+}  // namespace lexicon_test

@@ -5,6 +5,10 @@
 // accept, and segmentation against its reference.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ostream>
+#include <string>
+
 // The harnesses read inputs through fmemopen and open_memstream and make
 // scratch folders with mkdtemp: POSIX only.
 #if !defined(_WIN32)
@@ -19,29 +23,31 @@
 
 namespace {
 
-TEST(LexiconHostileInputs, SegmentTextSavedInputs) {
-  EXPECT_GT(kelvo_fuzz::ReplaySavedInputs("segment_text", kelvo_fuzz::FuzzSegmentText), 0u);
+// One fuzz target of the lexicon: its name and its harness.
+struct LexiconTarget {
+  const char* name;
+  void (*harness)(const uint8_t* data, size_t size);
+};
+
+void PrintTo(const LexiconTarget& target, std::ostream* os) { *os << target.name; }
+
+class LexiconSavedInputs : public ::testing::TestWithParam<LexiconTarget> {};
+
+TEST_P(LexiconSavedInputs, PassTheHarness) {
+  EXPECT_GT(kelvo_fuzz::ReplaySavedInputs(GetParam().name, GetParam().harness), 0u);
 }
 
-TEST(LexiconHostileInputs, IsNumberStringSavedInputs) {
-  EXPECT_GT(kelvo_fuzz::ReplaySavedInputs("is_number_string", kelvo_fuzz::FuzzIsNumberString), 0u);
-}
-
-TEST(LexiconHostileInputs, PdatLoadSavedInputs) {
-  EXPECT_GT(kelvo_fuzz::ReplaySavedInputs("pdat_load", kelvo_fuzz::FuzzPdatLoad), 0u);
-}
-
-TEST(LexiconHostileInputs, PdatBuildSavedInputs) {
-  EXPECT_GT(kelvo_fuzz::ReplaySavedInputs("pdat_build", kelvo_fuzz::FuzzPdatBuild), 0u);
-}
-
-TEST(LexiconHostileInputs, WordListLoadSavedInputs) {
-  EXPECT_GT(kelvo_fuzz::ReplaySavedInputs("wordlist_load", kelvo_fuzz::FuzzWordListLoad), 0u);
-}
-
-TEST(LexiconHostileInputs, UnigramLoadSavedInputs) {
-  EXPECT_GT(kelvo_fuzz::ReplaySavedInputs("unigram_load", kelvo_fuzz::FuzzUnigramLoad), 0u);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Targets, LexiconSavedInputs,
+    ::testing::Values(LexiconTarget{"segment_text", kelvo_fuzz::FuzzSegmentText},
+                      LexiconTarget{"is_number_string", kelvo_fuzz::FuzzIsNumberString},
+                      LexiconTarget{"pdat_load", kelvo_fuzz::FuzzPdatLoad},
+                      LexiconTarget{"pdat_build", kelvo_fuzz::FuzzPdatBuild},
+                      LexiconTarget{"wordlist_load", kelvo_fuzz::FuzzWordListLoad},
+                      LexiconTarget{"unigram_load", kelvo_fuzz::FuzzUnigramLoad}),
+    [](const ::testing::TestParamInfo<LexiconTarget>& info) {
+      return std::string(info.param.name);
+    });
 
 // The compact seed of the pdat_load target is a real trie: the harness's
 // deep checks (save round trip, probes, segmentation) run on it.

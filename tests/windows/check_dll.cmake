@@ -2,6 +2,8 @@
 # exactly the ten exports, undecorated, and the DLL needs no DLL but the
 # system's own (the compiler's run times are linked in).
 #   cmake -DOBJDUMP=... -DLIBRARY=KelvoCluster.dll -P check_dll.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/../support/ExportedNames.cmake")
+
 execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "objdump failed on ${LIBRARY}")
@@ -20,12 +22,7 @@ foreach(e ${entries})
   string(REGEX REPLACE "^\\[ *[0-9]+\\] " "" name "${e}")
   list(APPEND names "${name}")
 endforeach()
-list(SORT names)
-set(expected CLUS_AddContent CLUS_AddFile CLUS_CleanData CLUS_Exit CLUS_GetLastErrMsg
-  CLUS_GetLatestResult CLUS_Init CLUS_SetParameter strlwr strupr)
-if(NOT names STREQUAL expected)
-  message(FATAL_ERROR "exported: ${names}\nexpected: ${expected}")
-endif()
+kelvo_expect_exported_names("${names}")
 
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${out}")
 foreach(i ${imports})

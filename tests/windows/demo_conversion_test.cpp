@@ -1,5 +1,5 @@
 // The Windows conversion of UTF-8 corpus files (demo/platform/win32/
-// Utf8ToGb18030.cpp) gives the GB bytes that the Linux one gives, for the
+// CodePageConverter.cpp) gives the GB bytes that the Linux one gives, for the
 // characters of GB2312 and GBK (Wine lacks code page 54936 and falls back
 // to GBK, so characters beyond GBK are left out here).
 #include <gtest/gtest.h>

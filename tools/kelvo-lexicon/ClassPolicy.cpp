@@ -4,15 +4,24 @@ namespace kelvo_lexicon {
 
 namespace {
 
+using kelvo::kHeavyWord;
+using kelvo::kNeverStartsFeature;
+using kelvo::kOrdinaryWord;
+using kelvo::kStopWord;
+using kelvo::kWeightlessEnd;
+using kelvo::WordClass;
+
 struct TagClass {
   const char* tag;
-  int32_t wordClass;
+  WordClass wordClass;
 };
 
 // The tags of rules 3 and 4 (tags of the jieba dictionary).
 constexpr TagClass kGrammaticalTags[] = {
-    {"d", 1},  {"r", 1},  {"p", 1},  {"c", 1}, {"u", 1}, {"uj", 1}, {"ul", 1}, {"uv", 1},
-    {"uz", 1}, {"ud", 1}, {"ug", 1}, {"y", 1}, {"e", 1}, {"o", 1},  {"f", 3},
+    {"d", kStopWord},  {"r", kStopWord},  {"p", kStopWord},      {"c", kStopWord},
+    {"u", kStopWord},  {"uj", kStopWord}, {"ul", kStopWord},     {"uv", kStopWord},
+    {"uz", kStopWord}, {"ud", kStopWord}, {"ug", kStopWord},     {"y", kStopWord},
+    {"e", kStopWord},  {"o", kStopWord},  {"f", kWeightlessEnd},
 };
 
 // The tags of rule 7.
@@ -21,9 +30,11 @@ constexpr const char* kCountTags[] = {"m", "q", "t"};
 // The list classes in order of precedence.
 constexpr struct {
   ListKind kind;
-  int32_t wordClass;
-} kListClasses[] = {
-    {ListKind::kStop, 1}, {ListKind::kBoost, 4}, {ListKind::kWeakEnd, 3}, {ListKind::kNotAlone, 2}};
+  WordClass wordClass;
+} kListClasses[] = {{ListKind::kStop, kStopWord},
+                    {ListKind::kBoost, kHeavyWord},
+                    {ListKind::kWeakEnd, kWeightlessEnd},
+                    {ListKind::kNotAlone, kNeverStartsFeature}};
 
 bool InAnyList(const WordEntry& word) {
   for (bool in : word.inList) {
@@ -34,11 +45,11 @@ bool InAnyList(const WordEntry& word) {
 
 }  // namespace
 
-int32_t ClassPolicy::ClassOfGrammaticalTag(const std::string& tag) {
+WordClass ClassPolicy::ClassOfGrammaticalTag(const std::string& tag) {
   for (const TagClass& t : kGrammaticalTags) {
     if (tag == t.tag) return t.wordClass;
   }
-  return 0;
+  return kOrdinaryWord;
 }
 
 bool ClassPolicy::IsCountTag(const std::string& tag) {
@@ -91,29 +102,29 @@ bool ClassPolicy::Keeps(const WordEntry& word) const {
       IsPunctuation(word.text)) {
     return true;
   }
-  if (usePartOfSpeech_ &&
-      (ClassOfGrammaticalTag(word.partOfSpeech) != 0 || IsCountTag(word.partOfSpeech))) {
+  if (usePartOfSpeech_ && (ClassOfGrammaticalTag(word.partOfSpeech) != kOrdinaryWord ||
+                           IsCountTag(word.partOfSpeech))) {
     return true;
   }
   return CharacterCount(word.text) < 2 || idf_->Of(word.text) < kRareIdf;
 }
 
-int32_t ClassPolicy::ClassOf(const WordEntry& word) const {
+WordClass ClassPolicy::ClassOf(const WordEntry& word) const {
   for (const auto& l : kListClasses) {
     if (word.inList[static_cast<int>(l.kind)]) return l.wordClass;
   }
-  if (IsPunctuation(word.text)) return 1;
+  if (IsPunctuation(word.text)) return kStopWord;
   if (usePartOfSpeech_) {
-    const int32_t tagClass = ClassOfGrammaticalTag(word.partOfSpeech);
-    if (tagClass != 0) return tagClass;
+    const WordClass tagClass = ClassOfGrammaticalTag(word.partOfSpeech);
+    if (tagClass != kOrdinaryWord) return tagClass;
   }
   if (idf_ != nullptr && !word.ownWord) {
     const double idf = idf_->Of(word.text);
-    if (idf < kGeneralIdf) return 1;
-    if (IsAllTwoByte(word.text) && CharacterCount(word.text) >= kLongWord) return 3;
+    if (idf < kGeneralIdf) return kStopWord;
+    if (IsAllTwoByte(word.text) && CharacterCount(word.text) >= kLongWord) return kWeightlessEnd;
   }
-  if (usePartOfSpeech_ && IsCountTag(word.partOfSpeech)) return 2;
-  return 0;
+  if (usePartOfSpeech_ && IsCountTag(word.partOfSpeech)) return kNeverStartsFeature;
+  return kOrdinaryWord;
 }
 
 }  // namespace kelvo_lexicon

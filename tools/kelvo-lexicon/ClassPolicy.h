@@ -16,7 +16,8 @@
 // user's word is a decision, not a frequency, so the idf rules 5 and 6 do
 // not apply to it either.
 //
-// Classes, first matching rule wins:
+// Classes (kelvo::WordClass, numbered as in the class file), first matching
+// rule wins:
 //   1. the user lists: --stop (1), --boost (4), --weak-end (3), --not-alone (2);
 //   2. a word made only of punctuation and symbol characters: 1;
 //   3. tags (when enabled) d adverb, r pronoun, p preposition, c conjunction,
@@ -36,6 +37,7 @@
 
 #include "IdfTable.h"
 #include "WordCollection.h"
+#include "lexicon/CUnigram.h"
 
 namespace kelvo_lexicon {
 
@@ -56,11 +58,11 @@ class ClassPolicy {
 
   // Whether the dictionary keeps the word.
   bool Keeps(const WordEntry& word) const;
-  // The class of one kept word (0 to 4).
-  int32_t ClassOf(const WordEntry& word) const;
+  // The class of one kept word.
+  kelvo::WordClass ClassOf(const WordEntry& word) const;
 
-  // The class that the tag rules 3 and 4 give a tag, 0 when none.
-  static int32_t ClassOfGrammaticalTag(const std::string& tag);
+  // The class that the tag rules 3 and 4 give a tag, kOrdinaryWord when none.
+  static kelvo::WordClass ClassOfGrammaticalTag(const std::string& tag);
   // Whether the tag is one of rule 7 (m, q, t).
   static bool IsCountTag(const std::string& tag);
   // Whether every character of the GB2312 text is punctuation or a symbol:

@@ -43,11 +43,10 @@ bool ParseNumber(const std::string& text, double* number) {
 
 }  // namespace
 
-bool IdfTable::Read(const std::string& path, GbConverter& converter, std::string* error) {
+kelvo::Status IdfTable::Read(const std::string& path, GbConverter& converter) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    *error = "cannot read " + path + ": " + std::strerror(errno);
-    return false;
+    return kelvo::Status::Error("cannot read " + path + ": " + std::strerror(errno));
   }
   std::vector<double> all;
   std::string line, word, value, gb;
@@ -63,16 +62,14 @@ bool IdfTable::Read(const std::string& path, GbConverter& converter, std::string
     values_.emplace(gb, number);
   }
   if (in.bad()) {
-    *error = "error reading " + path;
-    return false;
+    return kelvo::Status::Error("error reading " + path);
   }
   if (all.empty()) {
-    *error = path + " holds no \"word value\" entry";
-    return false;
+    return kelvo::Status::Error(path + " holds no \"word value\" entry");
   }
   std::nth_element(all.begin(), all.begin() + all.size() / 2, all.end());
   median_ = all[all.size() / 2];
-  return true;
+  return kelvo::Status();
 }
 
 double IdfTable::Of(const std::string& word) const {

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "GbConverter.h"
+#include "base/Status.h"
 
 namespace kelvo_lexicon {
 
@@ -18,8 +19,8 @@ class IdfTable {
   // Reads the table at `path`, converting each word with `converter`.
   // Blank lines are skipped; a line without a word and a finite number, or
   // whose word has no GB2312 form, is counted in skipped() and left out.
-  // False (with *error set) when the file cannot be read or holds no entry.
-  bool Read(const std::string& path, GbConverter& converter, std::string* error);
+  // Not ok, with the reason, when the file cannot be read or holds no entry.
+  kelvo::Status Read(const std::string& path, GbConverter& converter);
 
   // The value of a GB2312 word, or median() when the table lacks it.
   double Of(const std::string& word) const;

@@ -43,13 +43,12 @@ class TemporaryFile {
 
 }  // namespace
 
-bool LexiconWriter::Write(const std::vector<std::string>& words,
-                          const std::vector<int32_t>& classes, WriteResult* result,
-                          std::string* error) const {
+kelvo::Status LexiconWriter::Write(const std::vector<std::string>& words,
+                                   const std::vector<int32_t>& classes, WriteResult* result) const {
   TemporaryFile list(directory_);
   if (!list.ok()) {
-    *error = "cannot create a temporary file in " + directory_ + ": " + std::strerror(errno);
-    return false;
+    return kelvo::Status::Error("cannot create a temporary file in " + directory_ + ": " +
+                                std::strerror(errno));
   }
   {
     std::FILE* out = fdopen(dup(list.fd()), "w");
@@ -59,8 +58,7 @@ bool LexiconWriter::Write(const std::vector<std::string>& words,
     }
     if (out != nullptr && std::fclose(out) != 0) ok = false;
     if (!ok) {
-      *error = "cannot write " + list.path();
-      return false;
+      return kelvo::Status::Error("cannot write " + list.path());
     }
   }
 
@@ -74,9 +72,8 @@ bool LexiconWriter::Write(const std::vector<std::string>& words,
     built = trie.BuildFromWordList(list.path().c_str());
   }
   if (built != static_cast<int32_t>(words.size())) {
-    *error = "the trie build read " + std::to_string(built) + " words of " +
-             std::to_string(words.size());
-    return false;
+    return kelvo::Status::Error("the trie build read " + std::to_string(built) + " words of " +
+                                std::to_string(words.size()));
   }
   result->maxIndex = trie.maxIndex();
   result->unreachable = 0;
@@ -88,18 +85,15 @@ bool LexiconWriter::Write(const std::vector<std::string>& words,
   const std::string wordlist = directory_ + "/" + kelvo::kWordListFileName;
   const std::string classFile = directory_ + "/" + kelvo::kClassFileName;
   if (!trie.Save(pdat.c_str())) {
-    *error = "cannot write " + pdat;
-    return false;
+    return kelvo::Status::Error("cannot write " + pdat);
   }
   if (!kelvo::WriteWordListFile(wordlist.c_str(), words)) {
-    *error = "cannot write " + wordlist;
-    return false;
+    return kelvo::Status::Error("cannot write " + wordlist);
   }
   if (!kelvo::WriteClassFile(classFile.c_str(), classes)) {
-    *error = "cannot write " + classFile;
-    return false;
+    return kelvo::Status::Error("cannot write " + classFile);
   }
-  return true;
+  return kelvo::Status();
 }
 
 }  // namespace kelvo_lexicon

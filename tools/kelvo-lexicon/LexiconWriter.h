@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Status.h"
+
 namespace kelvo_lexicon {
 
 struct WriteResult {
@@ -29,9 +31,9 @@ class LexiconWriter {
       : directory_(std::move(directory)), verbose_(verbose) {}
 
   // Writes the three files. words must be distinct, one-token GB2312 texts,
-  // classes[i] the class of words[i]. False with *error set on failure.
-  bool Write(const std::vector<std::string>& words, const std::vector<int32_t>& classes,
-             WriteResult* result, std::string* error) const;
+  // classes[i] the class of words[i]. Not ok, with the reason, on failure.
+  kelvo::Status Write(const std::vector<std::string>& words, const std::vector<int32_t>& classes,
+                      WriteResult* result) const;
 
  private:
   std::string directory_;

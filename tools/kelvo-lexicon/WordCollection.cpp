@@ -35,11 +35,10 @@ std::string Trim(const std::string& line) {
   return line.substr(b, e - b);
 }
 
-bool OpenOrExplain(std::ifstream& in, const std::string& path, std::string* error) {
+kelvo::Status OpenOrExplain(std::ifstream& in, const std::string& path) {
   in.open(path, std::ios::binary);
-  if (in) return true;
-  *error = "cannot read " + path + ": " + std::strerror(errno);
-  return false;
+  if (in) return kelvo::Status();
+  return kelvo::Status::Error("cannot read " + path + ": " + std::strerror(errno));
 }
 
 }  // namespace
@@ -67,9 +66,9 @@ int64_t WordCollection::Add(const std::string& entry) {
   return static_cast<int64_t>(words_.size() - 1);
 }
 
-bool WordCollection::ReadDictionary(const std::string& path, bool own, std::string* error) {
+kelvo::Status WordCollection::ReadDictionary(const std::string& path, bool own) {
   std::ifstream in;
-  if (!OpenOrExplain(in, path, error)) return false;
+  if (kelvo::Status opened = OpenOrExplain(in, path); !opened.ok()) return opened;
   std::string line;
   while (std::getline(in, line)) {
     const std::vector<std::string> fields = Fields(line);
@@ -80,15 +79,14 @@ bool WordCollection::ReadDictionary(const std::string& path, bool own, std::stri
     if (own) words_[at].ownWord = true;
   }
   if (in.bad()) {
-    *error = "error reading " + path;
-    return false;
+    return kelvo::Status::Error("error reading " + path);
   }
-  return true;
+  return kelvo::Status();
 }
 
-bool WordCollection::ReadList(const std::string& path, ListKind kind, std::string* error) {
+kelvo::Status WordCollection::ReadList(const std::string& path, ListKind kind) {
   std::ifstream in;
-  if (!OpenOrExplain(in, path, error)) return false;
+  if (kelvo::Status opened = OpenOrExplain(in, path); !opened.ok()) return opened;
   std::string line;
   while (std::getline(in, line)) {
     const std::string entry = Trim(line);
@@ -97,10 +95,9 @@ bool WordCollection::ReadList(const std::string& path, ListKind kind, std::strin
     if (at >= 0) words_[at].inList[static_cast<int>(kind)] = true;
   }
   if (in.bad()) {
-    *error = "error reading " + path;
-    return false;
+    return kelvo::Status::Error("error reading " + path);
   }
-  return true;
+  return kelvo::Status();
 }
 
 }  // namespace kelvo_lexicon

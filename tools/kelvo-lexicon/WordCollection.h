@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GbConverter.h"
+#include "base/Status.h"
 
 namespace kelvo_lexicon {
 
@@ -39,13 +40,14 @@ class WordCollection {
 
   // Reads a dictionary source: lines "word [frequency [part-of-speech]]";
   // blank lines and lines starting with '#' (comments) are skipped. With
-  // `own` the words are the user's own (see ClassPolicy). False (with
-  // *error set) when the file cannot be read.
-  bool ReadDictionary(const std::string& path, bool own, std::string* error);
+  // `own` the words are the user's own (see ClassPolicy). Not ok, with the
+  // reason, when the file cannot be read.
+  kelvo::Status ReadDictionary(const std::string& path, bool own);
   // Reads a word list of one kind: one entry per line, the whole line
   // without surrounding blanks; a line that starts with '#' and goes on is
-  // a comment ("#" alone is the word "#").
-  bool ReadList(const std::string& path, ListKind kind, std::string* error);
+  // a comment ("#" alone is the word "#"). Not ok, with the reason, when the
+  // file cannot be read.
+  kelvo::Status ReadList(const std::string& path, ListKind kind);
 
   const std::vector<WordEntry>& words() const { return words_; }
   const ReadCounts& counts() const { return counts_; }

@@ -115,9 +115,9 @@ int main(int argc, char** argv) {
   if (!converter.ok()) return Fail("cannot convert from encoding " + encoding + " to GB2312");
 
   kelvo_lexicon::WordCollection collection(converter);
-  std::string error;
   for (size_t i = 0; i < dictionaries.size(); ++i) {
-    if (!collection.ReadDictionary(dictionaries[i], i > 0, &error)) return Fail(error);
+    const kelvo::Status read = collection.ReadDictionary(dictionaries[i], i > 0);
+    if (!read.ok()) return Fail(read.error());
   }
   const struct {
     const std::vector<std::string>* paths;
@@ -128,11 +128,15 @@ int main(int argc, char** argv) {
                {&notAloneLists, ListKind::kNotAlone}};
   for (const auto& l : lists) {
     for (const std::string& path : *l.paths) {
-      if (!collection.ReadList(path, l.kind, &error)) return Fail(error);
+      const kelvo::Status read = collection.ReadList(path, l.kind);
+      if (!read.ok()) return Fail(read.error());
     }
   }
   kelvo_lexicon::IdfTable idf;
-  if (!idfPath.empty() && !idf.Read(idfPath, converter, &error)) return Fail(error);
+  if (!idfPath.empty()) {
+    const kelvo::Status read = idf.Read(idfPath, converter);
+    if (!read.ok()) return Fail(read.error());
+  }
   if (collection.words().empty()) return Fail("the sources hold no usable word");
   if (collection.words().size() > 0x7FFFFFF) return Fail("too many words");
 
@@ -157,9 +161,9 @@ int main(int argc, char** argv) {
   if (words.empty()) return Fail("the sources hold no usable word");
 
   kelvo_lexicon::WriteResult result;
-  if (!kelvo_lexicon::LexiconWriter(output, verbose).Write(words, classes, &result, &error)) {
-    return Fail(error);
-  }
+  const kelvo::Status written =
+      kelvo_lexicon::LexiconWriter(output, verbose).Write(words, classes, &result);
+  if (!written.ok()) return Fail(written.error());
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
