@@ -296,42 +296,55 @@ TEST_F(FaultsSurvived, MemoryRunningOutFailsTheCallAndTheLibraryGoesOn) {
 TEST_F(FaultsSurvived, KillDuringTheResultWriteLeavesThePreviousFile) {
   if (Documents().empty()) GTEST_SKIP() << "no default lexicon";
   workdir_->LinkDefaultLexicon();
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  std::fflush(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(ready[0]);
-    std::fclose(std::freopen("/dev/null", "w", stdout));
-    if (!CLUS_Init() || !ClusterAll(Documents(), "result.xml")) ::_exit(1);
-    fs::copy_file("result.xml", "previous.xml");
-    // More documents, so that the next result differs; then the write.
-    for (size_t d = 0; d < 500; ++d) {
-      CLUS_AddContent(Documents()[d].c_str(), ("more-" + std::to_string(d)).c_str());
+  // The kill must land while the result is being written; on a busy machine
+  // the write may end first, so the whole run is tried again (with one
+  // library thread the write lasts longest).
+  bool landed = false;
+  for (int attempt = 0; attempt < 5 && !landed; ++attempt) {
+    std::error_code removed;
+    fs::remove("result.xml", removed);
+    fs::remove("previous.xml", removed);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(ready[0]);
+      std::fclose(std::freopen("/dev/null", "w", stdout));
+      SetThreadCount("1");
+      if (!CLUS_Init() || !ClusterAll(Documents(), "result.xml")) ::_exit(1);
+      fs::copy_file("result.xml", "previous.xml");
+      // More documents, so that the next result differs; then the write.
+      for (size_t d = 0; d < 500; ++d) {
+        CLUS_AddContent(Documents()[d].c_str(), ("more-" + std::to_string(d)).c_str());
+      }
+      if (::write(ready[1], "x", 1) != 1) ::_exit(2);
+      CLUS_GetLatestResult("result.xml");
+      ::_exit(3);
     }
-    if (::write(ready[1], "x", 1) != 1) ::_exit(2);
-    CLUS_GetLatestResult("result.xml");
-    ::_exit(3);
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    const std::string temporary = "result.xml." + std::to_string(pid) + ".tmp";
+    const auto previousSize = fs::file_size("previous.xml");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::error_code error;
+    while (!fs::exists(temporary, error) && fs::file_size("result.xml", error) == previousSize &&
+           std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFSIGNALED(status)) continue;  // the write ended before the kill
+    landed = true;
+    const std::string previous = ReadFile("previous.xml");
+    ASSERT_FALSE(previous.empty());
+    EXPECT_EQ(ReadFile("result.xml"), previous);
+    fs::remove(temporary, removed);
   }
-  ::close(ready[1]);
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-  ::close(ready[0]);
-  const std::string temporary = "result.xml." + std::to_string(pid) + ".tmp";
-  const auto previousSize = fs::file_size("previous.xml");
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  std::error_code error;
-  while (!fs::exists(temporary, error) && fs::file_size("result.xml", error) == previousSize &&
-         std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
-  }
-  ::kill(pid, SIGKILL);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the write ended before the kill; status " << status;
-  const std::string previous = ReadFile("previous.xml");
-  ASSERT_FALSE(previous.empty());
-  EXPECT_EQ(ReadFile("result.xml"), previous);
+  EXPECT_TRUE(landed) << "every write ended before its kill";
 }
 
 }  // namespace
