@@ -100,11 +100,15 @@ TEST_F(ThreadedIntakeTest, SameSessionWithOneAndWithSeveralThreads) {
 // texts are condensed on its own thread, the result equals the parent's),
 // or ends that session at once and clusters afresh in a folder of its own.
 TEST_F(ThreadedIntakeTest, ForkedChildNeverWaitsForTheParentsWorkers) {
-#if defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "ThreadSanitizer does not start threads after a fork with threads running";
+  // The sanitizers' runtimes do not survive this: ThreadSanitizer refuses to
+  // start threads after such a fork, and this compiler's AddressSanitizer
+  // allocator takes no lock across a fork, so a child forked while a worker
+  // allocates may wait on a lock nobody holds any more.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a sanitizer runtime does not survive a fork with threads running";
 #elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-  GTEST_SKIP() << "ThreadSanitizer does not start threads after a fork with threads running";
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+  GTEST_SKIP() << "a sanitizer runtime does not survive a fork with threads running";
 #endif
 #endif
   auto addSome = [] {
