@@ -216,16 +216,19 @@ def test_one_worker_serves_request_after_request_from_a_clean_state():
         assert s.worker_pids() == [pid]
 
 
-def raw_post(s, pieces, length, pause=0.0):
+def raw_post(s, pieces, length, pause=0.0, between=None):
     """Sends POST /v1/cluster over a plain socket: the headers with
     Content-Length `length`, then each piece of bytes after `pause`
-    seconds; closes after the last piece. Returns the answer's bytes."""
+    seconds (and after calling `between`, from the second piece on); closes
+    after the last piece. Returns the answer's bytes."""
     host, port = s.url.split("//")[1].split(":")
     with socket.create_connection((host, int(port)), timeout=60) as conn:
         conn.sendall(b"POST /v1/cluster HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
                      b"Content-Type: application/json\r\nContent-Length: %d\r\n\r\n" % length)
-        for piece in pieces:
+        for i, piece in enumerate(pieces):
             time.sleep(pause)
+            if i > 0 and between:
+                between()
             conn.sendall(piece)
         if sum(len(p) for p in pieces) < length:
             conn.shutdown(socket.SHUT_WR)
@@ -240,7 +243,8 @@ def raw_post(s, pieces, length, pause=0.0):
 def test_body_handed_on_while_it_arrives():
     """A body that comes in pieces is clustered as one sent at once; one
     that stops short of its length is a 400, and the worker that read its
-    start serves the next request."""
+    start serves the next request; a worker that dies while a body arrives
+    is answered for as one that dies on any request."""
     body = json.dumps({"documents": sample_documents()}).encode()
     half = len(body) // 2
     with Server(workers=1) as s:
@@ -255,6 +259,14 @@ def test_body_handed_on_while_it_arrives():
         assert s.worker_pids() == [pid]
         assert s.metric("kelvo_worker_crashes_total") == 0
         assert s.log_text().count('"POST /v1/cluster" 400') == 2
+
+        def kill_worker():
+            s.wait_until(lambda: s.metric("kelvo_workers_busy") == 1, "the worker to take it")
+            os.kill(pid, signal.SIGKILL)
+        killed = raw_post(s, [body[:half], body[half:]], len(body), between=kill_worker)
+        assert b" 500 " in killed.split(b"\r\n")[0] and b"signal 9" in killed
+        s.wait_until(lambda: s.worker_pids() not in ([], [pid]), "a new worker")
+        assert s.post(body).content == whole
 
 
 def stop_worker_on_a_request(s, body):

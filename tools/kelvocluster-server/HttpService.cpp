@@ -211,10 +211,17 @@ void HttpService::Routes() {
       // reads it through `reader` while this thread waits for the answer.
       streamed = true;
       work.streamedSize = length;
+      // When the worker stops taking it (it died or ran out of time), the
+      // rest is still read, so that the connection stays in step, and the
+      // pool answers for the worker.
       work.feed = [&reader, &fed, &bodyRead](const BodyPieces& send) {
         fed = true;
-        bodyRead = reader([&send](const char* data, size_t size) { return send(data, size); });
-        return bodyRead;
+        bool workerGone = false;
+        bodyRead = reader([&send, &workerGone](const char* data, size_t size) {
+          if (!workerGone && !send(data, size)) workerGone = true;
+          return true;
+        });
+        return bodyRead && !workerGone;
       };
     } else if (!ReadWholeBody(req, reader, most, res, &work.body)) {
       return;
