@@ -105,17 +105,6 @@ bool DecodeWorkPrefix(const std::string& prefix, uint64_t payloadSize, RequestLi
   return true;
 }
 
-bool DecodeWork(std::string&& payload, ClusterWork* work) {
-  uint64_t size = 0;
-  if (payload.size() < kWorkPrefixSize ||
-      !DecodeWorkPrefix(payload.substr(0, kWorkPrefixSize), payload.size(), &work->limits, &size)) {
-    return false;
-  }
-  payload.erase(0, kWorkPrefixSize);
-  work->body = std::move(payload);
-  return true;
-}
-
 std::string EncodeReply(const ClusterReply& reply) {
   PayloadWriter writer;
   writer.U32(reply.status);
@@ -177,13 +166,6 @@ bool ReadFrameHeader(int fd, FrameKind* kind, uint64_t* size, std::string* error
 bool ReadFrameBytes(int fd, char* into, size_t size, std::string* error) {
   size_t got = 0;
   return ReadExactly(fd, into, size, &got, error);
-}
-
-bool ReadFrame(int fd, FrameKind* kind, std::string* payload, std::string* error) {
-  uint64_t size = 0;
-  if (!ReadFrameHeader(fd, kind, &size, error)) return false;
-  payload->resize(static_cast<size_t>(size));
-  return ReadFrameBytes(fd, payload->data(), payload->size(), error);
 }
 
 }  // namespace kelvocluster_server

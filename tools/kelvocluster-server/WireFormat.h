@@ -91,8 +91,6 @@ std::string EncodeWorkPrefix(const ClusterWork& work);
 // fits a payload of `payloadSize` bytes.
 bool DecodeWorkPrefix(const std::string& prefix, uint64_t payloadSize, RequestLimits* limits,
                       uint64_t* bodySize);
-// Takes the payload apart; the body is moved out of `payload`.
-bool DecodeWork(std::string&& payload, ClusterWork* work);
 std::string EncodeReply(const ClusterReply& reply);
 bool DecodeReply(const std::string& payload, ClusterReply* reply);
 
@@ -106,9 +104,8 @@ constexpr size_t kFrameHeaderSize = 12;
 // reason in `*error`, on a short read or write; `*error` is empty when the
 // other side closed the socket before a new frame began.
 bool WriteFrame(int fd, FrameKind kind, const std::string& payload, std::string* error);
-bool ReadFrame(int fd, FrameKind* kind, std::string* payload, std::string* error);
-// ReadFrame in parts: the header, then the payload's bytes as they are
-// wanted (exactly `size` of them into `into`).
+// A frame is read in parts: the header, then the payload's bytes as they
+// are wanted (exactly `size` of them into `into`).
 bool ReadFrameHeader(int fd, FrameKind* kind, uint64_t* size, std::string* error);
 bool ReadFrameBytes(int fd, char* into, size_t size, std::string* error);
 
