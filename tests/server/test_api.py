@@ -332,6 +332,13 @@ def test_request_over_the_time_limit_is_stopped():
         assert "0.5 s" in response.json()["error"]
         s.wait_until(lambda: s.worker_pids() not in ([], [pid]), "a new worker")
         assert s.post(body).status_code == 200
+        # A body that arrives too slowly counts against the limit too.
+        raw = json.dumps(body).encode()
+        (pid,) = s.worker_pids()
+        slow = raw_post(s, [raw[:100], raw[100:200], raw[200:]], len(raw), pause=0.4)
+        assert b" 504 " in slow.split(b"\r\n")[0] and b"0.5 s" in slow
+        s.wait_until(lambda: s.worker_pids() not in ([], [pid]), "a new worker")
+        assert s.post(body).status_code == 200
 
 
 def test_sigterm_answers_what_was_taken_and_exits_0():

@@ -211,17 +211,17 @@ void HttpService::Routes() {
       // reads it through `reader` while this thread waits for the answer.
       streamed = true;
       work.streamedSize = length;
-      // When the worker stops taking it (it died or ran out of time), the
-      // rest is still read, so that the connection stays in step, and the
-      // pool answers for the worker.
+      // When the slot stops taking it (its worker died or ran out of time),
+      // the pool answers for the worker.
       work.feed = [&reader, &fed, &bodyRead](const BodyPieces& send) {
         fed = true;
-        bool workerGone = false;
-        bodyRead = reader([&send, &workerGone](const char* data, size_t size) {
-          if (!workerGone && !send(data, size)) workerGone = true;
-          return true;
+        bool refused = false;
+        const bool read = reader([&send, &refused](const char* data, size_t size) {
+          refused = !send(data, size);
+          return !refused;
         });
-        return bodyRead && !workerGone;
+        bodyRead = read || refused;
+        return read;
       };
     } else if (!ReadWholeBody(req, reader, most, res, &work.body)) {
       return;

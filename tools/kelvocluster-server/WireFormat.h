@@ -28,8 +28,8 @@ enum class FrameKind : uint32_t {
 constexpr uint64_t kMaxFramePayload = uint64_t{1} << 31;
 
 // Hands a request body on while it is read: calls `send` with each piece in
-// order and returns whether the body was read whole (false also when `send`
-// refused a piece).
+// order, stops when `send` refuses one, and returns whether the body was
+// read whole.
 using BodyPieces = std::function<bool(const char* data, size_t size)>;
 using BodyFeed = std::function<bool(const BodyPieces& send)>;
 

@@ -24,6 +24,9 @@ namespace {
 constexpr int kWorkerFd = 3;
 // How long a worker whose socket broke may take to end by itself.
 constexpr long long kReapGraceMs = 2000;
+// How long the rest of a body is still read after its worker stopped
+// taking it, before the client's connection is given up.
+constexpr long long kBodyDrainMs = 5000;
 // What a worker's directory is called (see PrivateWorkdir).
 constexpr char kWorkdirMark[] = "/kelvocluster-";
 
@@ -212,11 +215,20 @@ bool WorkerProcess::SendBody(const ClusterWork& work, long long deadlineMs, bool
   if (!work.feed) return SendAll(work.body, deadlineMs, late);
   uint64_t sent = 0;
   bool sendFailed = false;
+  const long long drainUntil = deadlineMs + kBodyDrainMs;
   work.feed([&](const char* data, size_t size) {
     if (size > work.streamedSize - sent) return false;
-    sendFailed = !SendAll(data, size, deadlineMs, late);
     sent += size;
-    return !sendFailed;
+    if (!sendFailed && MonotonicMs() >= deadlineMs) {
+      // A body that arrives slowly counts against the time limit.
+      *late = true;
+      sendFailed = true;
+    } else if (!sendFailed) {
+      sendFailed = !SendAll(data, size, deadlineMs, late);
+    }
+    // Once the worker takes no more, the rest is read and dropped for a
+    // while, so that the client's connection stays in step.
+    return !sendFailed || MonotonicMs() < drainUntil;
   });
   if (sendFailed) return false;
   // A body that stopped short (the client went away, or sent more than it
