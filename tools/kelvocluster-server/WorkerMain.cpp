@@ -89,14 +89,16 @@ int RunWorker(int fd, const std::string& lexiconDir) {
       return kExitBroken;
     }
     // The body is read as the request's reader wants it, while the server
-    // still receives it from the client.
-    std::string body(static_cast<size_t>(bodySize), '\0');
+    // still receives it from the client. Its buffer is left unset: every
+    // byte is read into it before it is used.
+    const size_t length = static_cast<size_t>(bodySize);
+    std::unique_ptr<char[]> body(new char[length == 0 ? 1 : length]);
     size_t received = 0;
     bool broken = false;
-    const ArrivingBody arriving{body.data(), body.size(), [&](size_t wanted) {
+    const ArrivingBody arriving{body.get(), length, [&](size_t wanted) {
                                   while (received < wanted && !broken) {
                                     const ssize_t n =
-                                        read(fd, body.data() + received, body.size() - received);
+                                        read(fd, body.get() + received, length - received);
                                     if (n > 0) {
                                       received += static_cast<size_t>(n);
                                     } else if (n == 0 || errno != EINTR) {
@@ -107,7 +109,7 @@ int RunWorker(int fd, const std::string& lexiconDir) {
                                 }};
     const ClusterReply reply = job.Run(limits, arriving);
     // The rest of a body the reader did not need ends the frame.
-    if (arriving.arrive(body.size()) < body.size()) return kExitBroken;
+    if (arriving.arrive(length) < length) return kExitBroken;
     if (!WriteFrame(fd, FrameKind::kReply, EncodeReply(reply), &error)) return kExitBroken;
   }
 }
