@@ -152,3 +152,14 @@ write("pdat_build", "with-exclusion", b"\x01" + ZHONGGUO + b"\n\xc8\xcb\xc3\xf1\
 write("pdat_build", "crlf-nul-and-long-line", b"\x00ab\r\ncd\x00ef\n" + b"z" * 3100 + b"\n\xff\xfe\n")
 write("pdat_build", "repeated-one-byte-word", b"\x0a\xce\x0a\xce")
 write("pdat_build", "lone-byte-word-and-two-byte-word", b"\x0a\xce\x0a\xce\xce")
+
+# cluster_request: the body of POST /v1/cluster, UTF-8 JSON.
+write("cluster_request", "two-documents",
+      '{"documents": [{"id": "a", "text": "中国人民第一次 2010年"}, {"id": 7, "text": "x y"}],'
+      ' "options": {"maxClusters": 5, "maxDocs": 2, "overview": {"topics": 3}}}'.encode())
+write("cluster_request", "wrong-type", b'{"documents": [{"id": "a", "text": 7}]}')
+write("cluster_request", "repeated-id", b'{"documents": [{"id": "a", "text": "b"}, {"id": "a", "text": "c"}]}')
+write("cluster_request", "escapes-and-nul", b'{"documents": [{"text": "\\u4e2d\\ud83d\\ude00\\u0000"}]}')
+write("cluster_request", "not-utf8", b'{"documents": [{"text": "\xff\xfe"}]}')
+write("cluster_request", "cut-short", b'{"documents": [{"id": "a", "text": "abc')
+write("cluster_request", "too-many", b'{"documents": [' + b",".join([b'{"text": "a"}'] * 9) + b"]}")

@@ -5,6 +5,7 @@ that dies or hangs mid-request, and a drain on SIGTERM."""
 import json
 import os
 import signal
+import socket
 import subprocess
 import threading
 import time
@@ -197,6 +198,77 @@ def test_limits():
         assert fine.status_code == 200
 
 
+def test_one_worker_serves_request_after_request_from_a_clean_state():
+    """A worker keeps its library session from request to request: whatever
+    the one before took, or refused half-way, the next gives the tool's
+    bytes, with its ids unchanged."""
+    tool = subprocess.run([TOOL_BIN, "-q", "--format", "json", "examples/sample"],
+                          cwd=SOURCE_DIR, capture_output=True, check=True).stdout
+    docs = sample_documents()
+    bad_last = json.dumps({"documents": docs + [{"id": "late", "text": 7}]})
+    with Server(workers=1) as s:
+        (pid,) = s.worker_pids()
+        assert s.post({"documents": docs}).content == tool
+        assert s.post({"documents": docs[:10]}).status_code == 200
+        assert s.post(bad_last).status_code == 400
+        assert s.post({"documents": docs + [docs[0]]}).status_code == 400
+        assert s.post({"documents": docs}).content == tool
+        assert s.worker_pids() == [pid]
+
+
+def raw_post(s, pieces, length, pause=0.0, between=None):
+    """Sends POST /v1/cluster over a plain socket: the headers with
+    Content-Length `length`, then each piece of bytes after `pause`
+    seconds (and after calling `between`, from the second piece on); closes
+    after the last piece. Returns the answer's bytes."""
+    host, port = s.url.split("//")[1].split(":")
+    with socket.create_connection((host, int(port)), timeout=60) as conn:
+        conn.sendall(b"POST /v1/cluster HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                     b"Content-Type: application/json\r\nContent-Length: %d\r\n\r\n" % length)
+        for i, piece in enumerate(pieces):
+            time.sleep(pause)
+            if i > 0 and between:
+                between()
+            conn.sendall(piece)
+        if sum(len(p) for p in pieces) < length:
+            conn.shutdown(socket.SHUT_WR)
+        answer = b""
+        while True:
+            chunk = conn.recv(65536)
+            if not chunk:
+                return answer
+            answer += chunk
+
+
+def test_body_handed_on_while_it_arrives():
+    """A body that comes in pieces is clustered as one sent at once; one
+    that stops short of its length is a 400, and the worker that read its
+    start serves the next request; a worker that dies while a body arrives
+    is answered for as one that dies on any request."""
+    body = json.dumps({"documents": sample_documents()}).encode()
+    half = len(body) // 2
+    with Server(workers=1) as s:
+        whole = s.post(body).content
+        slow = raw_post(s, [body[:half], body[half:]], len(body), pause=0.3)
+        assert slow.startswith(b"HTTP/1.1 200") and slow.endswith(whole)
+        (pid,) = s.worker_pids()
+        for cut in (body[:half], body):
+            short = raw_post(s, [cut], len(body) + 100, pause=0.1)
+            assert short == b"" or b" 400 " in short.split(b"\r\n")[0]
+        assert s.post(body).content == whole
+        assert s.worker_pids() == [pid]
+        assert s.metric("kelvo_worker_crashes_total") == 0
+        assert s.log_text().count('"POST /v1/cluster" 400') == 2
+
+        def kill_worker():
+            s.wait_until(lambda: s.metric("kelvo_workers_busy") == 1, "the worker to take it")
+            os.kill(pid, signal.SIGKILL)
+        killed = raw_post(s, [body[:half], body[half:]], len(body), between=kill_worker)
+        assert b" 500 " in killed.split(b"\r\n")[0] and b"signal 9" in killed
+        s.wait_until(lambda: s.worker_pids() not in ([], [pid]), "a new worker")
+        assert s.post(body).content == whole
+
+
 def stop_worker_on_a_request(s, body):
     """Stops the one worker, sends `body` in the background and waits until
     the worker holds it; returns (thread, result list, worker pid)."""
@@ -258,6 +330,13 @@ def test_request_over_the_time_limit_is_stopped():
         response = api.validate("/v1/cluster", "post", out[0])
         assert response.status_code == 504
         assert "0.5 s" in response.json()["error"]
+        s.wait_until(lambda: s.worker_pids() not in ([], [pid]), "a new worker")
+        assert s.post(body).status_code == 200
+        # A body that arrives too slowly counts against the limit too.
+        raw = json.dumps(body).encode()
+        (pid,) = s.worker_pids()
+        slow = raw_post(s, [raw[:100], raw[100:200], raw[200:]], len(raw), pause=0.4)
+        assert b" 504 " in slow.split(b"\r\n")[0] and b"0.5 s" in slow
         s.wait_until(lambda: s.worker_pids() not in ([], [pid]), "a new worker")
         assert s.post(body).status_code == 200
 

@@ -1,20 +1,21 @@
 // Runs one request inside a worker process as the command-line tool runs
-// its inputs: a ClusterSession of its own from CLUS_Init to CLUS_Exit (so
-// every request starts from the library's first state), the full report
-// read back with the tool's parser, cut to the asked limits and answered
-// with the tool's JSON format. The server and `kelvocluster --format json`
-// give the same document for the same documents. The body is read on a
-// second thread while the library takes the documents already read. When
-// the request asks for it, the overview component groups the documents into
-// topics, which the tool's AddOverviewToJson adds as the "overview" object,
-// as `kelvocluster --overview` does.
+// its inputs, in the worker's library session, which is cleared after each
+// request (so every request starts from the library's first state): the
+// full report read back with the tool's parser, cut to the asked limits and
+// answered with the tool's JSON format. The server and `kelvocluster
+// --format json` give the same document for the same documents. The body
+// is read on a second thread while it arrives, and the library takes the
+// documents already read. When the request asks for it, the tool's
+// BuildRunOverview groups the documents into topics, which
+// AddOverviewToJson adds as the "overview" object, as `kelvocluster
+// --overview` does.
 #ifndef KELVOCLUSTER_SERVER_CLUSTERJOB_H_
 #define KELVOCLUSTER_SERVER_CLUSTERJOB_H_
 
 #include <string>
-#include <vector>
 
 #include "ClusterRequest.h"
+#include "ClusterSession.h"
 #include "KelvoOverview.h"
 #include "RunResult.h"
 #include "WireFormat.h"
@@ -24,24 +25,22 @@ namespace kelvocluster_server {
 class ClusterJob {
  public:
   // `resultPath` is where the library writes its result file (inside the
-  // private working directory, the current directory); `overview` is the
-  // worker's overview, opened once, and outlives the job.
-  ClusterJob(std::string resultPath, const kelvo_overview::Overview* overview)
-      : resultPath_(std::move(resultPath)), overview_(overview) {}
+  // private working directory, the current directory); `session` is the
+  // worker's started library session and `overview` its overview, opened
+  // once; both outlive the job.
+  ClusterJob(std::string resultPath, kelvocluster::ClusterSession* session,
+             const kelvo_overview::Overview* overview)
+      : resultPath_(std::move(resultPath)), session_(session), overview_(overview) {}
 
-  // The answer to `work`: 200 with the result, or an error status and body.
-  ClusterReply Run(const ClusterWork& work);
+  // The answer to the request `body` read with `limits`: 200 with the
+  // result, or an error status and body.
+  ClusterReply Run(const RequestLimits& limits, const ArrivingBody& body);
 
  private:
-  ClusterReply Cluster(const ClusterWork& work);
-
-  // The topics of `run` of `documents` (as the library took them); false,
-  // with the reason in `*error`, when they cannot be built.
-  bool BuildOverview(const RequestOptions& options, std::vector<RequestDocument> documents,
-                     const kelvocluster::RunResult& run, kelvo_overview::Result* result,
-                     std::string* error) const;
+  ClusterReply Cluster(const RequestLimits& limits, const ArrivingBody& body);
 
   std::string resultPath_;                    // the library's result file
+  kelvocluster::ClusterSession* session_;     // the worker's library session
   const kelvo_overview::Overview* overview_;  // the worker's overview
 };
 

@@ -1,6 +1,8 @@
 #include "ClusterRequest.h"
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 #include <vector>
@@ -38,7 +40,7 @@ enum class Place {
 // the shape (three levels), whatever the body holds.
 class RequestHandler {
  public:
-  RequestHandler(const std::string& body, const RequestLimits& limits, RequestOptions* options,
+  RequestHandler(const ArrivingBody& body, const RequestLimits& limits, RequestOptions* options,
                  const DocumentSink& take)
       : body_(body), limits_(limits), options_(options), take_(take) {}
 
@@ -156,7 +158,9 @@ class RequestHandler {
   }
 
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
-    if (!kelvocluster::IsValidUtf8(body_)) return Fail(400, "the request body is not valid UTF-8");
+    // The whole body is judged, as far as it arrives.
+    const std::string all(body_.data, body_.arrive(body_.size));
+    if (!kelvocluster::IsValidUtf8(all)) return Fail(400, "the request body is not valid UTF-8");
     std::string what = e.what();
     const size_t close = what.find("] ");
     if (what.compare(0, 1, "[") == 0 && close != std::string::npos) what.erase(0, close + 2);
@@ -319,7 +323,7 @@ class RequestHandler {
     return true;
   }
 
-  const std::string& body_;
+  const ArrivingBody& body_;
   const RequestLimits& limits_;
   RequestOptions* options_;
   const DocumentSink& take_;
@@ -338,19 +342,66 @@ class RequestHandler {
   std::unordered_map<std::string, size_t> seenIds_;  // id -> its document's index
 };
 
+// A position in an arriving body, for the parser: comparing it with the end
+// waits for the byte at it when that has not arrived yet.
+class ArrivingCursor {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  // `arrived` is shared by the cursor and its end: how many bytes are there.
+  ArrivingCursor(const ArrivingBody* body, size_t* arrived, size_t at)
+      : body_(body), arrived_(arrived), at_(at) {}
+  reference operator*() const { return body_->data[at_]; }
+  ArrivingCursor& operator++() {
+    ++at_;
+    return *this;
+  }
+  ArrivingCursor operator++(int) {
+    ArrivingCursor before = *this;
+    ++at_;
+    return before;
+  }
+  // Only ever compared with the end (at the body's size).
+  bool operator!=(const ArrivingCursor& end) const {
+    if (at_ < *arrived_) return true;
+    if (at_ >= end.at_) return false;
+    *arrived_ = std::min(body_->arrive(at_ + 1), end.at_);
+    return at_ < *arrived_;
+  }
+  bool operator==(const ArrivingCursor& end) const { return !(*this != end); }
+
+ private:
+  const ArrivingBody* body_;
+  size_t* arrived_;
+  size_t at_;
+};
+
 }  // namespace
 
-RequestStatus ReadClusterRequest(const std::string& body, const RequestLimits& limits,
+RequestStatus ReadClusterRequest(const ArrivingBody& body, const RequestLimits& limits,
                                  RequestOptions* options, const DocumentSink& take, bool* stopped) {
   *options = RequestOptions();
   RequestHandler handler(body, limits, options, take);
-  const bool parsed = Json::sax_parse(body, &handler);
+  size_t arrived = 0;
+  const bool parsed = Json::sax_parse(ArrivingCursor(&body, &arrived, 0),
+                                      ArrivingCursor(&body, &arrived, body.size), &handler);
   if (parsed) handler.Finish();
   *stopped = handler.stopped();
   if (!parsed && handler.status().ok() && !handler.stopped()) {
     return RequestStatus(400, "malformed JSON");
   }
   return handler.status();
+}
+
+RequestStatus ReadClusterRequest(const std::string& body, const RequestLimits& limits,
+                                 RequestOptions* options, const DocumentSink& take, bool* stopped) {
+  const size_t size = body.size();
+  const ArrivingBody whole{body.data(), size, [size](size_t) { return size; }};
+  return ReadClusterRequest(whole, limits, options, take, stopped);
 }
 
 }  // namespace kelvocluster_server

@@ -63,9 +63,22 @@ class RequestStatus {
 // is then ok, and `*stopped` in ReadClusterRequest true).
 using DocumentSink = std::function<bool(RequestDocument&& document)>;
 
-// Reads `body`, giving every document to `take` and the options to
+// A body that may still be arriving: `size` bytes at `data`, of which the
+// first `arrive(n)` are there. arrive(n) waits until at least n bytes are
+// there, or no more will come, and returns how many are (at most `size`).
+struct ArrivingBody {
+  const char* data;
+  size_t size;
+  std::function<size_t(size_t)> arrive;
+};
+
+// Reads `body` while it arrives, giving every document to `take` and the options to
 // `*options`. Documents already given stay given when a later problem is
 // found: the caller drops the run then.
+// A body that stops short is read as far as it came (malformed JSON).
+RequestStatus ReadClusterRequest(const ArrivingBody& body, const RequestLimits& limits,
+                                 RequestOptions* options, const DocumentSink& take, bool* stopped);
+// The same for a body that is there whole.
 RequestStatus ReadClusterRequest(const std::string& body, const RequestLimits& limits,
                                  RequestOptions* options, const DocumentSink& take, bool* stopped);
 

@@ -98,6 +98,33 @@ void ServeFile(httplib::Response& res, const std::string& name) {
   res.set_content(reinterpret_cast<const char*>(file->data), file->size, file->contentType);
 }
 
+// Reads a body whole into `*body` (any content type is read as JSON: the
+// HTTP library would refuse a form-encoded one, curl -d without a
+// Content-Type, over 8 KiB). False, with the error answer in `res`, when it
+// is over `most` bytes or cannot be read.
+bool ReadWholeBody(const httplib::Request& req, const httplib::ContentReader& reader, size_t most,
+                   httplib::Response& res, std::string* body) {
+  // Read into one allocation when the length is told.
+  const size_t told = static_cast<size_t>(
+      std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10));
+  if (told <= most) body->reserve(told);
+  bool tooLarge = false;
+  const bool read = reader([body, &tooLarge, most](const char* data, size_t size) {
+    tooLarge = size > most - body->size();
+    if (!tooLarge) body->append(data, size);
+    return !tooLarge;
+  });
+  if (read) return true;
+  // The HTTP library refuses a body whose stated length is over the limit
+  // itself (status 413); one sent in chunks is stopped here.
+  if (tooLarge || res.status == 413) {
+    SendError(res, 413, "the request body is over the limit of " + std::to_string(most) + " bytes");
+  } else {
+    SendError(res, 400, "the request body could not be read");
+  }
+  return false;
+}
+
 }  // namespace
 
 HttpService::HttpService(const ServerOptions& options, WorkerPool* pool)
@@ -163,41 +190,53 @@ void HttpService::Routes() {
     return httplib::Server::HandlerResponse::Unhandled;
   });
 
-  // The body is read here rather than by the library, which would refuse a
-  // form-encoded body (curl -d without a Content-Type) over 8 KiB: any
-  // content type is read as JSON.
+  // The body is read through a content reader rather than by the HTTP
+  // library, which would refuse a form-encoded body (curl -d without a
+  // Content-Type) over 8 KiB: any content type is read as JSON.
   s.Post(kClusterRoute, [this](const httplib::Request& req, httplib::Response& res,
                                const httplib::ContentReader& reader) {
-    std::string body;
-    const size_t most = options_.maxBodyBytes;
-    // Read into one allocation when the length is told.
-    const size_t told = static_cast<size_t>(
-        std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10));
-    if (told <= most) body.reserve(told);
-    bool tooLarge = false;
-    const bool read = reader([&body, &tooLarge, most](const char* data, size_t size) {
-      tooLarge = size > most - body.size();
-      if (!tooLarge) body.append(data, size);
-      return !tooLarge;
-    });
-    if (!read) {
-      // The library refuses a body whose stated length is over the limit
-      // itself (status 413); one sent in chunks is stopped here.
-      if (tooLarge || res.status == 413) {
-        SendError(res, 413,
-                  "the request body is over the limit of " + std::to_string(most) + " bytes");
-      } else {
-        SendError(res, 400, "the request body could not be read");
-      }
-      return;
-    }
-    // The worker reads the body, so that the library takes the first
-    // documents while the rest is still read.
     ClusterWork work;
     work.limits = options_.limits;
-    work.body = std::move(body);
+    const size_t most = options_.maxBodyBytes;
+    const std::string told = req.get_header_value("Content-Length");
+    const size_t length = static_cast<size_t>(std::strtoull(told.c_str(), nullptr, 10));
+    const bool chunked =
+        req.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos;
+    bool streamed = false;  // whether the body is handed on while it arrives
+    bool fed = false;       // whether the pool's slot read the body
+    bool bodyRead = true;   // whether it read it whole
+    if (!told.empty() && !chunked && length > 0 && length <= most) {
+      // A body of told length goes to the worker while it arrives, so that
+      // receiving it hides behind the library's intake. The slot's thread
+      // reads it through `reader` while this thread waits for the answer.
+      streamed = true;
+      work.streamedSize = length;
+      // When the slot stops taking it (its worker died or ran out of time),
+      // the pool answers for the worker.
+      work.feed = [&reader, &fed, &bodyRead](const BodyPieces& send) {
+        fed = true;
+        bool refused = false;
+        const bool read = reader([&send, &refused](const char* data, size_t size) {
+          refused = !send(data, size);
+          return !refused;
+        });
+        bodyRead = read || refused;
+        return read;
+      };
+    } else if (!ReadWholeBody(req, reader, most, res, &work.body)) {
+      return;
+    }
     ClusterReply reply;
-    switch (pool_->Run(std::move(work), &reply)) {
+    const PoolAnswer answer = pool_->Run(std::move(work), &reply);
+    if (streamed && !fed) {
+      // Not handed on: read and dropped, so the connection stays in step.
+      reader([](const char*, size_t) { return true; });
+    }
+    if (fed && !bodyRead) {
+      SendError(res, 400, "the request body could not be read");
+      return;
+    }
+    switch (answer) {
       case PoolAnswer::kAnswered:
         t_stamp.documents = static_cast<size_t>(reply.documents);
         res.status = static_cast<int>(reply.status);

@@ -87,24 +87,21 @@ std::string EncodeWorkPrefix(const ClusterWork& work) {
   PayloadWriter writer;
   writer.U64(work.limits.maxDocuments);
   writer.U64(work.limits.maxDocumentBytes);
-  writer.U64(work.body.size());
+  writer.U64(work.bodySize());
   return writer.Take();
 }
 
-bool DecodeWork(std::string&& payload, ClusterWork* work) {
-  PayloadReader reader(payload);
+bool DecodeWorkPrefix(const std::string& prefix, uint64_t payloadSize, RequestLimits* limits,
+                      uint64_t* bodySize) {
+  PayloadReader reader(prefix);
   uint64_t documents = 0;
   uint64_t bytes = 0;
-  uint64_t size = 0;
-  constexpr size_t kPrefix = 24;
-  if (!reader.U64(&documents) || !reader.U64(&bytes) || !reader.U64(&size) ||
-      size != payload.size() - kPrefix) {
+  if (!reader.U64(&documents) || !reader.U64(&bytes) || !reader.U64(bodySize) || !reader.AtEnd() ||
+      payloadSize < kWorkPrefixSize || *bodySize != payloadSize - kWorkPrefixSize) {
     return false;
   }
-  work->limits.maxDocuments = static_cast<size_t>(documents);
-  work->limits.maxDocumentBytes = static_cast<size_t>(bytes);
-  payload.erase(0, kPrefix);
-  work->body = std::move(payload);
+  limits->maxDocuments = static_cast<size_t>(documents);
+  limits->maxDocumentBytes = static_cast<size_t>(bytes);
   return true;
 }
 
@@ -152,20 +149,23 @@ bool WriteFrame(int fd, FrameKind kind, const std::string& payload, std::string*
   return true;
 }
 
-bool ReadFrame(int fd, FrameKind* kind, std::string* payload, std::string* error) {
+bool ReadFrameHeader(int fd, FrameKind* kind, uint64_t* size, std::string* error) {
   char header[kFrameHeaderSize];
   size_t got = 0;
   if (!ReadExactly(fd, header, sizeof header, &got, error)) {
     if (got == 0 && *error == "the other side closed the connection") error->clear();
     return false;
   }
-  uint64_t size = 0;
-  if (!ParseFrameHeader(header, kind, &size)) {
+  if (!ParseFrameHeader(header, kind, size)) {
     *error = "a frame longer than the limit";
     return false;
   }
-  payload->resize(static_cast<size_t>(size));
-  return ReadExactly(fd, payload->data(), payload->size(), &got, error);
+  return true;
+}
+
+bool ReadFrameBytes(int fd, char* into, size_t size, std::string* error) {
+  size_t got = 0;
+  return ReadExactly(fd, into, size, &got, error);
 }
 
 }  // namespace kelvocluster_server

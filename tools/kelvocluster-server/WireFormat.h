@@ -8,6 +8,7 @@
 #define KELVOCLUSTER_SERVER_WIREFORMAT_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,21 @@ enum class FrameKind : uint32_t {
 // The most bytes a frame's payload may have.
 constexpr uint64_t kMaxFramePayload = uint64_t{1} << 31;
 
-// A request as a worker runs it: the body as it came, and the limits it
-// is read with.
+// Hands a request body on while it is read: calls `send` with each piece in
+// order, stops when `send` refuses one, and returns whether the body was
+// read whole.
+using BodyPieces = std::function<bool(const char* data, size_t size)>;
+using BodyFeed = std::function<bool(const BodyPieces& send)>;
+
+// A request as a worker runs it: the body (UTF-8 JSON, not yet read), and
+// the limits it is read with. The body is either there whole, or still
+// arriving from the client: then `feed` gives its `streamedSize` bytes.
 struct ClusterWork {
   RequestLimits limits;
-  std::string body;  // the request body (UTF-8 JSON, not yet read)
+  std::string body;           // the body, when it was read whole
+  BodyFeed feed;              // else this hands it on
+  uint64_t streamedSize = 0;  // with `feed`: the body's length
+  uint64_t bodySize() const { return feed ? streamedSize : body.size(); }
 };
 
 // A worker's answer: an HTTP status, the number of documents the request
@@ -72,11 +83,14 @@ class PayloadReader {
   bool ok_ = true;
 };
 
-// A request's payload is EncodeWorkPrefix(work) followed by work.body, sent
-// in two parts so that the body is not copied.
+// A request's payload is EncodeWorkPrefix(work) (kWorkPrefixSize bytes)
+// followed by the body, sent in parts so that the body is not copied.
+constexpr size_t kWorkPrefixSize = 24;
 std::string EncodeWorkPrefix(const ClusterWork& work);
-// Takes the payload apart; the body is moved out of `payload`.
-bool DecodeWork(std::string&& payload, ClusterWork* work);
+// Reads a request's prefix; false unless it is whole and its body length
+// fits a payload of `payloadSize` bytes.
+bool DecodeWorkPrefix(const std::string& prefix, uint64_t payloadSize, RequestLimits* limits,
+                      uint64_t* bodySize);
 std::string EncodeReply(const ClusterReply& reply);
 bool DecodeReply(const std::string& payload, ClusterReply* reply);
 
@@ -90,7 +104,10 @@ constexpr size_t kFrameHeaderSize = 12;
 // reason in `*error`, on a short read or write; `*error` is empty when the
 // other side closed the socket before a new frame began.
 bool WriteFrame(int fd, FrameKind kind, const std::string& payload, std::string* error);
-bool ReadFrame(int fd, FrameKind* kind, std::string* payload, std::string* error);
+// A frame is read in parts: the header, then the payload's bytes as they
+// are wanted (exactly `size` of them into `into`).
+bool ReadFrameHeader(int fd, FrameKind* kind, uint64_t* size, std::string* error);
+bool ReadFrameBytes(int fd, char* into, size_t size, std::string* error);
 
 }  // namespace kelvocluster_server
 

@@ -57,17 +57,16 @@ int RunWorker(int fd, const std::string& lexiconDir) {
     WriteFrame(fd, FrameKind::kFailed, workdir.path() + ": " + strerror(errno), &error);
     return kExitCannotStart;
   }
-  {
-    // The lexicon is tried once before the worker says it is ready, so a
-    // server with a broken lexicon stops at start with the reason.
-    kelvocluster::ClusterSession session;
-    std::string message;
-    if (!session.Start(&message)) {
-      WriteFrame(fd, FrameKind::kFailed,
-                 "the library cannot start: " + message + " (lexicon folder " + lexiconDir + ")",
-                 &error);
-      return kExitCannotStart;
-    }
+  // The worker's one library session. The lexicon is loaded before the
+  // worker says it is ready, so a server with a broken lexicon stops at
+  // start with the reason.
+  kelvocluster::ClusterSession session;
+  std::string message;
+  if (!session.Start(&message)) {
+    WriteFrame(fd, FrameKind::kFailed,
+               "the library cannot start: " + message + " (lexicon folder " + lexiconDir + ")",
+               &error);
+    return kExitCannotStart;
   }
   std::unique_ptr<kelvo_overview::Overview> overview =
       kelvo_overview::Overview::Open(lexiconDir, &error);
@@ -76,19 +75,41 @@ int RunWorker(int fd, const std::string& lexiconDir) {
     return kExitCannotStart;
   }
   if (!WriteFrame(fd, FrameKind::kReady, workdir.path(), &error)) return kExitBroken;
-  ClusterJob job(workdir.path() + "/result.xml", overview.get());
+  ClusterJob job(workdir.path() + "/result.xml", &session, overview.get());
   for (;;) {
     FrameKind kind;
-    std::string payload;
-    if (!ReadFrame(fd, &kind, &payload, &error)) return error.empty() ? 0 : kExitBroken;
-    ClusterWork work;
-    ClusterReply reply;
-    if (kind != FrameKind::kRequest || !DecodeWork(std::move(payload), &work)) {
+    uint64_t size = 0;
+    if (!ReadFrameHeader(fd, &kind, &size, &error)) return error.empty() ? 0 : kExitBroken;
+    std::string prefix(kWorkPrefixSize, '\0');
+    RequestLimits limits;
+    uint64_t bodySize = 0;
+    if (kind != FrameKind::kRequest || size < kWorkPrefixSize ||
+        !ReadFrameBytes(fd, prefix.data(), prefix.size(), &error) ||
+        !DecodeWorkPrefix(prefix, size, &limits, &bodySize)) {
       return kExitBroken;
     }
-    payload.clear();
-    payload.shrink_to_fit();
-    reply = job.Run(work);
+    // The body is read as the request's reader wants it, while the server
+    // still receives it from the client. Its buffer is left unset: every
+    // byte is read into it before it is used.
+    const size_t length = static_cast<size_t>(bodySize);
+    std::unique_ptr<char[]> body(new char[length == 0 ? 1 : length]);
+    size_t received = 0;
+    bool broken = false;
+    const ArrivingBody arriving{body.get(), length, [&](size_t wanted) {
+                                  while (received < wanted && !broken) {
+                                    const ssize_t n =
+                                        read(fd, body.get() + received, length - received);
+                                    if (n > 0) {
+                                      received += static_cast<size_t>(n);
+                                    } else if (n == 0 || errno != EINTR) {
+                                      broken = true;
+                                    }
+                                  }
+                                  return received;
+                                }};
+    const ClusterReply reply = job.Run(limits, arriving);
+    // The rest of a body the reader did not need ends the frame.
+    if (arriving.arrive(length) < length) return kExitBroken;
     if (!WriteFrame(fd, FrameKind::kReply, EncodeReply(reply), &error)) return kExitBroken;
   }
 }

@@ -58,6 +58,14 @@ bool ClusterSession::WriteResult(const std::string& resultFile, std::string* mes
   return false;
 }
 
+void ClusterSession::Clear() {
+  if (!started_) return;
+  CLUS_CleanData();
+  signatures_.clear();
+  taken_.clear();
+  nextSuffix_.clear();
+}
+
 void ClusterSession::Stop() {
   if (!started_) return;
   started_ = false;

@@ -44,6 +44,11 @@ class ClusterSession {
   // in `*message`, when the file could not be written.
   bool WriteResult(const std::string& resultFile, std::string* message);
 
+  // CLUS_CleanData, and forgets every signature taken: the next document
+  // starts a new batch, as in a new session, with the lexicon and limits
+  // kept. Does nothing before Start.
+  void Clear();
+
   // CLUS_Exit, when Start succeeded; safe to call twice.
   void Stop();
 

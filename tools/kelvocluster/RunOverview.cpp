@@ -15,6 +15,12 @@ bool BuildRunOverview(const std::string& lexiconDir, const RunResult& run,
   std::unique_ptr<kelvo_overview::Overview> builder =
       kelvo_overview::Overview::Open(lexiconDir, error);
   if (builder == nullptr) return false;
+  return BuildRunOverview(*builder, run, std::move(texts), topics, minTopicSize, overview, error);
+}
+
+bool BuildRunOverview(const kelvo_overview::Overview& builder, const RunResult& run,
+                      std::vector<std::string> texts, int topics, int minTopicSize,
+                      kelvo_overview::Result* overview, std::string* error) {
   std::vector<kelvo_overview::Document> documents;
   documents.reserve(run.documents.size());
   std::unordered_map<std::string, size_t> index;
@@ -38,7 +44,7 @@ bool BuildRunOverview(const std::string& lexiconDir, const RunResult& run,
   kelvo_overview::Options options;
   options.topics = topics;
   options.minTopicSize = minTopicSize;
-  return builder->Build(documents, clusters, options, overview, error);
+  return builder.Build(documents, clusters, options, overview, error);
 }
 
 bool AddOverviewToJson(const RunResult& run, const kelvo_overview::Result& overview,

@@ -21,6 +21,12 @@ bool BuildRunOverview(const std::string& lexiconDir, const RunResult& run,
                       std::vector<std::string> texts, int topics, int minTopicSize,
                       kelvo_overview::Result* overview, std::string* error);
 
+// The same with an overview already open (`builder`, which a caller running
+// many overviews opens once).
+bool BuildRunOverview(const kelvo_overview::Overview& builder, const RunResult& run,
+                      std::vector<std::string> texts, int topics, int minTopicSize,
+                      kelvo_overview::Result* overview, std::string* error);
+
 // Adds the "overview" object of `overview` (documents by signature) at the
 // end of the json format's text `*json`. False, with the reason in `*error`,
 // when either text does not parse.
