@@ -100,10 +100,9 @@ TEST_F(ThreadedIntakeTest, SameSessionWithOneAndWithSeveralThreads) {
 // texts are condensed on its own thread, the result equals the parent's),
 // or ends that session at once and clusters afresh in a folder of its own.
 TEST_F(ThreadedIntakeTest, ForkedChildNeverWaitsForTheParentsWorkers) {
-  // The sanitizers' runtimes do not survive this: ThreadSanitizer refuses to
-  // start threads after such a fork, and this compiler's AddressSanitizer
-  // allocator takes no lock across a fork, so a child forked while a worker
-  // allocates may wait on a lock nobody holds any more.
+  // Left to the plain build: ThreadSanitizer refuses to start threads after
+  // such a fork, and under AddressSanitizer a child forked while workers
+  // allocate has been seen to hang in the runtime on a busy machine.
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "a sanitizer runtime does not survive a fork with threads running";
 #elif defined(__has_feature)
