@@ -17,6 +17,7 @@ bool ScratchWorkers::Start(int count, const CParserCore& lexicon) {
   for (int k = 0; k < count; ++k) {
     auto engine = std::make_unique<CParserCore>();
     if (!engine->SharedInit(lexicon)) return false;
+    engine->setSmallBatches(true);
     engines.push_back(std::move(engine));
   }
   engines_ = std::move(engines);
