@@ -21,8 +21,8 @@ namespace {
 constexpr size_t kIdCapacity = 1000;
 constexpr size_t kTextCapacity = 4000;
 // The most token-stream storage (word ids) an engine of small batches keeps
-// between batches.
-constexpr size_t kKeptStream = 65536;
+// between batches; its segmentation buffers keep their sizes at Init.
+constexpr size_t kKeptStream = kFirstStreamCapacity;
 
 }  // namespace
 
@@ -55,6 +55,10 @@ void CParserCore::EndBatch() {
   } else {
     stream_ = {};
   }
+  // Segmentation's buffers grow with the longest text; an engine of small
+  // batches lets a long text's go (the next long text grows them again).
+  if (smallBatches_ && idBuffer_.size() > kIdCapacity) idBuffer_ = {};
+  if (smallBatches_ && textBuffer_.size() > kTextCapacity) textBuffer_ = {};
   documents_.clear();
   signatures_.Clear();
   tokenCount_ = 0;
