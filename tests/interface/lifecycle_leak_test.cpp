@@ -85,11 +85,12 @@ void RunLifecycle(int round) {
 }
 
 TEST_F(LifecycleLeakTest, EveryExitReleasesWhatInitAndTheCallsTook) {
-#if !defined(KELVO_LEAK_TEST_ASAN)
-  // glibc's figure moves by tens of KB with the arenas of worker threads
-  // from run to run; the sanitizer build counts exactly, with workers.
+  // One thread: the heap figure of a run with workers moves by tens of KB
+  // from run to run (glibc's per-thread arenas, and under the sanitizer the
+  // runtime's own per-thread records), which would hide what this test looks
+  // for. Leaks with workers are LeakSanitizer's to find, in the threaded
+  // intake tests.
   SetThreadCount("1");
-#endif
   workdir_->LinkDefaultLexicon();
   if (!FileExists(DefaultLexiconDir() + "/Dict.pdat")) GTEST_SKIP() << "no default lexicon";
   const long long before = HeapInUse();

@@ -2,12 +2,13 @@
 // every return value, last-error text, log entry and result file must be the
 // same, whatever runs on the worker threads meanwhile.
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
-
 #include <string>
 #include <vector>
 
@@ -93,11 +94,19 @@ TEST_F(ThreadedIntakeTest, SameSessionWithOneAndWithSeveralThreads) {
   EXPECT_EQ(one, several);
 }
 
+#if !defined(_WIN32)
 // A child forked while texts are pending on the workers never waits for the
 // parent's threads: it either goes on with what it inherited (the pending
 // texts are condensed on its own thread, the result equals the parent's),
 // or ends that session at once and clusters afresh in a folder of its own.
 TEST_F(ThreadedIntakeTest, ForkedChildNeverWaitsForTheParentsWorkers) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer does not start threads after a fork with threads running";
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+  GTEST_SKIP() << "ThreadSanitizer does not start threads after a fork with threads running";
+#endif
+#endif
   auto addSome = [] {
     bool added = true;
     for (unsigned k = 0; k < 30; ++k) {
@@ -139,5 +148,6 @@ TEST_F(ThreadedIntakeTest, ForkedChildNeverWaitsForTheParentsWorkers) {
   }
 }
 
+#endif  // !defined(_WIN32)
 }  // namespace
 }  // namespace kelvo_test
