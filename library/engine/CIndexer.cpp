@@ -76,6 +76,7 @@ int32_t CIndexer::NewSlot(int32_t wordId) {
     slotWord_.reserve(room);
     slotCounts_.reserve(room);
   }
+  slots_->MakeRoom();
   slotWord_.push_back(wordId);
   slotCounts_.push_back(0);
   slots_->Assign(wordId, slot);

@@ -20,6 +20,9 @@ namespace {
 // The working buffers' sizes at Init; segmentation grows them.
 constexpr size_t kIdCapacity = 1000;
 constexpr size_t kTextCapacity = 4000;
+// The most token-stream storage (word ids) an engine of small batches keeps
+// between batches; its segmentation buffers keep their sizes at Init.
+constexpr size_t kKeptStream = kFirstStreamCapacity;
 
 }  // namespace
 
@@ -47,7 +50,15 @@ void CParserCore::ReleaseLexicon() {
 
 void CParserCore::EndBatch() {
   index_.reset();
-  stream_ = {};
+  if (smallBatches_ && stream_.capacity() <= kKeptStream) {
+    stream_.clear();
+  } else {
+    stream_ = {};
+  }
+  // Segmentation's buffers grow with the longest text; an engine of small
+  // batches lets a long text's go (the next long text grows them again).
+  if (smallBatches_ && idBuffer_.size() > kIdCapacity) idBuffer_ = {};
+  if (smallBatches_ && textBuffer_.size() > kTextCapacity) textBuffer_ = {};
   documents_.clear();
   signatures_.Clear();
   tokenCount_ = 0;
@@ -102,6 +113,14 @@ bool CParserCore::SharedInit(const CParserCore& source) {
   return true;
 }
 
+void CParserCore::setSmallBatches(bool on) {
+  if (index_ != nullptr || on == smallBatches_) return;
+  smallBatches_ = on;
+  slotMap_.SetHashed(on);
+  contextCounter_.Release();
+  stream_ = {};
+}
+
 void CParserCore::Reset() {
   clusters_.clear();
   table_.Clear();
@@ -146,7 +165,9 @@ bool CParserCore::Build() {
   const CIndexer* finished = index_->current();
   if (index_->current() != nullptr) index_->current()->Compact();
 
-  contextCounter_.Resize(index_->slotCount());
+  // Without a dense table every id is counted in the counter's sorted list:
+  // the same counts, memory by the batch.
+  contextCounter_.Resize(smallBatches_ ? 0 : index_->slotCount());
   FeatureContext context;
   context.stream = stream_.data();
   context.tokenCount = tokenCount_;

@@ -86,6 +86,13 @@ class CParserCore {
   void setMaxClus(int32_t value) { maxClus_ = value; }
   void setMaxDoc(int32_t value) { maxDoc_ = value; }
   void setTrackDocuments(bool on) { trackDocuments_ = on; }
+  // Whether the working tables are sized by the batch rather than by the
+  // lexicon, and a small token stream is kept from batch to batch: for
+  // engines whose batches are one text or one cluster (scratch engines on
+  // worker threads), so that each costs little while it waits. The results
+  // are the same either way. Changes nothing while a batch is open.
+  bool smallBatches() const { return smallBatches_; }
+  void setSmallBatches(bool on);
 
   // Batch state, for tests and the build.
   int32_t tokenCount() const { return tokenCount_; }
@@ -132,6 +139,7 @@ class CParserCore {
   int32_t maxDoc_;                             // members a build keeps per cluster
   bool trackDocuments_;                        // count documents twice at most, keep word ids
   bool lostBatch_ = false;                     // the last Build could not build its batch
+  bool smallBatches_ = false;                  // see setSmallBatches
   std::shared_ptr<const CPDAT> trie_;          // from Init to Exit
   std::shared_ptr<const CUnigram> stopTable_;  // word classes, from Init to Exit
   std::vector<int32_t> idBuffer_;              // the text being added, as ids; from Init to Exit

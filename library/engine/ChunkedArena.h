@@ -1,6 +1,6 @@
-// ChunkedArena: append-only storage of T in chunks of about 1 MiB, so a
-// piece once appended never moves however much follows; a piece larger than
-// a chunk gets a chunk of its own.
+// ChunkedArena: append-only storage of T in chunks of 4 KiB doubling up to
+// about 1 MiB, so a piece once appended never moves however much follows; a
+// piece larger than a chunk gets a chunk of its own.
 #ifndef KELVO_ENGINE_CHUNKEDARENA_H_
 #define KELVO_ENGINE_CHUNKEDARENA_H_
 
@@ -22,7 +22,9 @@ class ChunkedArena {
     const size_t need = count + (terminate ? 1 : 0);
     if (need == 0) return nullptr;
     if (chunks_.empty() || capacity_ - used_ < need) {
-      const size_t size = std::max(need, kChunk);
+      // Chunks start small and double up to kChunk, so that a small table
+      // costs little.
+      const size_t size = std::max(need, std::min(kChunk, std::max(kFirstChunk, 2 * capacity_)));
       // Room first, so that the push_back below cannot throw.
       if (chunks_.size() == chunks_.capacity()) chunks_.reserve(2 * chunks_.size() + 8);
       chunks_.push_back(std::unique_ptr<T[]>(new T[size]));
@@ -48,6 +50,7 @@ class ChunkedArena {
 
  private:
   static constexpr size_t kChunk = (size_t{1} << 20) / sizeof(T);
+  static constexpr size_t kFirstChunk = 4096 / sizeof(T);
   std::vector<std::unique_ptr<T[]>> chunks_;
   size_t used_ = 0;      // elements used in the last chunk
   size_t capacity_ = 0;  // and its size

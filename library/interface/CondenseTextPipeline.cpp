@@ -42,6 +42,7 @@ bool CondenseTextPipeline::Submit(const char* text, const char* signature, bool 
       } catch (...) {
         raw->failure = std::current_exception();
       }
+      engine.Reset();  // an idle engine holds nothing of the text
       raw->done.store(true, std::memory_order_release);
     });
   } catch (...) {

@@ -179,10 +179,14 @@ bool CLUS_GetLatestResult(const char* sResultFile) {
         // written again.
         // A batch that could not be built (a block of its index lost) fails
         // the call, and no result file is written.
+        // The workers' heaps give back what condensing freed before the
+        // build, and the build's before labelling on the workers.
+        g.workers.GiveBackMemory();
         if (!g.mainEngine.Build() && g.mainEngine.lostBatch()) {
           ReportFailure("%s", g.mainEngine.message());
           return false;
         }
+        g.workers.GiveBackMemory();
         return kelvo::WriteResultFile(sResultFile, g.mainEngine, g.scratchEngine, g.nMaxClus,
                                       g.nMaxDoc, &g.workers);
       },

@@ -177,6 +177,7 @@ class LabelsAhead {
         } catch (...) {
           job->failure = std::current_exception();
         }
+        scratch.Reset();  // an idle engine holds nothing of the cluster
         job->done.store(true, std::memory_order_release);
       });
     }

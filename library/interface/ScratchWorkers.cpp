@@ -8,6 +8,9 @@
 #if !defined(_WIN32)
 #include <unistd.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace kelvo {
 
@@ -17,6 +20,7 @@ bool ScratchWorkers::Start(int count, const CParserCore& lexicon) {
   for (int k = 0; k < count; ++k) {
     auto engine = std::make_unique<CParserCore>();
     if (!engine->SharedInit(lexicon)) return false;
+    engine->setSmallBatches(true);
     engines.push_back(std::move(engine));
   }
   engines_ = std::move(engines);
@@ -77,6 +81,12 @@ void ScratchWorkers::Stop() {
   // Tasks nobody ran (none while a caller waits for its own) are dropped.
   std::lock_guard<std::mutex> lock(mutex_);
   tasks_.clear();
+}
+
+void ScratchWorkers::GiveBackMemory() const {
+#if defined(__GLIBC__)
+  if (count() > 0) malloc_trim(0);
+#endif
 }
 
 void ScratchWorkers::Post(Task task) {

@@ -48,6 +48,12 @@ class ScratchWorkers {
   // process forked never finishes. Stop() ends that state.
   bool orphaned() const { return Forked(); }
 
+  // Gives the free memory of every heap back to the system where the C
+  // library can (glibc's per-thread heaps keep what their threads freed),
+  // so that a large step on the calling thread does not add to what the
+  // idle workers hold. Only when workers run; a no-op elsewhere.
+  void GiveBackMemory() const;
+
   // Queues a task; a worker (or a waiting caller) runs it with its engine.
   void Post(Task task);
   // Returns once `done()` is true, running queued tasks with `own` while it

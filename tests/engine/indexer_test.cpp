@@ -370,5 +370,74 @@ TEST(CIndexerControlTest, LeftOverBlockFilesOfAResetAreOverwritten) {
   EXPECT_EQ(control.current()->Entry(1).count, 0);
 }
 
+// The hashed layout answers every Find as the dense one does, through
+// growth past its first buckets, the wipe when the last slot is cleared,
+// and a smaller block after a large one.
+TEST(WordSlotMapTest, HashedLayoutAnswersAsTheDenseOne) {
+  constexpr int32_t kWords = 77000;
+  WordSlotMap dense;
+  WordSlotMap hashed(true);
+  ASSERT_TRUE(dense.Resize(kWords));
+  ASSERT_TRUE(hashed.Resize(kWords));
+  EXPECT_EQ(hashed.size(), kWords);
+  const auto same = [&](const char* phase) {
+    for (int32_t w = 0; w < kWords; ++w) {
+      ASSERT_EQ(hashed.Find(w), dense.Find(w)) << phase << " word " << w;
+    }
+  };
+  for (const int32_t block : {5000, 37, 3000}) {
+    std::vector<int32_t> held;
+    for (int32_t k = 0; k < block; ++k) {
+      // Spread over the ids, with neighbours that share hash buckets' runs.
+      const int32_t w = static_cast<int32_t>((int64_t{k} * 7919 + (k % 3)) % kWords);
+      if (dense.Find(w) != WordSlotMap::kFree) continue;
+      hashed.MakeRoom();
+      dense.Assign(w, static_cast<int32_t>(held.size()));
+      hashed.Assign(w, static_cast<int32_t>(held.size()));
+      held.push_back(w);
+    }
+    same("filled");
+    for (size_t k = 0; k < held.size(); k += 2) {
+      dense.Clear(held[k]);
+      hashed.Clear(held[k]);
+    }
+    same("half cleared");
+    for (size_t k = 1; k < held.size(); k += 2) {
+      dense.Clear(held[k]);
+      hashed.Clear(held[k]);
+    }
+    same("all cleared");
+  }
+}
+
+// A block collected over a hashed table compacts to the same directory and
+// postings as over a dense one, and leaves the table free.
+TEST(WordSlotMapTest, IndexOverHashedTableEqualsIndexOverDenseTable) {
+  constexpr int32_t kWords = 5000;
+  WordSlotMap dense;
+  WordSlotMap hashed(true);
+  ASSERT_TRUE(dense.Resize(kWords));
+  ASSERT_TRUE(hashed.Resize(kWords));
+  CIndexer a(kWords, &dense);
+  CIndexer b(kWords, &hashed);
+  for (int32_t p = 0; p < 20000; ++p) {
+    const int32_t w = (p * 31 + p / 7) % kWords;
+    ASSERT_TRUE(a.AddPosting(w, p, p % 11 - 1));
+    ASSERT_TRUE(b.AddPosting(w, p, p % 11 - 1));
+    if (p % 997 == 0) {
+      EXPECT_EQ(b.Entry(w).count, a.Entry(w).count);
+    }
+  }
+  ASSERT_TRUE(a.Compact());
+  ASSERT_TRUE(b.Compact());
+  EXPECT_EQ(b.words(), a.words());
+  for (int32_t w = 0; w < kWords; w += 13) {
+    EXPECT_EQ(PostingsOf(b, w), PostingsOf(a, w)) << w;
+  }
+  for (int32_t w = 0; w < kWords; ++w) {
+    ASSERT_EQ(hashed.Find(w), WordSlotMap::kFree) << w;
+  }
+}
+
 }  // namespace
 }  // namespace kelvo_test

@@ -76,5 +76,29 @@ TEST_F(CondenseTest, LongTextIsAddedCondensedUnderTheCallersSignature) {
   EXPECT_GT(main.tokenCount(), 0);
 }
 
+// A worker's engine (tables sized by the batch, a stream kept between
+// batches, long texts' buffers let go) condenses every text as the calling
+// thread's engine does: short and long texts, one that outgrows the first
+// stream, and the first again after it.
+TEST_F(CondenseTest, SmallBatchEngineCondensesAsTheDefaultOne) {
+  kelvo::CParserCore& scratch = kelvo::Globals().scratchEngine;
+  kelvo::CParserCore small;
+  ASSERT_TRUE(small.SharedInit(scratch));
+  small.setSmallBatches(true);
+  ASSERT_TRUE(small.smallBatches());
+  const std::string news = LongNewsText();
+  std::string huge;  // far more than the first stream's 10,000 ids
+  while (huge.size() < 120000) huge += news.substr(huge.size() % 7) + news;
+  for (const std::string& text : {news, news.substr(0, 1500), huge, news}) {
+    const std::string expected = kelvo::CondenseText(scratch, text.c_str());
+    EXPECT_EQ(kelvo::CondenseText(small, text.c_str()), expected) << text.size();
+    ASSERT_EQ(small.clusters().size(), scratch.clusters().size()) << text.size();
+    for (size_t i = 0; i < small.clusters().size(); ++i) {
+      EXPECT_EQ(small.clusters()[i].name, scratch.clusters()[i].name);
+      EXPECT_EQ(small.clusters()[i].weight, scratch.clusters()[i].weight);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kelvo_test
