@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ParallelRanges.h"
+
 namespace kelvo_overview {
 
 namespace {
@@ -32,8 +34,9 @@ class CentroidTable {
   }
 
   // The best live topic of document doc and its cosine; -1 and 0 when no
-  // topic has a positive cosine.
-  int32_t Best(size_t doc, const std::vector<bool>& live, float* best) const {
+  // topic has a positive cosine. `scratch` holds k values for this call
+  // alone, so that documents can be scored on several threads at once.
+  int32_t Best(size_t doc, const std::vector<bool>& live, float* best, float* /*scratch*/) const {
     int32_t top = -1;
     *best = 0;
     for (size_t t = 0; t < k_; ++t) {
@@ -65,8 +68,7 @@ class CentroidTable<LatentSpace> {
         k_(topics),
         d_(space.dims()),
         rows_(topics * space.dims()),
-        columns_(topics * space.dims()),
-        scores_(topics) {}
+        columns_(topics * space.dims()) {}
 
   void Fill(const std::vector<int32_t>& topic, const std::vector<float>& score, float moveAbove) {
     std::fill(rows_.begin(), rows_.end(), 0.0f);
@@ -83,9 +85,8 @@ class CentroidTable<LatentSpace> {
     }
   }
 
-  int32_t Best(size_t doc, const std::vector<bool>& live, float* best) {
-    std::fill(scores_.begin(), scores_.end(), 0.0f);
-    float* s = scores_.data();
+  int32_t Best(size_t doc, const std::vector<bool>& live, float* best, float* s) const {
+    std::fill(s, s + k_, 0.0f);
     const float* r = space_.row(doc);
     for (size_t j = 0; j < d_; ++j) {
       const float* c = &columns_[j * k_];
@@ -109,12 +110,13 @@ class CentroidTable<LatentSpace> {
   size_t d_;
   std::vector<float> rows_;     // k_ x d_: the sums
   std::vector<float> columns_;  // d_ x k_: the unit centroids
-  std::vector<float> scores_;   // k_: the scores of the document at hand
 };
 
 // For tf-idf rows the centroids are stored term-major (the k weights of a
 // term side by side), so that scoring a document reads one short run per
-// entry of its row.
+// entry of its row. A topic whose documents are those of the last round has
+// the same centroid to the bit, so only the topics that gained or lost a
+// document are summed and scored again; every document keeps its k sums.
 template <>
 class CentroidTable<TermVectors> {
  public:
@@ -123,36 +125,72 @@ class CentroidTable<TermVectors> {
         k_(topics),
         weights_(vectors.dims() * topics),
         scale_(topics),
-        scores_(topics) {}
+        sums_(vectors.documentCount() * topics),
+        counted_(vectors.documentCount(), kUnfilled),
+        changed_(topics, 1) {
+    moved_.reserve(topics);
+  }
 
   // The sums are kept as they are and each topic's length is applied to its
   // score instead, which saves a pass over the table per round.
   void Fill(const std::vector<int32_t>& topic, const std::vector<float>& score, float moveAbove) {
-    std::fill(weights_.begin(), weights_.end(), 0.0f);
-    for (size_t doc = 0; doc < topic.size(); ++doc) {
-      if (topic[doc] < 0 || score[doc] < moveAbove) continue;
-      const size_t t = static_cast<size_t>(topic[doc]);
+    const size_t n = topic.size();
+    std::fill(changed_.begin(), changed_.end(), 0);
+    bool all = false;
+    for (size_t doc = 0; doc < n; ++doc) {
+      const int32_t t = topic[doc] < 0 || score[doc] < moveAbove ? -1 : topic[doc];
+      if (t == counted_[doc]) continue;
+      if (counted_[doc] == kUnfilled) all = true;
+      if (counted_[doc] >= 0) changed_[static_cast<size_t>(counted_[doc])] = 1;
+      if (t >= 0) changed_[static_cast<size_t>(t)] = 1;
+      counted_[doc] = t;
+    }
+    if (all) std::fill(changed_.begin(), changed_.end(), 1);
+    moved_.clear();
+    for (size_t t = 0; t < k_; ++t) {
+      if (changed_[t]) moved_.push_back(static_cast<uint32_t>(t));
+    }
+    everyTopic_ = moved_.size() == k_;
+    if (moved_.empty()) return;
+    for (size_t i = 0; i < weights_.size(); i += k_) {
+      for (const uint32_t t : moved_) weights_[i + t] = 0.0f;
+    }
+    for (size_t doc = 0; doc < n; ++doc) {
+      if (counted_[doc] < 0 || !changed_[static_cast<size_t>(counted_[doc])]) continue;
+      const size_t t = static_cast<size_t>(counted_[doc]);
       for (const TermWeight* e = vectors_.begin(doc); e != vectors_.end(doc); ++e) {
         weights_[e->term * k_ + t] += e->weight;
       }
     }
     std::vector<double> norm(k_, 0.0);
     for (size_t i = 0; i < weights_.size(); i += k_) {
-      for (size_t t = 0; t < k_; ++t)
+      for (const uint32_t t : moved_) {
         norm[t] += static_cast<double>(weights_[i + t]) * weights_[i + t];
+      }
     }
-    for (size_t t = 0; t < k_; ++t) {
+    for (const uint32_t t : moved_) {
       scale_[t] = norm[t] > 0 ? static_cast<float>(1 / std::sqrt(norm[t])) : 0.0f;
     }
   }
 
-  int32_t Best(size_t doc, const std::vector<bool>& live, float* best) {
-    std::fill(scores_.begin(), scores_.end(), 0.0f);
-    float* s = scores_.data();
-    for (const TermWeight* e = vectors_.begin(doc); e != vectors_.end(doc); ++e) {
-      const float* w = &weights_[e->term * k_];
-      const float x = e->weight;
-      for (size_t t = 0; t < k_; ++t) s[t] += x * w[t];
+  // Writes the document's own row of sums only, so that documents can be
+  // scored on several threads at once.
+  int32_t Best(size_t doc, const std::vector<bool>& live, float* best, float* /*scratch*/) {
+    float* s = &sums_[doc * k_];
+    if (everyTopic_) {
+      std::fill(s, s + k_, 0.0f);
+      for (const TermWeight* e = vectors_.begin(doc); e != vectors_.end(doc); ++e) {
+        const float* w = &weights_[e->term * k_];
+        const float x = e->weight;
+        for (size_t t = 0; t < k_; ++t) s[t] += x * w[t];
+      }
+    } else if (!moved_.empty()) {
+      for (const uint32_t t : moved_) s[t] = 0.0f;
+      for (const TermWeight* e = vectors_.begin(doc); e != vectors_.end(doc); ++e) {
+        const float* w = &weights_[e->term * k_];
+        const float x = e->weight;
+        for (const uint32_t t : moved_) s[t] += x * w[t];
+      }
     }
     int32_t top = -1;
     *best = 0;
@@ -167,15 +205,25 @@ class CentroidTable<TermVectors> {
   }
 
  private:
+  static constexpr int32_t kUnfilled = -2;  // counted_ before the first Fill
+
   const TermVectors& vectors_;
   size_t k_;
-  std::vector<float> weights_;  // dims() x k_: the sums
-  std::vector<float> scale_;    // k_: one over each sum's length
-  std::vector<float> scores_;   // k_: the scores of the document at hand
+  std::vector<float> weights_;    // dims() x k_: the sums
+  std::vector<float> scale_;      // k_: one over each sum's length
+  std::vector<float> sums_;       // documentCount() x k_: each document's dot products
+  std::vector<int32_t> counted_;  // per document the topic its row was summed into, -1 none
+  std::vector<uint8_t> changed_;  // k_: whether the topic's documents changed at the last Fill
+  std::vector<uint32_t> moved_;   // the changed topics, ascending
+  bool everyTopic_ = true;        // every topic changed at the last Fill
 };
 
 // Rounds allowed after topics were dissolved.
 constexpr int kRoundsAfterDissolving = 10;
+
+// Fewest documents a thread scores in a round: below that, starting it
+// costs more than it saves.
+constexpr size_t kDocumentsPerPart = 512;
 
 }  // namespace
 
@@ -205,17 +253,29 @@ Assignment AssignDocuments(const Space& space, const std::vector<std::vector<siz
   std::vector<size_t> sizes(k);
   const float placeAbove = static_cast<float>(rule.placeAbove);
   int limit = rule.rounds;
+  const size_t parts = std::max<size_t>(1, rule.threads);
+  std::vector<float> scratch(parts * k);
+  std::vector<int32_t> nextTopic(n);
+  std::vector<float> nextScore(n);
   for (int round = 0;; ++round) {
     table.Fill(a.topic, a.score, static_cast<float>(rule.moveAbove));
+    ParallelRanges(n, parts, kDocumentsPerPart, [&](size_t part, size_t begin, size_t end) {
+      float* s = &scratch[part * k];
+      for (size_t d = begin; d < end; ++d) {
+        float best = 0;
+        int32_t t = table.Best(d, live, &best, s);
+        if (best < placeAbove) t = -1;
+        nextTopic[d] = t;
+        nextScore[d] = t < 0 ? 0.0f : best;
+      }
+    });
     size_t changed = 0;
     std::fill(sizes.begin(), sizes.end(), 0);
     for (size_t d = 0; d < n; ++d) {
-      float best = 0;
-      int32_t t = table.Best(d, live, &best);
-      if (best < placeAbove) t = -1;
+      const int32_t t = nextTopic[d];
       if (t != a.topic[d]) ++changed;
       a.topic[d] = t;
-      a.score[d] = t < 0 ? 0.0f : best;
+      a.score[d] = nextScore[d];
       if (t >= 0) ++sizes[static_cast<size_t>(t)];
     }
     // Once the moves settle (or run out), the smallest topics below the

@@ -8,6 +8,7 @@
 #include "LatentSpace.h"
 #include "MergePhraseClusters.h"
 #include "NameTopics.h"
+#include "ParallelRanges.h"
 
 namespace kelvo_overview {
 
@@ -166,6 +167,7 @@ void BuildTopics(TermVectors vectors, const std::vector<PhraseCluster>& clusters
   rule.placeAbove = topics > 0 ? tuning.placeAboveK : tuning.placeAboveAuto;
   rule.minTopicSize = minSize;
   rule.moveAbove = tuning.moveAbove;
+  rule.threads = OverviewThreads();
   auto assign = [&](const std::vector<std::vector<size_t>>& seeds, const AssignRule& r) {
     return AssignDocuments(vectors, seeds, r);
   };

@@ -2,6 +2,7 @@
 // the real library with the real lexicon.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -108,6 +109,47 @@ TEST(Overview, SameInputSameTopics) {
         BuildOrFail(*OpenDefault(), sample.documents, sample.clusters, options), nullptr);
     EXPECT_EQ(first, second) << "topics " << topics;
   }
+}
+
+// Sets KELVO_THREADS for the builds that follow.
+void SetThreads(const char* value) {
+#if defined(_WIN32)
+  _putenv_s("KELVO_THREADS", value);
+#else
+  setenv("KELVO_THREADS", value, 1);
+#endif
+}
+
+// Enough copies of the sample that the documents are shared out among
+// threads in uneven runs; the topics are the same for every count.
+TEST(Overview, SameTopicsForEveryThreadCount) {
+  auto overview = OpenDefault();
+  ASSERT_NE(overview, nullptr);
+  const auto& sample = Sample();
+  std::vector<Document> documents;
+  std::vector<PhraseCluster> clusters;
+  for (size_t copy = 0; copy < 60; ++copy) {
+    const size_t offset = documents.size();
+    documents.insert(documents.end(), sample.documents.begin(), sample.documents.end());
+    for (PhraseCluster c : sample.clusters) {
+      for (size_t& m : c.members) m += offset;
+      clusters.push_back(std::move(c));
+    }
+  }
+  for (const int topics : {0, 6}) {
+    Options options;
+    options.topics = topics;
+    std::string first;
+    for (const char* threads : {"1", "7", "3"}) {
+      SetThreads(threads);
+      const Result result = BuildOrFail(*overview, documents, clusters, options);
+      ExpectPartition(result, documents.size());
+      const std::string json = kelvo_overview::FormatOverviewJson(result, nullptr);
+      if (first.empty()) first = json;
+      EXPECT_EQ(json, first) << "topics " << topics << ", threads " << threads;
+    }
+  }
+  SetThreads("");
 }
 
 TEST(Overview, AskedNumberOfTopicsAndSmallestSizeAreKept) {
