@@ -90,7 +90,21 @@ TEST(Overview, SampleComesOutAsItsTopicsNamedByTheirPhrases) {
         if (c.id == id && !c.label.empty()) phrases.insert(c.label[0]);
       }
     }
-    for (const std::string& word : topic.label) EXPECT_EQ(phrases.count(word), 1u);
+    std::set<size_t> inTopic;
+    for (const auto& d : topic.documents) inTopic.insert(d.document);
+    for (const std::string& word : topic.label) {
+      EXPECT_EQ(phrases.count(word), 1u);
+      // ... and found in the texts of no fewer of the topic's documents than
+      // of others' (a phrase of one topic's cluster that the texts of other
+      // topics use more does not name it).
+      size_t inside = 0;
+      size_t outside = 0;
+      for (size_t d = 0; d < sample.documents.size(); ++d) {
+        if (sample.documents[d].text.find(word) == std::string::npos) continue;
+        ++(inTopic.count(d) ? inside : outside);
+      }
+      EXPECT_GE(inside, outside) << "topic " << agreeing;
+    }
   }
   EXPECT_GE(agreeing, sample.documents.size() * 8 / 10);
   EXPECT_LE(result.other.size(), sample.documents.size() / 10);
