@@ -33,6 +33,9 @@ class CentroidTable {
     }
   }
 
+  // Readies the scores of documents [begin, end); nothing to do here.
+  void Score(size_t, size_t) {}
+
   // The best live topic of document doc and its cosine; -1 and 0 when no
   // topic has a positive cosine. `scratch` holds k values for this call
   // alone, so that documents can be scored on several threads at once.
@@ -85,6 +88,8 @@ class CentroidTable<LatentSpace> {
     }
   }
 
+  void Score(size_t, size_t) {}
+
   int32_t Best(size_t doc, const std::vector<bool>& live, float* best, float* s) const {
     std::fill(s, s + k_, 0.0f);
     const float* r = space_.row(doc);
@@ -127,8 +132,24 @@ class CentroidTable<TermVectors> {
         scale_(topics),
         sums_(vectors.documentCount() * topics),
         counted_(vectors.documentCount(), kUnfilled),
-        changed_(topics, 1) {
+        changed_(topics, 1),
+        postingStart_(vectors.dims() + 1, 0) {
     moved_.reserve(topics);
+    // The inverted rows: per term its documents ascending with their weights.
+    const size_t n = vectors.documentCount();
+    for (size_t doc = 0; doc < n; ++doc) {
+      for (const TermWeight* e = vectors.begin(doc); e != vectors.end(doc); ++e) {
+        ++postingStart_[e->term + 1];
+      }
+    }
+    for (size_t i = 1; i < postingStart_.size(); ++i) postingStart_[i] += postingStart_[i - 1];
+    postings_.resize(postingStart_.back());
+    std::vector<size_t> next(postingStart_.begin(), postingStart_.end() - 1);
+    for (size_t doc = 0; doc < n; ++doc) {
+      for (const TermWeight* e = vectors.begin(doc); e != vectors.end(doc); ++e) {
+        postings_[next[e->term]++] = {static_cast<uint32_t>(doc), e->weight};
+      }
+    }
   }
 
   // The sums are kept as they are and each topic's length is applied to its
@@ -150,7 +171,9 @@ class CentroidTable<TermVectors> {
     for (size_t t = 0; t < k_; ++t) {
       if (changed_[t]) moved_.push_back(static_cast<uint32_t>(t));
     }
-    everyTopic_ = moved_.size() == k_;
+    // Summing every topic again gives the unchanged ones their same sums,
+    // and the whole run of k is cheaper than picking many out of it.
+    everyTopic_ = moved_.size() * kWholeRunShare >= k_;
     if (moved_.empty()) return;
     for (size_t i = 0; i < weights_.size(); i += k_) {
       for (const uint32_t t : moved_) weights_[i + t] = 0.0f;
@@ -175,23 +198,46 @@ class CentroidTable<TermVectors> {
 
   // Writes the document's own row of sums only, so that documents can be
   // scored on several threads at once.
-  int32_t Best(size_t doc, const std::vector<bool>& live, float* best, float* /*scratch*/) {
-    float* s = &sums_[doc * k_];
-    if (everyTopic_) {
-      std::fill(s, s + k_, 0.0f);
-      for (const TermWeight* e = vectors_.begin(doc); e != vectors_.end(doc); ++e) {
-        const float* w = &weights_[e->term * k_];
-        const float x = e->weight;
-        for (size_t t = 0; t < k_; ++t) s[t] += x * w[t];
-      }
-    } else if (!moved_.empty()) {
-      for (const uint32_t t : moved_) s[t] = 0.0f;
-      for (const TermWeight* e = vectors_.begin(doc); e != vectors_.end(doc); ++e) {
-        const float* w = &weights_[e->term * k_];
-        const float x = e->weight;
-        for (const uint32_t t : moved_) s[t] += x * w[t];
+  // Sums the dot products of documents [begin, end) term by term: a term's
+  // k weights are read once for all its documents of the range. A row's
+  // terms ascend, so every sum adds the same products in the same order as
+  // a document-by-document pass would. Writes those documents' rows only.
+  void Score(size_t begin, size_t end) {
+    if (moved_.empty()) return;
+    for (size_t doc = begin; doc < end; ++doc) {
+      float* s = &sums_[doc * k_];
+      if (everyTopic_) {
+        std::fill(s, s + k_, 0.0f);
+      } else {
+        for (const uint32_t t : moved_) s[t] = 0.0f;
       }
     }
+    const size_t terms = postingStart_.size() - 1;
+    const bool whole = begin == 0 && end * k_ == sums_.size();
+    for (size_t term = 0; term < terms; ++term) {
+      const Posting* first = postings_.data() + postingStart_[term];
+      const Posting* last = postings_.data() + postingStart_[term + 1];
+      if (!whole) {
+        const auto byDoc = [](const Posting& p, size_t doc) { return p.doc < doc; };
+        first = std::lower_bound(first, last, begin, byDoc);
+        last = std::lower_bound(first, last, end, byDoc);
+      }
+      const float* w = &weights_[term * k_];
+      for (const Posting* p = first; p != last; ++p) {
+        float* s = &sums_[static_cast<size_t>(p->doc) * k_];
+        const float x = p->weight;
+        if (everyTopic_) {
+          for (size_t t = 0; t < k_; ++t) s[t] += x * w[t];
+        } else {
+          for (const uint32_t t : moved_) s[t] += x * w[t];
+        }
+      }
+    }
+  }
+
+  // The best topic from the sums of Score.
+  int32_t Best(size_t doc, const std::vector<bool>& live, float* best, float* /*scratch*/) const {
+    const float* s = &sums_[doc * k_];
     int32_t top = -1;
     *best = 0;
     for (size_t t = 0; t < k_; ++t) {
@@ -205,7 +251,8 @@ class CentroidTable<TermVectors> {
   }
 
  private:
-  static constexpr int32_t kUnfilled = -2;  // counted_ before the first Fill
+  static constexpr int32_t kUnfilled = -2;     // counted_ before the first Fill
+  static constexpr size_t kWholeRunShare = 4;  // a quarter of the topics changed: sum them all
 
   const TermVectors& vectors_;
   size_t k_;
@@ -215,7 +262,14 @@ class CentroidTable<TermVectors> {
   std::vector<int32_t> counted_;  // per document the topic its row was summed into, -1 none
   std::vector<uint8_t> changed_;  // k_: whether the topic's documents changed at the last Fill
   std::vector<uint32_t> moved_;   // the changed topics, ascending
-  bool everyTopic_ = true;        // every topic changed at the last Fill
+  bool everyTopic_ = true;        // every topic is summed again
+  // One document of a term's inverted row.
+  struct Posting {
+    uint32_t doc;
+    float weight;
+  };
+  std::vector<size_t> postingStart_;  // dims() + 1 offsets into postings_
+  std::vector<Posting> postings_;     // per term its documents, ascending
 };
 
 // Rounds allowed after topics were dissolved.
@@ -261,6 +315,7 @@ Assignment AssignDocuments(const Space& space, const std::vector<std::vector<siz
     table.Fill(a.topic, a.score, static_cast<float>(rule.moveAbove));
     ParallelRanges(n, parts, kDocumentsPerPart, [&](size_t part, size_t begin, size_t end) {
       float* s = &scratch[part * k];
+      table.Score(begin, end);
       for (size_t d = begin; d < end; ++d) {
         float best = 0;
         int32_t t = table.Best(d, live, &best, s);
