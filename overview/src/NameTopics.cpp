@@ -125,20 +125,27 @@ void NameTopics(const std::vector<const std::string*>& texts,
     std::vector<size_t> chosen;  // queries
     for (const Candidate& c : candidates) {
       const std::string& phrase = queries[c.query].phrase;
-      bool nested = false;
-      for (size_t& q : chosen) {
-        const std::string& other = queries[q].phrase;
-        if (other.find(phrase) != std::string::npos) {
-          nested = true;
-        } else if (phrase.find(other) != std::string::npos) {
-          nested = true;
-          if (4 * counts[c.query].inTopic >= 3 * counts[q].inTopic &&
-              std::find(chosen.begin(), chosen.end(), c.query) == chosen.end()) {
-            q = c.query;
-          }
+      bool inside = false;       // within a chosen phrase
+      bool takes = true;         // holds chosen phrases and may take their place
+      std::vector<size_t> held;  // positions in chosen of the phrases it holds
+      for (size_t i = 0; i < chosen.size(); ++i) {
+        const size_t q = chosen[i];
+        if (queries[q].phrase.find(phrase) != std::string::npos) {
+          inside = true;
+        } else if (phrase.find(queries[q].phrase) != std::string::npos) {
+          held.push_back(i);
+          takes = takes && 4 * counts[c.query].inTopic >= 3 * counts[q].inTopic;
         }
       }
-      if (!nested && chosen.size() < labelPhrases) chosen.push_back(c.query);
+      if (inside) continue;
+      if (held.empty()) {
+        if (chosen.size() < labelPhrases) chosen.push_back(c.query);
+      } else if (takes) {
+        chosen[held[0]] = c.query;
+        for (size_t i = held.size(); i-- > 1;) {
+          chosen.erase(chosen.begin() + static_cast<std::ptrdiff_t>(held[i]));
+        }
+      }
     }
     for (const size_t q : chosen) topic.label.push_back(queries[q].phrase);
     // Without such a phrase, the one most inside the topic names it (the
