@@ -39,6 +39,8 @@ std::vector<PhraseCount> CountPhraseDocuments(const std::vector<const std::strin
   constexpr size_t kBuckets = 1 << 16;
   std::vector<uint32_t> head(kBuckets, UINT32_MAX);
   std::vector<uint32_t> next(q, UINT32_MAX);
+  std::vector<uint64_t> used(kBuckets / 64, 0);  // a bit per bucket that holds a query: a small
+                                                 // table that most positions stop at
   for (size_t i = q; i-- > 0;) {
     const std::string& phrase = queries[i].phrase;
     if (phrase.empty()) continue;
@@ -46,6 +48,7 @@ std::vector<PhraseCount> CountPhraseDocuments(const std::vector<const std::strin
     const size_t b = BucketOf(p, CharacterLength(p, p + phrase.size()));
     next[i] = head[b];
     head[b] = static_cast<uint32_t>(i);
+    used[b / 64] |= uint64_t{1} << (b % 64);
   }
   const size_t n = texts.size();
   const size_t parts = std::max<size_t>(1, std::min(threads, n / kTextsPerPart));
@@ -58,7 +61,12 @@ std::vector<PhraseCount> CountPhraseDocuments(const std::vector<const std::strin
       const unsigned char* stop = p + texts[d]->size();
       while (p < stop) {
         const size_t length = CharacterLength(p, stop);
-        for (uint32_t i = head[BucketOf(p, length)]; i != UINT32_MAX; i = next[i]) {
+        const size_t b = BucketOf(p, length);
+        if ((used[b / 64] >> (b % 64) & 1) == 0) {
+          p += length;
+          continue;
+        }
+        for (uint32_t i = head[b]; i != UINT32_MAX; i = next[i]) {
           const std::string& phrase = queries[i].phrase;
           if (seen[i] == d || static_cast<size_t>(stop - p) < phrase.size() ||
               std::memcmp(p, phrase.data(), phrase.size()) != 0) {
