@@ -9,11 +9,18 @@ namespace kelvo_overview {
 
 namespace {
 
+// Fewest documents a thread scores in a round: below that, starting it
+// costs more than it saves.
+constexpr size_t kDocumentsPerPart = 512;
+
+// Fewest terms a thread sums the centroids of.
+constexpr size_t kTermsPerPart = 4096;
+
 // The topic centroids in the space, one unit row per topic.
 template <typename Space>
 class CentroidTable {
  public:
-  CentroidTable(const Space& space, size_t topics)
+  CentroidTable(const Space& space, size_t topics, size_t /*threads*/)
       : space_(space), k_(topics), d_(space.dims()), rows_(topics * space.dims()) {}
 
   // Rebuilds topic t for t < k from the documents whose topic[d] is t and
@@ -66,7 +73,7 @@ class CentroidTable {
 template <>
 class CentroidTable<LatentSpace> {
  public:
-  CentroidTable(const LatentSpace& space, size_t topics)
+  CentroidTable(const LatentSpace& space, size_t topics, size_t /*threads*/)
       : space_(space),
         k_(topics),
         d_(space.dims()),
@@ -125,8 +132,9 @@ class CentroidTable<LatentSpace> {
 template <>
 class CentroidTable<TermVectors> {
  public:
-  CentroidTable(const TermVectors& vectors, size_t topics)
+  CentroidTable(const TermVectors& vectors, size_t topics, size_t threads)
       : vectors_(vectors),
+        threads_(threads),
         k_(topics),
         weights_(vectors.dims() * topics),
         scale_(topics),
@@ -175,16 +183,22 @@ class CentroidTable<TermVectors> {
     // and the whole run of k is cheaper than picking many out of it.
     everyTopic_ = moved_.size() * kWholeRunShare >= k_;
     if (moved_.empty()) return;
-    for (size_t i = 0; i < weights_.size(); i += k_) {
-      for (const uint32_t t : moved_) weights_[i + t] = 0.0f;
-    }
-    for (size_t doc = 0; doc < n; ++doc) {
-      if (counted_[doc] < 0 || !changed_[static_cast<size_t>(counted_[doc])]) continue;
-      const size_t t = static_cast<size_t>(counted_[doc]);
-      for (const TermWeight* e = vectors_.begin(doc); e != vectors_.end(doc); ++e) {
-        weights_[e->term * k_ + t] += e->weight;
-      }
-    }
+    // Term by term over the inverted rows, on ranges of terms: each sum
+    // adds its documents in ascending order, as a pass over the documents
+    // would.
+    ParallelRanges(postingStart_.size() - 1, threads_, kTermsPerPart,
+                   [this](size_t, size_t begin, size_t end) {
+                     for (size_t term = begin; term < end; ++term) {
+                       float* w = &weights_[term * k_];
+                       for (const uint32_t t : moved_) w[t] = 0.0f;
+                       for (size_t p = postingStart_[term]; p < postingStart_[term + 1]; ++p) {
+                         const int32_t t = counted_[postings_[p].doc];
+                         if (t >= 0 && changed_[static_cast<size_t>(t)]) {
+                           w[t] += postings_[p].weight;
+                         }
+                       }
+                     }
+                   });
     std::vector<double> norm(k_, 0.0);
     for (size_t i = 0; i < weights_.size(); i += k_) {
       for (const uint32_t t : moved_) {
@@ -255,6 +269,7 @@ class CentroidTable<TermVectors> {
   static constexpr size_t kWholeRunShare = 4;  // a quarter of the topics changed: sum them all
 
   const TermVectors& vectors_;
+  size_t threads_;  // threads that sum the centroids
   size_t k_;
   std::vector<float> weights_;    // dims() x k_: the sums
   std::vector<float> scale_;      // k_: one over each sum's length
@@ -274,10 +289,6 @@ class CentroidTable<TermVectors> {
 
 // Rounds allowed after topics were dissolved.
 constexpr int kRoundsAfterDissolving = 10;
-
-// Fewest documents a thread scores in a round: below that, starting it
-// costs more than it saves.
-constexpr size_t kDocumentsPerPart = 512;
 
 }  // namespace
 
@@ -302,7 +313,7 @@ Assignment AssignDocuments(const Space& space, const std::vector<std::vector<siz
       a.score[d] = 1;
     }
   }
-  CentroidTable<Space> table(space, k);
+  CentroidTable<Space> table(space, k, std::max<size_t>(1, rule.threads));
   std::vector<bool> live(k, true);
   std::vector<size_t> sizes(k);
   const float placeAbove = static_cast<float>(rule.placeAbove);
