@@ -3,15 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ParallelRanges.h"
+
 namespace kelvo_overview {
 
 namespace {
+
+// Fewest documents a thread scores in a round: below that, starting it
+// costs more than it saves.
+constexpr size_t kDocumentsPerPart = 512;
+
+// Fewest terms a thread sums the centroids of.
+constexpr size_t kTermsPerPart = 4096;
 
 // The topic centroids in the space, one unit row per topic.
 template <typename Space>
 class CentroidTable {
  public:
-  CentroidTable(const Space& space, size_t topics)
+  CentroidTable(const Space& space, size_t topics, size_t /*threads*/)
       : space_(space), k_(topics), d_(space.dims()), rows_(topics * space.dims()) {}
 
   // Rebuilds topic t for t < k from the documents whose topic[d] is t and
@@ -31,9 +40,13 @@ class CentroidTable {
     }
   }
 
+  // Readies the scores of documents [begin, end); nothing to do here.
+  void Score(size_t, size_t) {}
+
   // The best live topic of document doc and its cosine; -1 and 0 when no
-  // topic has a positive cosine.
-  int32_t Best(size_t doc, const std::vector<bool>& live, float* best) const {
+  // topic has a positive cosine. `scratch` holds k values for this call
+  // alone, so that documents can be scored on several threads at once.
+  int32_t Best(size_t doc, const std::vector<bool>& live, float* best, float* /*scratch*/) const {
     int32_t top = -1;
     *best = 0;
     for (size_t t = 0; t < k_; ++t) {
@@ -60,13 +73,12 @@ class CentroidTable {
 template <>
 class CentroidTable<LatentSpace> {
  public:
-  CentroidTable(const LatentSpace& space, size_t topics)
+  CentroidTable(const LatentSpace& space, size_t topics, size_t /*threads*/)
       : space_(space),
         k_(topics),
         d_(space.dims()),
         rows_(topics * space.dims()),
-        columns_(topics * space.dims()),
-        scores_(topics) {}
+        columns_(topics * space.dims()) {}
 
   void Fill(const std::vector<int32_t>& topic, const std::vector<float>& score, float moveAbove) {
     std::fill(rows_.begin(), rows_.end(), 0.0f);
@@ -83,9 +95,10 @@ class CentroidTable<LatentSpace> {
     }
   }
 
-  int32_t Best(size_t doc, const std::vector<bool>& live, float* best) {
-    std::fill(scores_.begin(), scores_.end(), 0.0f);
-    float* s = scores_.data();
+  void Score(size_t, size_t) {}
+
+  int32_t Best(size_t doc, const std::vector<bool>& live, float* best, float* s) const {
+    std::fill(s, s + k_, 0.0f);
     const float* r = space_.row(doc);
     for (size_t j = 0; j < d_; ++j) {
       const float* c = &columns_[j * k_];
@@ -109,51 +122,136 @@ class CentroidTable<LatentSpace> {
   size_t d_;
   std::vector<float> rows_;     // k_ x d_: the sums
   std::vector<float> columns_;  // d_ x k_: the unit centroids
-  std::vector<float> scores_;   // k_: the scores of the document at hand
 };
 
 // For tf-idf rows the centroids are stored term-major (the k weights of a
 // term side by side), so that scoring a document reads one short run per
-// entry of its row.
+// entry of its row. A topic whose documents are those of the last round has
+// the same centroid to the bit, so only the topics that gained or lost a
+// document are summed and scored again; every document keeps its k sums.
 template <>
 class CentroidTable<TermVectors> {
  public:
-  CentroidTable(const TermVectors& vectors, size_t topics)
+  CentroidTable(const TermVectors& vectors, size_t topics, size_t threads)
       : vectors_(vectors),
+        threads_(threads),
         k_(topics),
         weights_(vectors.dims() * topics),
         scale_(topics),
-        scores_(topics) {}
+        sums_(vectors.documentCount() * topics),
+        counted_(vectors.documentCount(), kUnfilled),
+        changed_(topics, 1),
+        postingStart_(vectors.dims() + 1, 0) {
+    moved_.reserve(topics);
+    // The inverted rows: per term its documents ascending with their weights.
+    const size_t n = vectors.documentCount();
+    for (size_t doc = 0; doc < n; ++doc) {
+      for (const TermWeight* e = vectors.begin(doc); e != vectors.end(doc); ++e) {
+        ++postingStart_[e->term + 1];
+      }
+    }
+    for (size_t i = 1; i < postingStart_.size(); ++i) postingStart_[i] += postingStart_[i - 1];
+    postings_.resize(postingStart_.back());
+    std::vector<size_t> next(postingStart_.begin(), postingStart_.end() - 1);
+    for (size_t doc = 0; doc < n; ++doc) {
+      for (const TermWeight* e = vectors.begin(doc); e != vectors.end(doc); ++e) {
+        postings_[next[e->term]++] = {static_cast<uint32_t>(doc), e->weight};
+      }
+    }
+  }
 
   // The sums are kept as they are and each topic's length is applied to its
   // score instead, which saves a pass over the table per round.
   void Fill(const std::vector<int32_t>& topic, const std::vector<float>& score, float moveAbove) {
-    std::fill(weights_.begin(), weights_.end(), 0.0f);
-    for (size_t doc = 0; doc < topic.size(); ++doc) {
-      if (topic[doc] < 0 || score[doc] < moveAbove) continue;
-      const size_t t = static_cast<size_t>(topic[doc]);
-      for (const TermWeight* e = vectors_.begin(doc); e != vectors_.end(doc); ++e) {
-        weights_[e->term * k_ + t] += e->weight;
-      }
+    const size_t n = topic.size();
+    std::fill(changed_.begin(), changed_.end(), 0);
+    bool all = false;
+    for (size_t doc = 0; doc < n; ++doc) {
+      const int32_t t = topic[doc] < 0 || score[doc] < moveAbove ? -1 : topic[doc];
+      if (t == counted_[doc]) continue;
+      if (counted_[doc] == kUnfilled) all = true;
+      if (counted_[doc] >= 0) changed_[static_cast<size_t>(counted_[doc])] = 1;
+      if (t >= 0) changed_[static_cast<size_t>(t)] = 1;
+      counted_[doc] = t;
     }
+    if (all) std::fill(changed_.begin(), changed_.end(), 1);
+    moved_.clear();
+    for (size_t t = 0; t < k_; ++t) {
+      if (changed_[t]) moved_.push_back(static_cast<uint32_t>(t));
+    }
+    // Summing every topic again gives the unchanged ones their same sums,
+    // and the whole run of k is cheaper than picking many out of it.
+    everyTopic_ = moved_.size() * kWholeRunShare >= k_;
+    if (moved_.empty()) return;
+    // Term by term over the inverted rows, on ranges of terms: each sum
+    // adds its documents in ascending order, as a pass over the documents
+    // would.
+    ParallelRanges(postingStart_.size() - 1, threads_, kTermsPerPart,
+                   [this](size_t, size_t begin, size_t end) {
+                     for (size_t term = begin; term < end; ++term) {
+                       float* w = &weights_[term * k_];
+                       for (const uint32_t t : moved_) w[t] = 0.0f;
+                       for (size_t p = postingStart_[term]; p < postingStart_[term + 1]; ++p) {
+                         const int32_t t = counted_[postings_[p].doc];
+                         if (t >= 0 && changed_[static_cast<size_t>(t)]) {
+                           w[t] += postings_[p].weight;
+                         }
+                       }
+                     }
+                   });
     std::vector<double> norm(k_, 0.0);
     for (size_t i = 0; i < weights_.size(); i += k_) {
-      for (size_t t = 0; t < k_; ++t)
+      for (const uint32_t t : moved_) {
         norm[t] += static_cast<double>(weights_[i + t]) * weights_[i + t];
+      }
     }
-    for (size_t t = 0; t < k_; ++t) {
+    for (const uint32_t t : moved_) {
       scale_[t] = norm[t] > 0 ? static_cast<float>(1 / std::sqrt(norm[t])) : 0.0f;
     }
   }
 
-  int32_t Best(size_t doc, const std::vector<bool>& live, float* best) {
-    std::fill(scores_.begin(), scores_.end(), 0.0f);
-    float* s = scores_.data();
-    for (const TermWeight* e = vectors_.begin(doc); e != vectors_.end(doc); ++e) {
-      const float* w = &weights_[e->term * k_];
-      const float x = e->weight;
-      for (size_t t = 0; t < k_; ++t) s[t] += x * w[t];
+  // Writes the document's own row of sums only, so that documents can be
+  // scored on several threads at once.
+  // Sums the dot products of documents [begin, end) term by term: a term's
+  // k weights are read once for all its documents of the range. A row's
+  // terms ascend, so every sum adds the same products in the same order as
+  // a document-by-document pass would. Writes those documents' rows only.
+  void Score(size_t begin, size_t end) {
+    if (moved_.empty()) return;
+    for (size_t doc = begin; doc < end; ++doc) {
+      float* s = &sums_[doc * k_];
+      if (everyTopic_) {
+        std::fill(s, s + k_, 0.0f);
+      } else {
+        for (const uint32_t t : moved_) s[t] = 0.0f;
+      }
     }
+    const size_t terms = postingStart_.size() - 1;
+    const bool whole = begin == 0 && end * k_ == sums_.size();
+    for (size_t term = 0; term < terms; ++term) {
+      const Posting* first = postings_.data() + postingStart_[term];
+      const Posting* last = postings_.data() + postingStart_[term + 1];
+      if (!whole) {
+        const auto byDoc = [](const Posting& p, size_t doc) { return p.doc < doc; };
+        first = std::lower_bound(first, last, begin, byDoc);
+        last = std::lower_bound(first, last, end, byDoc);
+      }
+      const float* w = &weights_[term * k_];
+      for (const Posting* p = first; p != last; ++p) {
+        float* s = &sums_[static_cast<size_t>(p->doc) * k_];
+        const float x = p->weight;
+        if (everyTopic_) {
+          for (size_t t = 0; t < k_; ++t) s[t] += x * w[t];
+        } else {
+          for (const uint32_t t : moved_) s[t] += x * w[t];
+        }
+      }
+    }
+  }
+
+  // The best topic from the sums of Score.
+  int32_t Best(size_t doc, const std::vector<bool>& live, float* best, float* /*scratch*/) const {
+    const float* s = &sums_[doc * k_];
     int32_t top = -1;
     *best = 0;
     for (size_t t = 0; t < k_; ++t) {
@@ -167,11 +265,26 @@ class CentroidTable<TermVectors> {
   }
 
  private:
+  static constexpr int32_t kUnfilled = -2;     // counted_ before the first Fill
+  static constexpr size_t kWholeRunShare = 4;  // a quarter of the topics changed: sum them all
+
   const TermVectors& vectors_;
+  size_t threads_;  // threads that sum the centroids
   size_t k_;
-  std::vector<float> weights_;  // dims() x k_: the sums
-  std::vector<float> scale_;    // k_: one over each sum's length
-  std::vector<float> scores_;   // k_: the scores of the document at hand
+  std::vector<float> weights_;    // dims() x k_: the sums
+  std::vector<float> scale_;      // k_: one over each sum's length
+  std::vector<float> sums_;       // documentCount() x k_: each document's dot products
+  std::vector<int32_t> counted_;  // per document the topic its row was summed into, -1 none
+  std::vector<uint8_t> changed_;  // k_: whether the topic's documents changed at the last Fill
+  std::vector<uint32_t> moved_;   // the changed topics, ascending
+  bool everyTopic_ = true;        // every topic is summed again
+  // One document of a term's inverted row.
+  struct Posting {
+    uint32_t doc;
+    float weight;
+  };
+  std::vector<size_t> postingStart_;  // dims() + 1 offsets into postings_
+  std::vector<Posting> postings_;     // per term its documents, ascending
 };
 
 // Rounds allowed after topics were dissolved.
@@ -200,22 +313,35 @@ Assignment AssignDocuments(const Space& space, const std::vector<std::vector<siz
       a.score[d] = 1;
     }
   }
-  CentroidTable<Space> table(space, k);
+  CentroidTable<Space> table(space, k, std::max<size_t>(1, rule.threads));
   std::vector<bool> live(k, true);
   std::vector<size_t> sizes(k);
   const float placeAbove = static_cast<float>(rule.placeAbove);
   int limit = rule.rounds;
+  const size_t parts = std::max<size_t>(1, rule.threads);
+  std::vector<float> scratch(parts * k);
+  std::vector<int32_t> nextTopic(n);
+  std::vector<float> nextScore(n);
   for (int round = 0;; ++round) {
     table.Fill(a.topic, a.score, static_cast<float>(rule.moveAbove));
+    ParallelRanges(n, parts, kDocumentsPerPart, [&](size_t part, size_t begin, size_t end) {
+      float* s = &scratch[part * k];
+      table.Score(begin, end);
+      for (size_t d = begin; d < end; ++d) {
+        float best = 0;
+        int32_t t = table.Best(d, live, &best, s);
+        if (best < placeAbove) t = -1;
+        nextTopic[d] = t;
+        nextScore[d] = t < 0 ? 0.0f : best;
+      }
+    });
     size_t changed = 0;
     std::fill(sizes.begin(), sizes.end(), 0);
     for (size_t d = 0; d < n; ++d) {
-      float best = 0;
-      int32_t t = table.Best(d, live, &best);
-      if (best < placeAbove) t = -1;
+      const int32_t t = nextTopic[d];
       if (t != a.topic[d]) ++changed;
       a.topic[d] = t;
-      a.score[d] = t < 0 ? 0.0f : best;
+      a.score[d] = nextScore[d];
       if (t >= 0) ++sizes[static_cast<size_t>(t)];
     }
     // Once the moves settle (or run out), the smallest topics below the

@@ -22,6 +22,7 @@ struct AssignRule {
       0;  // at the end, a document below this share of its topic's mean cosine goes to Other
   double moveAbove = 0;     // only documents this close to their topic move its centroid
   size_t minTopicSize = 1;  // a topic with fewer documents is dissolved, its documents reassigned
+  size_t threads = 1;       // documents are scored on up to this many threads; same result for any
 };
 
 // Per document its topic (-1 for Other) and its cosine to that topic.

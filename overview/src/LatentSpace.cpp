@@ -3,12 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ParallelRanges.h"
+
 namespace kelvo_overview {
 
 namespace {
 
 // Extra directions of the range finder beyond those kept.
 constexpr size_t kOversampling = 10;
+
+// Fewest documents a thread multiplies: below that, starting it costs more
+// than it saves.
+constexpr size_t kDocumentsPerPart = 512;
+
+// Fewest terms a thread multiplies.
+constexpr size_t kTermsPerPart = 4096;
 
 // splitmix64: the start vectors, the same numbers on every platform.
 uint64_t NextRandom(uint64_t* state) {
@@ -73,28 +82,38 @@ void Orthonormalize(std::vector<float>* matrix, size_t d, int passes) {
 void TimesTerms(const TermVectors& a, const std::vector<float>& in, size_t d,
                 std::vector<float>* out) {
   out->assign(a.documentCount() * d, 0.0f);
-  for (size_t doc = 0; doc < a.documentCount(); ++doc) {
-    float* y = out->data() + doc * d;
-    for (const TermWeight* e = a.begin(doc); e != a.end(doc); ++e) {
-      const float* x = in.data() + static_cast<size_t>(e->term) * d;
-      const float w = e->weight;
-      for (size_t j = 0; j < d; ++j) y[j] += w * x[j];
-    }
-  }
+  // Each document's row is its own: the rows are shared out among threads.
+  ParallelRanges(a.documentCount(), OverviewThreads(), kDocumentsPerPart,
+                 [&](size_t, size_t begin, size_t end) {
+                   for (size_t doc = begin; doc < end; ++doc) {
+                     float* y = out->data() + doc * d;
+                     for (const TermWeight* e = a.begin(doc); e != a.end(doc); ++e) {
+                       const float* x = in.data() + static_cast<size_t>(e->term) * d;
+                       const float w = e->weight;
+                       for (size_t j = 0; j < d; ++j) y[j] += w * x[j];
+                     }
+                   }
+                 });
 }
 
 // out (V x d) = A^T in (n x d).
 void TimesDocuments(const TermVectors& a, const std::vector<float>& in, size_t d,
                     std::vector<float>* out) {
   out->assign(static_cast<size_t>(a.termCount()) * d, 0.0f);
-  for (size_t doc = 0; doc < a.documentCount(); ++doc) {
-    const float* x = in.data() + doc * d;
-    for (const TermWeight* e = a.begin(doc); e != a.end(doc); ++e) {
-      float* z = out->data() + static_cast<size_t>(e->term) * d;
-      const float w = e->weight;
-      for (size_t j = 0; j < d; ++j) z[j] += w * x[j];
-    }
-  }
+  // Each thread takes a range of terms and reads every document for them,
+  // so that a term's row adds its documents in ascending order.
+  ParallelRanges(a.termCount(), OverviewThreads(), kTermsPerPart,
+                 [&](size_t, size_t begin, size_t end) {
+                   for (size_t doc = 0; doc < a.documentCount(); ++doc) {
+                     const float* x = in.data() + doc * d;
+                     for (const TermWeight* e = a.begin(doc); e != a.end(doc); ++e) {
+                       if (e->term < begin || e->term >= end) continue;
+                       float* z = out->data() + static_cast<size_t>(e->term) * d;
+                       const float w = e->weight;
+                       for (size_t j = 0; j < d; ++j) z[j] += w * x[j];
+                     }
+                   }
+                 });
 }
 
 // Eigenvectors of the symmetric l x l matrix a (row-major, destroyed) by

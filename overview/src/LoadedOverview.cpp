@@ -53,7 +53,7 @@ bool LoadedOverview::BuildTuned(const std::vector<Document>& documents,
     TermVectors vectors;
     if (!vectors.Build(lexicon_, texts, tuning.singleWeight)) throw std::bad_alloc();
     Result built;
-    BuildTopics(std::move(vectors), clusters, options, tuning, &built);
+    BuildTopics(texts, std::move(vectors), clusters, options, tuning, &built);
     *result = std::move(built);
     return true;
   } catch (const std::bad_alloc&) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "PhraseDocuments.h"
+
 namespace kelvo_overview {
 
 namespace {
@@ -18,10 +20,15 @@ struct Claim {
 // scores and the written figures agree on every platform.
 double Round4(double x) { return std::floor(x * 10000 + 0.5) / 10000; }
 
+// Phrases of a topic's clusters weighed for its label, the first ones in
+// the clusters' order.
+constexpr size_t kLabelCandidates = 24;
+
 }  // namespace
 
-void NameTopics(const std::vector<PhraseCluster>& clusters, const Assignment& assignment,
-                size_t labelPhrases, Result* result) {
+void NameTopics(const std::vector<const std::string*>& texts,
+                const std::vector<PhraseCluster>& clusters, const Assignment& assignment,
+                size_t labelPhrases, size_t threads, Result* result) {
   const size_t k = assignment.topicCount;
   const size_t n = assignment.topic.size();
   std::vector<Topic> topics(k);
@@ -67,25 +74,93 @@ void NameTopics(const std::vector<PhraseCluster>& clusters, const Assignment& as
     }
   }
   for (size_t t = 0; t < k; ++t) {
-    std::vector<Claim>& list = claims[t];
-    std::sort(list.begin(), list.end(), [](const Claim& x, const Claim& y) {
+    std::sort(claims[t].begin(), claims[t].end(), [](const Claim& x, const Claim& y) {
       if (x.members != y.members) return x.members > y.members;
       if (x.fit != y.fit) return x.fit > y.fit;
       return x.cluster < y.cluster;
     });
+    for (const Claim& claim : claims[t]) topics[t].clusters.push_back(clusters[claim.cluster].id);
+  }
+  // The label's candidates: the first phrases of each topic's clusters in
+  // that order, each counted in the texts of the topic and of all documents.
+  std::vector<PhraseQuery> queries;
+  std::vector<size_t> firstQuery(k + 1, 0);
+  for (size_t t = 0; t < k; ++t) {
+    firstQuery[t] = queries.size();
+    for (const Claim& claim : claims[t]) {
+      if (queries.size() - firstQuery[t] >= kLabelCandidates) break;
+      const PhraseCluster& cluster = clusters[claim.cluster];
+      if (cluster.label.empty() || cluster.label[0].empty()) continue;
+      queries.push_back({cluster.label[0], static_cast<int32_t>(t)});
+    }
+  }
+  firstQuery[k] = queries.size();
+  const std::vector<PhraseCount> counts =
+      CountPhraseDocuments(texts, assignment.topic, queries, threads);
+  for (size_t t = 0; t < k; ++t) {
     Topic& topic = topics[t];
-    if (list.empty() && unclaimed[t] < clusters.size() && !clusters[unclaimed[t]].label.empty()) {
+    if (claims[t].empty() && unclaimed[t] < clusters.size() &&
+        !clusters[unclaimed[t]].label.empty()) {
       topic.label.push_back(clusters[unclaimed[t]].label[0]);
     }
-    for (const Claim& claim : list) {
-      const PhraseCluster& cluster = clusters[claim.cluster];
-      topic.clusters.push_back(cluster.id);
-      if (topic.label.size() < labelPhrases && !cluster.label.empty() &&
-          std::find(topic.label.begin(), topic.label.end(), cluster.label[0]) ==
-              topic.label.end()) {
-        topic.label.push_back(cluster.label[0]);
+    // Phrases whose documents lie mostly in the topic, those that cover
+    // most of it with fewest elsewhere first (in * in / all); a phrase
+    // within a phrase already chosen, or holding one, adds nothing.
+    struct Candidate {
+      size_t query;
+      double weight;
+    };
+    std::vector<Candidate> candidates;
+    for (size_t i = firstQuery[t]; i < firstQuery[t + 1]; ++i) {
+      const PhraseCount& c = counts[i];
+      if (2 * c.inTopic <= c.all) continue;
+      const double in = static_cast<double>(c.inTopic);
+      candidates.push_back({i, in * in / static_cast<double>(c.all)});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& x, const Candidate& y) { return x.weight > y.weight; });
+    // Of two nested phrases one is chosen: the shorter, unless the longer
+    // holds three quarters of its documents in the topic (the shorter is then
+    // mostly a piece of the longer, which reads better).
+    std::vector<size_t> chosen;  // queries
+    for (const Candidate& c : candidates) {
+      const std::string& phrase = queries[c.query].phrase;
+      bool inside = false;       // within a chosen phrase
+      bool takes = true;         // holds chosen phrases and may take their place
+      std::vector<size_t> held;  // positions in chosen of the phrases it holds
+      for (size_t i = 0; i < chosen.size(); ++i) {
+        const size_t q = chosen[i];
+        if (queries[q].phrase.find(phrase) != std::string::npos) {
+          inside = true;
+        } else if (phrase.find(queries[q].phrase) != std::string::npos) {
+          held.push_back(i);
+          takes = takes && 4 * counts[c.query].inTopic >= 3 * counts[q].inTopic;
+        }
+      }
+      if (inside) continue;
+      if (held.empty()) {
+        if (chosen.size() < labelPhrases) chosen.push_back(c.query);
+      } else if (takes) {
+        chosen[held[0]] = c.query;
+        for (size_t i = held.size(); i-- > 1;) {
+          chosen.erase(chosen.begin() + static_cast<std::ptrdiff_t>(held[i]));
+        }
       }
     }
+    for (const size_t q : chosen) topic.label.push_back(queries[q].phrase);
+    // Without such a phrase, the one most inside the topic names it (the
+    // first in the clusters' order of equals).
+    size_t fallback = SIZE_MAX;
+    double most = -1;
+    for (size_t i = firstQuery[t]; i < firstQuery[t + 1] && topic.label.empty(); ++i) {
+      const double in = static_cast<double>(counts[i].inTopic);
+      const double weight = counts[i].all > 0 ? in * in / static_cast<double>(counts[i].all) : 0;
+      if (weight > most) {
+        most = weight;
+        fallback = i;
+      }
+    }
+    if (fallback != SIZE_MAX) topic.label.push_back(queries[fallback].phrase);
   }
   result->other.clear();
   for (size_t d = 0; d < n; ++d) {

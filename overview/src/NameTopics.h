@@ -3,6 +3,7 @@
 #ifndef KELVO_OVERVIEW_NAMETOPICS_H_
 #define KELVO_OVERVIEW_NAMETOPICS_H_
 
+#include <string>
 #include <vector>
 
 #include "AssignDocuments.h"
@@ -12,11 +13,15 @@ namespace kelvo_overview {
 
 // Fills `*result` from the assignment: a phrase cluster belongs to the topic
 // that holds most of its members (ties to the lower topic) when that is at
-// least half of them; a topic's label is the phrases of its clusters, those
-// with most members in the topic (then the better-fitting ones) first, at
-// most `labelPhrases` distinct ones; topics are ordered largest first.
-void NameTopics(const std::vector<PhraseCluster>& clusters, const Assignment& assignment,
-                size_t labelPhrases, Result* result);
+// least half of them, listed with most members in the topic (then the
+// better-fitting ones) first. A topic's label is at most `labelPhrases` of
+// their phrases: those found in the texts (`texts`, one per document) of
+// more documents inside the topic than outside, the ones that cover most of
+// the topic with fewest elsewhere first, none within another. Topics are
+// ordered largest first. `threads` threads read the texts.
+void NameTopics(const std::vector<const std::string*>& texts,
+                const std::vector<PhraseCluster>& clusters, const Assignment& assignment,
+                size_t labelPhrases, size_t threads, Result* result);
 
 }  // namespace kelvo_overview
 

@@ -4,9 +4,18 @@
 #include <cmath>
 #include <new>
 
+#include "ParallelRanges.h"
 #include "PortableLog.h"
 
 namespace kelvo_overview {
+
+namespace {
+
+// Fewest texts a thread segments: below that, starting it costs more than
+// it saves.
+constexpr size_t kTextsPerPart = 256;
+
+}  // namespace
 
 bool TermVectors::Build(const OverviewLexicon& lexicon,
                         const std::vector<const std::string*>& texts, double singleWeight) {
@@ -14,28 +23,48 @@ bool TermVectors::Build(const OverviewLexicon& lexicon,
     const size_t n = texts.size();
     const size_t words = static_cast<size_t>(lexicon.wordCount());
     // First pass: per document its distinct words with their counts (the
-    // count kept in the weight field for now), and every word's document count.
-    std::vector<uint32_t> seen(words, 0);       // occurrences in the current document
+    // count kept in the weight field for now), on several threads, each
+    // with its own run of documents; then every word's document count.
+    const size_t parts = std::max<size_t>(1, std::min(OverviewThreads(), n / kTextsPerPart));
+    std::vector<std::vector<TermWeight>> partEntries(parts);
+    std::vector<size_t> rowSize(n, 0);
+    std::vector<uint8_t> failed(parts, 0);
+    ParallelRanges(n, parts, kTextsPerPart, [&](size_t part, size_t begin, size_t end) {
+      std::vector<uint32_t> seen(words, 0);  // occurrences in the current document
+      std::vector<int32_t> occurrences;
+      std::vector<int32_t> distinct;
+      OverviewLexicon::Scratch scratch;
+      std::vector<TermWeight>& out = partEntries[part];
+      for (size_t d = begin; d < end; ++d) {
+        if (!lexicon.ContentWords(texts[d]->c_str(), &scratch, &occurrences)) {
+          failed[part] = 1;
+          return;
+        }
+        distinct.clear();
+        for (const int32_t id : occurrences) {
+          if (seen[static_cast<size_t>(id)]++ == 0) distinct.push_back(id);
+        }
+        std::sort(distinct.begin(), distinct.end());
+        for (const int32_t id : distinct) {
+          out.push_back(
+              {static_cast<uint32_t>(id), static_cast<float>(seen[static_cast<size_t>(id)])});
+          seen[static_cast<size_t>(id)] = 0;
+        }
+        rowSize[d] = distinct.size();
+      }
+    });
+    for (const uint8_t f : failed) {
+      if (f) return false;
+    }
     std::vector<uint32_t> documents(words, 0);  // df
-    std::vector<int32_t> occurrences;
-    std::vector<int32_t> distinct;
-    OverviewLexicon::Scratch scratch;
     rowStart_.assign(n + 1, 0);
+    for (size_t d = 0; d < n; ++d) rowStart_[d + 1] = rowStart_[d] + rowSize[d];
     entries_.clear();
-    for (size_t d = 0; d < n; ++d) {
-      if (!lexicon.ContentWords(texts[d]->c_str(), &scratch, &occurrences)) return false;
-      distinct.clear();
-      for (const int32_t id : occurrences) {
-        if (seen[static_cast<size_t>(id)]++ == 0) distinct.push_back(id);
-      }
-      std::sort(distinct.begin(), distinct.end());
-      for (const int32_t id : distinct) {
-        const uint32_t tf = seen[static_cast<size_t>(id)];
-        seen[static_cast<size_t>(id)] = 0;
-        ++documents[static_cast<size_t>(id)];
-        entries_.push_back({static_cast<uint32_t>(id), static_cast<float>(tf)});
-      }
-      rowStart_[d + 1] = entries_.size();
+    entries_.reserve(rowStart_[n]);
+    for (std::vector<TermWeight>& part : partEntries) {
+      for (const TermWeight& e : part) ++documents[e.term];
+      entries_.insert(entries_.end(), part.begin(), part.end());
+      std::vector<TermWeight>().swap(part);
     }
     // Compact term indexes for the words of two or more documents, in word
     // id order, with their idf.

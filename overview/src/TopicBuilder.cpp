@@ -8,6 +8,7 @@
 #include "LatentSpace.h"
 #include "MergePhraseClusters.h"
 #include "NameTopics.h"
+#include "ParallelRanges.h"
 
 namespace kelvo_overview {
 
@@ -135,8 +136,9 @@ double Objective(const Assignment& a) {
 
 }  // namespace
 
-void BuildTopics(TermVectors vectors, const std::vector<PhraseCluster>& clusters,
-                 const Options& options, const Tuning& tuning, Result* result) {
+void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vectors,
+                 const std::vector<PhraseCluster>& clusters, const Options& options,
+                 const Tuning& tuning, Result* result) {
   const size_t n = vectors.documentCount();
   const size_t topics = options.topics > 0 ? static_cast<size_t>(options.topics) : 0;
   size_t minSize = options.minTopicSize > 0 ? static_cast<size_t>(options.minTopicSize) : 0;
@@ -166,6 +168,7 @@ void BuildTopics(TermVectors vectors, const std::vector<PhraseCluster>& clusters
   rule.placeAbove = topics > 0 ? tuning.placeAboveK : tuning.placeAboveAuto;
   rule.minTopicSize = minSize;
   rule.moveAbove = tuning.moveAbove;
+  rule.threads = OverviewThreads();
   auto assign = [&](const std::vector<std::vector<size_t>>& seeds, const AssignRule& r) {
     return AssignDocuments(vectors, seeds, r);
   };
@@ -199,7 +202,7 @@ void BuildTopics(TermVectors vectors, const std::vector<PhraseCluster>& clusters
   }
   if (topics == 0 || tuning.method != SeedMethod::kMergeCentroids) {
     const Assignment assignment = assign(seeds, rule);
-    NameTopics(clusters, assignment, tuning.labelPhrases, result);
+    NameTopics(texts, clusters, assignment, tuning.labelPhrases, rule.threads, result);
     return;
   }
   // With the topics asked, several starts: the bases merged to K, and to K
@@ -234,7 +237,7 @@ void BuildTopics(TermVectors vectors, const std::vector<PhraseCluster>& clusters
       assignment = std::move(candidate);
     }
   }
-  NameTopics(clusters, assignment, tuning.labelPhrases, result);
+  NameTopics(texts, clusters, assignment, tuning.labelPhrases, rule.threads, result);
 }
 
 }  // namespace kelvo_overview

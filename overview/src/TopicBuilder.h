@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "KelvoOverview.h"
@@ -52,11 +53,13 @@ struct Tuning {
   size_t labelPhrases = 5;      // phrases in a label
 };
 
-// Builds the topics of `options` into `*result`; `vectors` is taken over
-// (and cut to what k-means needs, to save memory). Throws std::bad_alloc when
-// memory runs out.
-void BuildTopics(TermVectors vectors, const std::vector<PhraseCluster>& clusters,
-                 const Options& options, const Tuning& tuning, Result* result);
+// Builds the topics of `options` into `*result` from the documents' texts
+// (GB bytes, one per document) and their term rows; `vectors` is taken over
+// (and cut to what k-means needs, to save memory). Throws std::bad_alloc
+// when memory runs out.
+void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vectors,
+                 const std::vector<PhraseCluster>& clusters, const Options& options,
+                 const Tuning& tuning, Result* result);
 
 }  // namespace kelvo_overview
 

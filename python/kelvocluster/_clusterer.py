@@ -412,9 +412,20 @@ class Clusterer:
     def result(self) -> Result:
         """As ``result_xml()``, read into a Result: the listed clusters with
         true sizes and their first ``max_docs`` ids, every document's
-        clusters (``labels_``) and the documents in none (``unclustered``)."""
+        clusters (``labels_``) and the documents in none (``unclustered``).
+        The library is asked for every cluster (which raises its internal
+        limit) and the listing cut to ``max_clusters`` here; the overview
+        is made from all of them."""
         with ProcessState.lock:
-            data = self.result_xml()
+            # Every cluster, for the overview; the listing is cut below.
+            native = self._native
+            self._call("CLUS_SetParameter", lambda: native.set_parameter(MAX_LIMIT, MAX_LIMIT))
+            try:
+                data = self.result_xml()
+            finally:
+                max_clusters = self._max_clusters
+                self._call("CLUS_SetParameter",
+                           lambda: native.set_parameter(max_clusters, MAX_LIMIT))
             documents = self._documents
             ids = list(documents.ids)
             max_docs = self._max_docs
@@ -429,7 +440,9 @@ class Clusterer:
                 indices.append(position)
             clusters.append(Cluster(found.id, found.label, [ids[p] for p in indices[:max_docs]],
                                     size=len(indices), rank=rank, indices=indices))
-        return Result(clusters, ids, (self.library_path, self.lexicon_dir, list(self._texts)))
+        listed = clusters[:self._max_clusters]
+        return Result(listed, ids, (self.library_path, self.lexicon_dir, list(self._texts),
+                                    clusters))
 
     def clear(self) -> None:
         """Drops every document and every kept cluster (``CLUS_CleanData``);

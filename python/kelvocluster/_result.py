@@ -8,9 +8,10 @@ from typing import Iterator, List, Optional, Sequence, Tuple, Union, overload
 from ._cluster import Cluster
 from ._overview import Overview, build_overview
 
-#: What ``overview()`` needs besides the clusters: the library file, the
-#: lexicon directory and the library bytes of every document.
-OverviewSource = Tuple[str, Path, List[bytes]]
+#: What ``overview()`` needs: the library file, the lexicon directory, the
+#: library bytes of every document and all clusters of the run (the listed
+#: ones first, then those beyond ``max_clusters``).
+OverviewSource = Tuple[str, Path, List[bytes], List[Cluster]]
 
 
 class Result(Sequence[Cluster]):
@@ -46,15 +47,16 @@ class Result(Sequence[Cluster]):
         of a topic (None: the default rule). Each topic carries its label
         (phrases, most representative first), score, documents with scores
         and its phrase clusters; the documents placed nowhere are in
-        ``other``. Made from the listed clusters (raise ``max_clusters`` for
-        a larger corpus) and the texts the Clusterer kept; a Result made
-        by hand has no texts and raises KelvoClusterError."""
+        ``other``. Made from all the run's clusters (also those beyond
+        ``max_clusters``, as the command-line tool does) and the texts the
+        Clusterer kept; a Result made by hand has no texts and raises
+        KelvoClusterError."""
         if self._overview_source is None:
             from ._errors import KelvoClusterError
             raise KelvoClusterError("this result has no texts to make an overview of",
                                     "overview")
-        library, lexicon, texts = self._overview_source
-        return build_overview(library, lexicon, texts, self.documents, self.clusters, topics,
+        library, lexicon, texts, clusters = self._overview_source
+        return build_overview(library, lexicon, texts, self.documents, clusters, topics,
                               min_topic_size)
 
     @property

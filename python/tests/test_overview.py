@@ -14,8 +14,8 @@ from kelvocluster import Clusterer, KelvoClusterError, Overview, Result
 pytestmark = pytest.mark.usefixtures("clusterer_env")
 
 
-def sample_overview(files: List[Path], topics=None, **options) -> Overview:
-    with Clusterer() as c:
+def sample_overview(files: List[Path], topics=None, max_clusters=None, **options) -> Overview:
+    with Clusterer(*([max_clusters] if max_clusters else [])) as c:
         c.add_many((p.read_bytes() for p in files), [p.name for p in files])
         return c.result().overview(topics, **options)
 
@@ -44,6 +44,18 @@ def test_sample_topics_place_every_document_once(sample_files: List[Path], topic
             kinds = Counter(doc.split("-")[0] for doc in topic.documents)
             assert len(kinds) == 1, topic
     assert sample_overview(sample_files, topics) == overview, "the same input, the same topics"
+
+
+def test_overview_is_built_from_every_cluster_not_the_listed_ones(
+        sample_files: List[Path]) -> None:
+    with Clusterer(max_clusters=2) as c:
+        c.add_many((p.read_bytes() for p in sample_files), [p.name for p in sample_files])
+        result = c.result()
+        assert len(result) == 2
+        tool_xml = c.result_xml()  # the listing stays the library's at the asked limit
+    assert tool_xml.count(b"<clus ") == 2
+    assert result.overview(6) == sample_overview(sample_files, 6)
+    assert result.overview() == sample_overview(sample_files)
 
 
 def test_min_topic_size_and_bad_arguments(sample_files: List[Path]) -> None:

@@ -2,6 +2,7 @@
 // the real library with the real lexicon.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -89,7 +90,21 @@ TEST(Overview, SampleComesOutAsItsTopicsNamedByTheirPhrases) {
         if (c.id == id && !c.label.empty()) phrases.insert(c.label[0]);
       }
     }
-    for (const std::string& word : topic.label) EXPECT_EQ(phrases.count(word), 1u);
+    std::set<size_t> inTopic;
+    for (const auto& d : topic.documents) inTopic.insert(d.document);
+    for (const std::string& word : topic.label) {
+      EXPECT_EQ(phrases.count(word), 1u);
+      // ... and found in the texts of no fewer of the topic's documents than
+      // of others' (a phrase of one topic's cluster that the texts of other
+      // topics use more does not name it).
+      size_t inside = 0;
+      size_t outside = 0;
+      for (size_t d = 0; d < sample.documents.size(); ++d) {
+        if (sample.documents[d].text.find(word) == std::string::npos) continue;
+        ++(inTopic.count(d) ? inside : outside);
+      }
+      EXPECT_GE(inside, outside) << "topic " << agreeing;
+    }
   }
   EXPECT_GE(agreeing, sample.documents.size() * 8 / 10);
   EXPECT_LE(result.other.size(), sample.documents.size() / 10);
@@ -108,6 +123,47 @@ TEST(Overview, SameInputSameTopics) {
         BuildOrFail(*OpenDefault(), sample.documents, sample.clusters, options), nullptr);
     EXPECT_EQ(first, second) << "topics " << topics;
   }
+}
+
+// Sets KELVO_THREADS for the builds that follow.
+void SetThreads(const char* value) {
+#if defined(_WIN32)
+  _putenv_s("KELVO_THREADS", value);
+#else
+  setenv("KELVO_THREADS", value, 1);
+#endif
+}
+
+// Enough copies of the sample that the documents are shared out among
+// threads in uneven runs; the topics are the same for every count.
+TEST(Overview, SameTopicsForEveryThreadCount) {
+  auto overview = OpenDefault();
+  ASSERT_NE(overview, nullptr);
+  const auto& sample = Sample();
+  std::vector<Document> documents;
+  std::vector<PhraseCluster> clusters;
+  for (size_t copy = 0; copy < 60; ++copy) {
+    const size_t offset = documents.size();
+    documents.insert(documents.end(), sample.documents.begin(), sample.documents.end());
+    for (PhraseCluster c : sample.clusters) {
+      for (size_t& m : c.members) m += offset;
+      clusters.push_back(std::move(c));
+    }
+  }
+  for (const int topics : {0, 6}) {
+    Options options;
+    options.topics = topics;
+    std::string first;
+    for (const char* threads : {"1", "7", "3"}) {
+      SetThreads(threads);
+      const Result result = BuildOrFail(*overview, documents, clusters, options);
+      ExpectPartition(result, documents.size());
+      const std::string json = kelvo_overview::FormatOverviewJson(result, nullptr);
+      if (first.empty()) first = json;
+      EXPECT_EQ(json, first) << "topics " << topics << ", threads " << threads;
+    }
+  }
+  SetThreads("");
 }
 
 TEST(Overview, AskedNumberOfTopicsAndSmallestSizeAreKept) {

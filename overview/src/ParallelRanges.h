@@ -1,0 +1,26 @@
+// ParallelRanges: a loop over [0, n) cut into contiguous ranges, each run on
+// a thread of its own. The work of one index must not depend on another's,
+// so that the result is the same for every thread count.
+#ifndef KELVO_OVERVIEW_PARALLELRANGES_H_
+#define KELVO_OVERVIEW_PARALLELRANGES_H_
+
+#include <cstddef>
+#include <functional>
+
+namespace kelvo_overview {
+
+// The overview's thread count: KELVO_THREADS (1..256) as the library reads
+// it, else one per core.
+size_t OverviewThreads();
+
+// Calls body(part, begin, end) for parts 0..parts-1 covering [0, n) in order,
+// where parts is at most `threads` and every part holds at least `grain`
+// indexes; part 0 runs on the calling thread. With one part nothing is
+// started. Rethrows std::bad_alloc from a body or from starting a thread
+// after every part has ended.
+void ParallelRanges(size_t n, size_t threads, size_t grain,
+                    const std::function<void(size_t part, size_t begin, size_t end)>& body);
+
+}  // namespace kelvo_overview
+
+#endif  // KELVO_OVERVIEW_PARALLELRANGES_H_
