@@ -36,15 +36,15 @@ bool ClusterSession::SetLimits(int maxClusters, int maxDocs, std::string* messag
 bool ClusterSession::Add(const std::string& text, const std::string& signature,
                          std::string* message) {
   std::string own = signature;
-  if (taken_.count(own) != 0) {
+  if (taken_.Contains(own)) {
     long& next = nextSuffix_.try_emplace(signature, 2).first->second;
     do {
       own = signature + "#" + std::to_string(next++);
-    } while (taken_.count(own) != 0);
+    } while (taken_.Contains(own));
   }
   if (CLUS_AddContent(text.c_str(), own.c_str())) {
-    taken_.insert(own);
     signatures_.push_back(std::move(own));
+    taken_.Add(signatures_.size() - 1);
     return true;
   }
   *message = ReadLogMessage();
@@ -62,7 +62,7 @@ void ClusterSession::Clear() {
   if (!started_) return;
   CLUS_CleanData();
   signatures_.clear();
-  taken_.clear();
+  taken_.Clear();
   nextSuffix_.clear();
 }
 

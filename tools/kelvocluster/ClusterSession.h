@@ -7,8 +7,9 @@
 
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
+
+#include "SignatureSet.h"
 
 namespace kelvocluster {
 
@@ -57,9 +58,9 @@ class ClusterSession {
   static std::string ReadLogMessage();
 
  private:
-  bool started_ = false;                   // whether CLUS_Init succeeded and CLUS_Exit is due
-  std::vector<std::string> signatures_;    // the documents taken, in order
-  std::unordered_set<std::string> taken_;  // every signature handed to the library
+  bool started_ = false;                 // whether CLUS_Init succeeded and CLUS_Exit is due
+  std::vector<std::string> signatures_;  // the documents taken, in order
+  SignatureSet taken_{&signatures_};     // every signature handed to the library
   std::unordered_map<std::string, long> nextSuffix_;  // repeated signature -> next number to try
 };
 

@@ -48,11 +48,6 @@ std::string PreviewOf(const std::string& gbLine) {
   return out;
 }
 
-std::string TooLarge(long long size) {
-  return "too large (" + std::to_string(size) + " bytes; the library takes texts of up to " +
-         std::to_string(DocumentIntake::kLibraryLimit) + " bytes)";
-}
-
 // What the first pass over --lines input found.
 struct LinesSurvey {
   bool anyText = false;   // some line holds more than blanks
@@ -78,8 +73,16 @@ void DocumentIntake::Skip(const std::string& what, const std::string& why) {
   onSkip_("skipped " + what + ": " + why);
 }
 
-void DocumentIntake::Add(const InputFile& file) {
+PreparedDocument DocumentIntake::Prepare(const InputFile& file) const {
+  if (file.standardInput || lines_) return PreparedDocument();
+  return PrepareFile(file, encoding_);
+}
+
+void DocumentIntake::Add(const InputFile& file, PreparedDocument prepared) {
   const std::string& name = file.displayPath;
+  if (prepared.state != PreparedDocument::State::kDeferred) {
+    return AddPrepared(name, std::move(prepared));
+  }
   std::string error;
   if (file.standardInput) {
     if (lines_) {
@@ -91,38 +94,27 @@ void DocumentIntake::Add(const InputFile& file) {
     std::string bytes;
     if (!ReadUpTo(0, kReadLimit, &bytes, &error)) return Skip(name, "cannot read: " + error);
     if (bytes.size() > kReadLimit)
-      return Skip(name, TooLarge(static_cast<long long>(bytes.size())));
+      return Skip(name, TooLargeReason(static_cast<long long>(bytes.size())));
     return AddWhole(bytes, name);
   }
+  if (!lines_) return AddPrepared(name, PrepareFile(file, encoding_));
   long long size = 0;
   const int fd = OpenRegularFile(file.absolutePath, &size, &error);
   if (fd < 0) return Skip(name, error);
   FdCloser closer(fd);
-  if (lines_) return AddLines(fd, name, encoding_);
-  if (size > static_cast<long long>(kReadLimit)) return Skip(name, TooLarge(size));
-  std::string bytes;
-  if (!ReadUpTo(fd, kReadLimit, &bytes, &error)) return Skip(name, "cannot read: " + error);
-  if (bytes.size() > kReadLimit) return Skip(name, TooLarge(static_cast<long long>(bytes.size())));
-  AddWhole(bytes, name);
+  AddLines(fd, name, encoding_);
 }
 
 void DocumentIntake::AddWhole(const std::string& bytes, const std::string& name) {
-  const TextKind kind = ClassifyText(bytes);
-  std::string gb;
-  if (kind == TextKind::kUtf16 || kind == TextKind::kUtf32) {
-    const std::string utf8 = UnicodeWithBomToUtf8(bytes, kind);
-    const TextKind inner = ClassifyText(utf8);
-    if (inner != TextKind::kText) return Skip(name, SkipReason(inner));
-    bool ok = true;
-    gb = PrepareForLibrary(utf8, InputEncoding::kUtf8, &ok);
-  } else if (kind != TextKind::kText) {
-    return Skip(name, SkipReason(kind));
-  } else {
-    bool ok = true;
-    gb = PrepareForLibrary(bytes, encoding_, &ok);
-    if (!ok) return Skip(name, "not valid UTF-8");
-  }
-  AddText(gb, name, std::string());
+  AddPrepared(name, PrepareBytes(bytes, encoding_));
+}
+
+void DocumentIntake::AddPrepared(const std::string& name, PreparedDocument prepared) {
+  if (prepared.state == PreparedDocument::State::kRefused) return Skip(name, prepared.reason);
+  const std::string gbSignature =
+      prepared.signature.empty() ? SignatureForLibrary(name) : std::move(prepared.signature);
+  AddText(std::move(prepared.text), name, gbSignature, std::move(prepared.shownSignature),
+          std::string());
 }
 
 void DocumentIntake::AddLines(int fd, const std::string& name, InputEncoding encoding) {
@@ -194,19 +186,25 @@ void DocumentIntake::AddLines(int fd, const std::string& name, InputEncoding enc
       continue;
     }
     if (line.text.empty()) continue;
-    const std::string gb = convert ? Utf8ToGb(line.text) : line.text;
+    std::string gb = convert ? Utf8ToGb(line.text) : line.text;
     if (gb.empty()) continue;
-    AddText(gb, signature, previews_ ? PreviewOf(gb) : std::string());
+    std::string preview = previews_ ? PreviewOf(gb) : std::string();
+    AddText(std::move(gb), signature, SignatureForLibrary(signature), std::string(),
+            std::move(preview));
   }
   if (!error.empty()) Skip(name, "cannot read: " + error);
 }
 
-void DocumentIntake::AddText(const std::string& gb, const std::string& signature,
+void DocumentIntake::AddText(std::string gb, const std::string& name,
+                             const std::string& gbSignature, std::string shown,
                              std::string preview) {
   std::string error;
-  if (!session_->Add(gb, SignatureForLibrary(signature), &error)) return Skip(signature, error);
-  documents_.push_back(RunDocument{GbToUtf8(session_->signatures().back()), std::move(preview)});
-  if (texts_ != nullptr) texts_->push_back(gb);
+  if (!session_->Add(gb, gbSignature, &error)) return Skip(name, error);
+  // The session may have numbered a repeated signature.
+  const std::string& used = session_->signatures().back();
+  if (shown.empty() || used != gbSignature) shown = GbToUtf8(used);
+  documents_.push_back(RunDocument{std::move(shown), std::move(preview)});
+  if (texts_ != nullptr) texts_->push_back(std::move(gb));
 }
 
 int DocumentIntake::SpoolStandardInput() {

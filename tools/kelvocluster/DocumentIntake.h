@@ -18,6 +18,7 @@
 
 #include "ClusterSession.h"
 #include "InputCollector.h"
+#include "PreparedDocument.h"
 #include "RunResult.h"
 #include "TextEncoding.h"
 
@@ -25,11 +26,6 @@ namespace kelvocluster {
 
 class DocumentIntake {
  public:
-  // The longest text the library takes, in GB bytes.
-  static constexpr size_t kLibraryLimit = 720000;
-  // The most bytes read of one document (or one line): the library's limit
-  // in the widest input encoding, UTF-32.
-  static constexpr size_t kReadLimit = 4 * kLibraryLimit;
   // The most bytes of a UTF-16 or UTF-32 file read with --lines.
   static constexpr size_t kConvertLimit = 256u << 20;
 
@@ -42,8 +38,17 @@ class DocumentIntake {
   DocumentIntake(ClusterSession* session, bool lines, bool previews, InputEncoding encoding,
                  std::string scratchDir, SkipListener onSkip);
 
-  // Adds the documents of one input.
-  void Add(const InputFile& file);
+  // Reads and checks `file` as far as that can be done on any thread and
+  // ahead of its turn: a whole file is read and prepared, standard input
+  // and --lines input are left for Add. Thread-safe.
+  PreparedDocument Prepare(const InputFile& file) const;
+
+  // Adds the documents of one input, in turn: `prepared` is what Prepare
+  // gave for it.
+  void Add(const InputFile& file, PreparedDocument prepared);
+
+  // Adds the documents of one input, prepared here.
+  void Add(const InputFile& file) { Add(file, Prepare(file)); }
 
   // Keeps the GB text of every document taken in *texts (not owned), in
   // input order, for the overview.
@@ -55,11 +60,16 @@ class DocumentIntake {
  private:
   // Adds the whole of `bytes` as the document `name`.
   void AddWhole(const std::string& bytes, const std::string& name);
+  // Adds a document prepared whole, or says why it is skipped.
+  void AddPrepared(const std::string& name, PreparedDocument prepared);
   // Adds every non-empty line of `fd` (read from its start) as a document;
   // `encoding` as the user chose it, or UTF-8 for converted input.
   void AddLines(int fd, const std::string& name, InputEncoding encoding);
-  // Hands one GB text to the session as `signature` (UTF-8).
-  void AddText(const std::string& gb, const std::string& signature, std::string preview);
+  // Hands one GB text to the session as `gbSignature`, which is `name`
+  // (UTF-8) for the library; `shown` is `name` as results show it, or empty
+  // when it is yet to be made.
+  void AddText(std::string gb, const std::string& name, const std::string& gbSignature,
+               std::string shown, std::string preview);
   // Copies standard input into a file of the scratch folder; -1 on failure.
   int SpoolStandardInput();
 

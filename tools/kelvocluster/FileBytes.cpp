@@ -58,21 +58,26 @@ int OpenRegularFile(const std::string& path, long long* size, std::string* error
   return fd;
 }
 
-bool ReadUpTo(int fd, size_t limit, std::string* bytes, std::string* error) {
-  bytes->clear();
-  char buffer[65536];
-  while (bytes->size() <= limit) {
-    const size_t want = std::min(sizeof buffer, limit + 1 - bytes->size());
-    const ssize_t n = read(fd, buffer, want);
+bool ReadUpTo(int fd, size_t limit, std::string* bytes, std::string* error, size_t expected) {
+  // Read straight into the string, one byte beyond what is expected, so that
+  // a file of the expected size ends with one more read of nothing.
+  constexpr size_t kGrowth = 65536;
+  bytes->resize(std::min(limit, expected) + 1);
+  size_t used = 0;
+  while (used <= limit) {
+    if (used == bytes->size()) bytes->resize(std::min(limit + 1, std::max(2 * used, kGrowth)));
+    const ssize_t n = read(fd, &(*bytes)[used], bytes->size() - used);
     if (n > 0) {
-      bytes->append(buffer, static_cast<size_t>(n));
+      used += static_cast<size_t>(n);
     } else if (n == 0) {
       break;
     } else if (errno != EINTR) {
       *error = strerror(errno);
+      bytes->resize(used);
       return false;
     }
   }
+  bytes->resize(used);
   return true;
 }
 

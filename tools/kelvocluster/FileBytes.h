@@ -19,9 +19,10 @@ bool ReadFileBytes(const std::string& path, std::string* bytes, std::string* err
 int OpenRegularFile(const std::string& path, long long* size, std::string* error);
 
 // Reads from `fd` until end of file or until more than `limit` bytes came;
-// `*bytes` then holds at most limit + 1 bytes. False, with the reason in
-// `*error`, on a read error.
-bool ReadUpTo(int fd, size_t limit, std::string* bytes, std::string* error);
+// `*bytes` then holds at most limit + 1 bytes. `expected`, the size the
+// file is thought to have, saves copies when it is right; any size is read
+// whole in any case. False, with the reason in `*error`, on a read error.
+bool ReadUpTo(int fd, size_t limit, std::string* bytes, std::string* error, size_t expected = 0);
 
 // Writes all of `data` to descriptor `fd`, going on after short writes and
 // interruptions. False, with the reason in `*error`, on failure; `*error`

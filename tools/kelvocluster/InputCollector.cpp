@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace kelvocluster {
 
@@ -16,6 +17,39 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
   if (dir.back() == '/') return dir + name;
   return dir + "/" + name;
+}
+
+// What a folder entry is, as far as the listing tells.
+enum class EntryType {
+  kFolder,   // a folder
+  kFile,     // anything that is neither a folder nor a symbolic link
+  kLink,     // a symbolic link, to be followed to tell a folder
+  kUnknown,  // not told by the listing: lstat decides
+};
+
+// One entry of a folder's listing.
+struct Entry {
+  std::string name;  // the entry's name
+  EntryType type;    // its type as the listing tells it
+};
+
+// The type `entry` carries, where the system's listing gives one.
+EntryType TypeOf(const dirent& entry) {
+#ifdef _DIRENT_HAVE_D_TYPE
+  switch (entry.d_type) {
+    case DT_DIR:
+      return EntryType::kFolder;
+    case DT_LNK:
+      return EntryType::kLink;
+    case DT_UNKNOWN:
+      return EntryType::kUnknown;
+    default:
+      return EntryType::kFile;
+  }
+#else
+  (void)entry;
+  return EntryType::kUnknown;
+#endif
 }
 
 // Walks folders, appending files and problems to one result.
@@ -30,30 +64,47 @@ class FolderWalker {
       out_->problems.push_back(display + ": cannot read folder: " + strerror(errno));
       return;
     }
-    std::vector<std::string> names;
+    std::vector<Entry> entries;
     while (const dirent* entry = readdir(dir)) {
-      if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
+      if (entry->d_name[0] != '.') entries.push_back(Entry{entry->d_name, TypeOf(*entry)});
     }
     closedir(dir);
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-      const std::string childAbsolute = JoinPath(absolute, name);
-      const std::string childDisplay = JoinPath(display, name);
-      struct stat link;
-      if (lstat(childAbsolute.c_str(), &link) != 0) {
-        // Gone meanwhile is no problem; anything else (a path too long) is.
-        if (errno != ENOENT) out_->problems.push_back(childDisplay + ": " + strerror(errno));
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    for (const Entry& entry : entries) {
+      const std::string& name = entry.name;
+      EntryType type = entry.type;
+      // The listing's type stands for lstat; what it leaves open is asked,
+      // and so is a path too long to be used, so that lstat reports it.
+      if (absolute.size() + name.size() + 2 >= PATH_MAX) type = EntryType::kUnknown;
+      // Neither a folder nor a text file, whatever a link points to.
+      if (type != EntryType::kFolder && type != EntryType::kUnknown && !HasTextExtension(name)) {
         continue;
       }
-      if (S_ISDIR(link.st_mode)) {
+      const std::string childAbsolute = JoinPath(absolute, name);
+      const std::string childDisplay = JoinPath(display, name);
+      if (type == EntryType::kUnknown) {
+        struct stat link;
+        if (lstat(childAbsolute.c_str(), &link) != 0) {
+          // Gone meanwhile is no problem; anything else (a path too long) is.
+          if (errno != ENOENT) out_->problems.push_back(childDisplay + ": " + strerror(errno));
+          continue;
+        }
+        type = S_ISDIR(link.st_mode)   ? EntryType::kFolder
+               : S_ISLNK(link.st_mode) ? EntryType::kLink
+                                       : EntryType::kFile;
+      }
+      if (type == EntryType::kFolder) {
         if (recursive_) Walk(childDisplay, childAbsolute);
         continue;
       }
       if (!HasTextExtension(name)) continue;
-      // A link to a folder is left out; a broken link is taken, so that
-      // reading it reports the problem.
-      struct stat target;
-      if (stat(childAbsolute.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) continue;
+      if (type == EntryType::kLink) {
+        // A link to a folder is left out; a broken link is taken, so that
+        // reading it reports the problem.
+        struct stat target;
+        if (stat(childAbsolute.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) continue;
+      }
       out_->files.push_back(InputFile{childDisplay, childAbsolute, false});
     }
   }

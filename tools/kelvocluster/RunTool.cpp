@@ -19,6 +19,7 @@
 #include "OutputTarget.h"
 #include "PrivateWorkdir.h"
 #include "ProgressBar.h"
+#include "ReadAhead.h"
 #include "ResultDocument.h"
 #include "ResultFormats.h"
 #include "RunOverview.h"
@@ -35,6 +36,10 @@ constexpr size_t kTextFormatDocs = 3;
 // Names inside the private working directory.
 constexpr char kResultName[] = "result.xml";
 constexpr char kLibraryOutputName[] = "library-stdout.log";
+// How many documents each reading thread may have ready ahead of their
+// turn, and the most bytes of ready documents beyond the next one.
+constexpr size_t kAheadPerThread = 8;
+constexpr size_t kAheadBytes = 64u << 20;
 
 // Points the standard descriptors that are closed at /dev/null, so that no
 // file opened later takes their place; true when standard output was closed.
@@ -183,9 +188,18 @@ int RunTool(const ToolOptions& options) {
     DocumentIntake intake(&session, options.lines, full, options.encoding, workdir.path(), skip);
     if (options.overview) intake.KeepTexts(&texts);
     progress.StartCounting("adding    ", inputs.files.size());
-    for (size_t i = 0; i < inputs.files.size(); ++i) {
-      intake.Add(inputs.files[i]);
-      progress.Advance(i + 1);
+    {
+      // Files are read and checked ahead on threads of their own; this
+      // thread hands them to the library in input order.
+      const int readers =
+          options.lines ? 0 : ReadAhead::ThreadsFor(ReadAhead::LibraryThreads(options.threads));
+      ReadAhead ahead(
+          inputs.files.size(), [&](size_t i) { return intake.Prepare(inputs.files[i]); }, readers,
+          kAheadPerThread * static_cast<size_t>(readers), kAheadBytes);
+      for (size_t i = 0; i < inputs.files.size(); ++i) {
+        intake.Add(inputs.files[i], ahead.Take(i));
+        progress.Advance(i + 1);
+      }
     }
     documents = std::move(intake.documents());
     if (documents.empty()) skip("nothing to cluster: no document was taken");
