@@ -835,6 +835,90 @@ TEST_F(KelvoclusterTest, RepeatedSignaturesKeepEveryDocument) {
   EXPECT_GT(copies, 10u);
 }
 
+TEST_F(KelvoclusterTest, ReadingAheadOnThreadsChangesNoByteOfTheOutputOrTheWarnings) {
+  // Many times the documents the reading threads keep ahead, good ones
+  // between every kind of refusal, standard input and a repeated file at
+  // the end: any thread count gives one thread's output, warnings and
+  // status byte for byte, and the warnings come in input order.
+  std::string binary;
+  for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919) % 251);
+  std::string huge;
+  while (huge.size() <= 720000) huge += "\xD7\xE3\xC7\xF2\xB1\xC8\xC8\xFC ";  // 足球比赛
+  const std::map<std::string, std::string> sample = SampleFiles();
+  fs::create_directories("mix");
+  int n = 0;
+  size_t refused = 0;  // by the tool or the library
+  for (int round = 0; round < 10; ++round) {
+    for (const auto& [name, gb] : sample) {
+      const std::string path = "mix/" + std::to_string(round) + "-" + name;
+      const std::string utf16 = Convert(Utf8(gb), "UTF-8", "UTF-16LE");
+      switch (n++ % 8) {
+        case 1:
+          WriteFile(path, "\xFF\xFE" + utf16);  // converted
+          break;
+        case 2:
+          WriteFile(path, utf16);  // no byte-order mark: not text
+          ++refused;
+          break;
+        case 3:
+          WriteFile(path, n % 3 == 0 ? "" : "\xEF\xBB\xBF");  // empty
+          ++refused;
+          break;
+        case 4:
+          WriteFile(path, Utf8(gb));  // converted
+          break;
+        case 5:
+          WriteFile(path, binary);
+          ++refused;
+          break;
+        case 6:
+          WriteFile(path, n % 5 == 0 ? huge : gb);  // the library refuses the huge one
+          refused += n % 5 == 0;
+          break;
+        default:
+          WriteFile(path, gb);
+          break;
+      }
+    }
+  }
+  WriteFile("standard-input", sample.begin()->second);
+  const std::string repeated = "mix/0-" + sample.begin()->first;
+  auto run = [&](const std::string& format, const std::string& threads) {
+    ChildProcess child(KELVOCLUSTER_BIN,
+                       {"-q", "--lexicon", DefaultLexiconDir(), "--format", format, "--threads",
+                        threads, "mix", "-", repeated},
+                       dir_.path(), {"TMPDIR=" + tmp_}, false, dir_.path() + "/standard-input");
+    return child.Wait();
+  };
+  for (const std::string format : {"xml", "json"}) {
+    const ChildResult one = run(format, "1");
+    EXPECT_EQ(one.status, 1) << one.err;
+    // Every refusal named once, in the order of the listing.
+    std::vector<std::string> named;
+    for (size_t at = 0; (at = one.err.find("skipped ", at)) != std::string::npos; ++at) {
+      named.push_back(one.err.substr(at + 8, one.err.find(':', at) - at - 8));
+    }
+    EXPECT_EQ(named.size(), refused) << one.err;
+    EXPECT_TRUE(std::is_sorted(named.begin(), named.end())) << one.err;
+    EXPECT_NE(one.err.find(" is too huge!\n"), std::string::npos) << one.err;
+    if (format == "json") {
+      const json result = json::parse(one.out);
+      EXPECT_EQ(result["documentCount"], 10 * sample.size() - refused + 2);
+      std::set<std::string> all = Signatures(result);
+      for (const json& doc : result["unclustered"]) all.insert(doc.get<std::string>());
+      EXPECT_EQ(all.count("-"), 1u);
+      EXPECT_EQ(all.count(repeated + "#2"), 1u);
+      EXPECT_EQ(all.size(), 10 * sample.size() - refused + 2);
+    }
+    for (const std::string threads : {"2", "5", "16"}) {
+      const ChildResult many = run(format, threads);
+      EXPECT_EQ(many.status, one.status) << threads;
+      EXPECT_EQ(many.err, one.err) << threads;
+      EXPECT_EQ(many.out, one.out) << format << " " << threads;
+    }
+  }
+}
+
 TEST_F(KelvoclusterTest, OutputFileIsReplacedWholeOrLeftAsItWas) {
   CopySample("sample", [](const std::string& b) { return b; });
   fs::create_directories("empty");

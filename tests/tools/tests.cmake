@@ -17,4 +17,15 @@ if(TARGET kelvocluster)
   endif()
   gtest_discover_tests(tools_tests DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
+
+  # The program's own classes, linked in, where a child process could not
+  # show what they do (the order threads finish in, the window ahead).
+  add_executable(tools_unit_tests
+    "${CMAKE_CURRENT_LIST_DIR}/input_collector_test.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/read_ahead_test.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/signature_set_test.cpp")
+  target_link_libraries(tools_unit_tests PRIVATE kelvocluster_common kelvo_test_support
+    GTest::gtest_main)
+  gtest_discover_tests(tools_unit_tests DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1" LABELS tools)
 endif()

@@ -38,8 +38,8 @@ constexpr char kResultName[] = "result.xml";
 constexpr char kLibraryOutputName[] = "library-stdout.log";
 // How many documents each reading thread may have ready ahead of their
 // turn, and the most bytes of ready documents beyond the next one.
-constexpr size_t kAheadPerThread = 8;
-constexpr size_t kAheadBytes = 64u << 20;
+constexpr size_t kAheadPerThread = 64;
+constexpr size_t kAheadBytes = 16u << 20;
 
 // Points the standard descriptors that are closed at /dev/null, so that no
 // file opened later takes their place; true when standard output was closed.
