@@ -99,7 +99,15 @@ PreparedDocument ReadAhead::Take(size_t index) {
   // The threads that found the window full are woken once half of it is
   // free, not for every document taken.
   if (idle_ > 0 && next_ - taken_ <= window_ / 2) claimed_.notify_all();
+  const bool last = taken_ == count_;
   lock.unlock();
+  if (last) {
+    // Everything is prepared: the threads have ended or are ending. They
+    // are joined now, so none is left over while the run reads on (standard
+    // input may be last) or stops on a signal.
+    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+  }
   if (failure) std::rethrow_exception(failure);
   return document;
 }

@@ -37,7 +37,7 @@ class ReadAhead {
 
   // Document `index`, waiting for it when it is not ready yet; what
   // preparing it threw is thrown here. Called by one thread, with 0, 1,
-  // 2 ... in turn.
+  // 2 ... in turn; taking the last one joins the threads.
   PreparedDocument Take(size_t index);
 
   // The threads to prepare with when the run uses `threads` in all (the
