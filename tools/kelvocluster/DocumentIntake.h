@@ -8,7 +8,8 @@
 //
 // Files are opened without blocking and read up to the limit only; --lines
 // input is read a line at a time (twice, to decide its encoding first), so
-// a huge file is never copied whole.
+// a huge file is never copied whole. A whole file can be read and checked
+// ahead, on another thread (Prepare), and added later in its turn (Add).
 #ifndef KELVOCLUSTER_TOOL_DOCUMENTINTAKE_H_
 #define KELVOCLUSTER_TOOL_DOCUMENTINTAKE_H_
 
@@ -46,9 +47,6 @@ class DocumentIntake {
   // Adds the documents of one input, in turn: `prepared` is what Prepare
   // gave for it.
   void Add(const InputFile& file, PreparedDocument prepared);
-
-  // Adds the documents of one input, prepared here.
-  void Add(const InputFile& file) { Add(file, Prepare(file)); }
 
   // Keeps the GB text of every document taken in *texts (not owned), in
   // input order, for the overview.
