@@ -43,7 +43,7 @@ for c in "${cases[@]}"; do
         # shellcheck disable=SC2086
         /usr/bin/time -o "$out/time" -f "%e %M" $cmd -q --threads "$threads" $args \
           >"$out/result.xml" 2>/dev/null || true
-        cat "$out/time" >>"$out/$side.t"
+        tail -n 1 "$out/time" >>"$out/$side.t"  # after any "Command exited" line
         if [ ! -e "$out/first.xml" ]; then cp "$out/result.xml" "$out/first.xml"; fi
         cmp -s "$out/first.xml" "$out/result.xml" || same=no
       done
