@@ -917,6 +917,21 @@ TEST_F(KelvoclusterTest, ReadingAheadOnThreadsChangesNoByteOfTheOutputOrTheWarni
       EXPECT_EQ(many.out, one.out) << format << " " << threads;
     }
   }
+
+  // A file named after "-" is read once standard input has ended, as when
+  // one thread reads: here the program that feeds standard input writes it
+  // last.
+  WriteFile("late.txt", "");
+  const ChildResult late = RunChild(
+      "/bin/bash",
+      {"-c",
+       "{ cat \"$D\"; sleep 0.3; cat \"$D\" > late.txt; } | exec \"$K\" -q --lexicon \"$L\" "
+       "--threads 16 --format json - late.txt"},
+      dir_.path(),
+      {"TMPDIR=" + tmp_, "K=" KELVOCLUSTER_BIN, "L=" + DefaultLexiconDir(), "D=" + repeated});
+  EXPECT_EQ(late.status, 0) << late.err;
+  EXPECT_EQ(late.err, "");
+  EXPECT_EQ(json::parse(late.out)["documentCount"], 2) << late.out;
 }
 
 TEST_F(KelvoclusterTest, OutputFileIsReplacedWholeOrLeftAsItWas) {

@@ -107,6 +107,33 @@ bool FormatResult(const std::string& gb, const ToolOptions& options,
   return true;
 }
 
+// Adds `files` through `intake` in their order. Files are read and checked
+// ahead on `readers` threads of their own while this thread hands them to
+// the library; no file after standard input is read before standard input
+// has ended, as when they were read one after the other (a file may be
+// written by the program that feeds standard input).
+void AddInputs(const std::vector<InputFile>& files, int readers, DocumentIntake* intake,
+               ProgressBar* progress) {
+  size_t i = 0;
+  while (i < files.size()) {
+    if (files[i].standardInput) {
+      intake->Add(files[i], PreparedDocument());
+      progress->Advance(++i);
+      continue;
+    }
+    const size_t first = i;
+    size_t end = i;
+    while (end < files.size() && !files[end].standardInput) ++end;
+    ReadAhead ahead(
+        end - first, [&](size_t k) { return intake->Prepare(files[first + k]); }, readers,
+        kAheadPerThread * static_cast<size_t>(readers), kAheadBytes);
+    for (; i < end; ++i) {
+      intake->Add(files[i], ahead.Take(i - first));
+      progress->Advance(i + 1);
+    }
+  }
+}
+
 }  // namespace
 
 int RunTool(const ToolOptions& options) {
@@ -188,19 +215,9 @@ int RunTool(const ToolOptions& options) {
     DocumentIntake intake(&session, options.lines, full, options.encoding, workdir.path(), skip);
     if (options.overview) intake.KeepTexts(&texts);
     progress.StartCounting("adding    ", inputs.files.size());
-    {
-      // Files are read and checked ahead on threads of their own; this
-      // thread hands them to the library in input order.
-      const int readers =
-          options.lines ? 0 : ReadAhead::ThreadsFor(ReadAhead::LibraryThreads(options.threads));
-      ReadAhead ahead(
-          inputs.files.size(), [&](size_t i) { return intake.Prepare(inputs.files[i]); }, readers,
-          kAheadPerThread * static_cast<size_t>(readers), kAheadBytes);
-      for (size_t i = 0; i < inputs.files.size(); ++i) {
-        intake.Add(inputs.files[i], ahead.Take(i));
-        progress.Advance(i + 1);
-      }
-    }
+    const int readers =
+        options.lines ? 0 : ReadAhead::ThreadsFor(ReadAhead::LibraryThreads(options.threads));
+    AddInputs(inputs.files, readers, &intake, &progress);
     documents = std::move(intake.documents());
     if (documents.empty()) skip("nothing to cluster: no document was taken");
     // Each document is counted in at most two clusters.
