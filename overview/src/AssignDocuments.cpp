@@ -210,39 +210,33 @@ class CentroidTable<TermVectors> {
     }
   }
 
-  // Writes the document's own row of sums only, so that documents can be
-  // scored on several threads at once.
-  // Sums the dot products of documents [begin, end) term by term: a term's
-  // k weights are read once for all its documents of the range. A row's
-  // terms ascend, so every sum adds the same products in the same order as
-  // a document-by-document pass would. Writes those documents' rows only.
+  // Sums the dot products of documents [begin, end). Every sum adds the
+  // same products in the same order (a row's terms ascend), so the sums do
+  // not depend on how the documents are shared out. Writes those
+  // documents' rows of sums only, so that documents can be scored on
+  // several threads at once.
   void Score(size_t begin, size_t end) {
     if (moved_.empty()) return;
+    if (begin == 0 && end * k_ == sums_.size()) {
+      ScoreByTerms();
+      return;
+    }
+    // A range, document by document over its own row: no search for the
+    // range in every term's inverted row.
     for (size_t doc = begin; doc < end; ++doc) {
       float* s = &sums_[doc * k_];
       if (everyTopic_) {
         std::fill(s, s + k_, 0.0f);
+        for (const TermWeight* e = vectors_.begin(doc); e != vectors_.end(doc); ++e) {
+          const float* w = &weights_[static_cast<size_t>(e->term) * k_];
+          const float x = e->weight;
+          for (size_t t = 0; t < k_; ++t) s[t] += x * w[t];
+        }
       } else {
         for (const uint32_t t : moved_) s[t] = 0.0f;
-      }
-    }
-    const size_t terms = postingStart_.size() - 1;
-    const bool whole = begin == 0 && end * k_ == sums_.size();
-    for (size_t term = 0; term < terms; ++term) {
-      const Posting* first = postings_.data() + postingStart_[term];
-      const Posting* last = postings_.data() + postingStart_[term + 1];
-      if (!whole) {
-        const auto byDoc = [](const Posting& p, size_t doc) { return p.doc < doc; };
-        first = std::lower_bound(first, last, begin, byDoc);
-        last = std::lower_bound(first, last, end, byDoc);
-      }
-      const float* w = &weights_[term * k_];
-      for (const Posting* p = first; p != last; ++p) {
-        float* s = &sums_[static_cast<size_t>(p->doc) * k_];
-        const float x = p->weight;
-        if (everyTopic_) {
-          for (size_t t = 0; t < k_; ++t) s[t] += x * w[t];
-        } else {
+        for (const TermWeight* e = vectors_.begin(doc); e != vectors_.end(doc); ++e) {
+          const float* w = &weights_[static_cast<size_t>(e->term) * k_];
+          const float x = e->weight;
           for (const uint32_t t : moved_) s[t] += x * w[t];
         }
       }
@@ -265,6 +259,31 @@ class CentroidTable<TermVectors> {
   }
 
  private:
+  // Score of every document, term by term over the inverted rows: a term's
+  // k weights are read once for all its documents.
+  void ScoreByTerms() {
+    if (everyTopic_) {
+      std::fill(sums_.begin(), sums_.end(), 0.0f);
+    } else {
+      for (size_t i = 0; i < sums_.size(); i += k_) {
+        for (const uint32_t t : moved_) sums_[i + t] = 0.0f;
+      }
+    }
+    const size_t terms = postingStart_.size() - 1;
+    for (size_t term = 0; term < terms; ++term) {
+      const float* w = &weights_[term * k_];
+      for (size_t p = postingStart_[term]; p < postingStart_[term + 1]; ++p) {
+        float* s = &sums_[static_cast<size_t>(postings_[p].doc) * k_];
+        const float x = postings_[p].weight;
+        if (everyTopic_) {
+          for (size_t t = 0; t < k_; ++t) s[t] += x * w[t];
+        } else {
+          for (const uint32_t t : moved_) s[t] += x * w[t];
+        }
+      }
+    }
+  }
+
   static constexpr int32_t kUnfilled = -2;     // counted_ before the first Fill
   static constexpr size_t kWholeRunShare = 4;  // a quarter of the topics changed: sum them all
 
@@ -286,6 +305,9 @@ class CentroidTable<TermVectors> {
   std::vector<size_t> postingStart_;  // dims() + 1 offsets into postings_
   std::vector<Posting> postings_;     // per term its documents, ascending
 };
+
+// Floats in a cache line (64 bytes).
+constexpr size_t kFloatsPerLine = 16;
 
 // Rounds allowed after topics were dissolved.
 constexpr int kRoundsAfterDissolving = 10;
@@ -319,13 +341,16 @@ Assignment AssignDocuments(const Space& space, const std::vector<std::vector<siz
   const float placeAbove = static_cast<float>(rule.placeAbove);
   int limit = rule.rounds;
   const size_t parts = std::max<size_t>(1, rule.threads);
-  std::vector<float> scratch(parts * k);
+  // Each part's k values on cache lines of their own: parts written at
+  // once must not share a line.
+  const size_t stride = (k + kFloatsPerLine - 1) / kFloatsPerLine * kFloatsPerLine;
+  std::vector<float> scratch(parts * stride);
   std::vector<int32_t> nextTopic(n);
   std::vector<float> nextScore(n);
   for (int round = 0;; ++round) {
     table.Fill(a.topic, a.score, static_cast<float>(rule.moveAbove));
     ParallelRanges(n, parts, kDocumentsPerPart, [&](size_t part, size_t begin, size_t end) {
-      float* s = &scratch[part * k];
+      float* s = &scratch[part * stride];
       table.Score(begin, end);
       for (size_t d = begin; d < end; ++d) {
         float best = 0;

@@ -27,12 +27,15 @@ class TermVectors {
   // A single-character word weighs `singleWeight` times its tf-idf: it
   // links short texts that share no longer word, but its many senses
   // should not make topics of their own.
+  // With `keep` above 0 every row is then kept to its `keep` heaviest
+  // entries, the same rows and terms as Truncated(keep) of the full rows
+  // gives, without holding the full rows at once.
   bool Build(const OverviewLexicon& lexicon, const std::vector<const std::string*>& texts,
-             double singleWeight);
+             double singleWeight, size_t keep = 0);
 
   // The same rows, each kept to its `keep` heaviest entries (ties to the
   // lower term; not rescaled), over the terms that are left, renumbered in
-  // their order. Throws std::bad_alloc.
+  // their order. `keep` must be above 0. Throws std::bad_alloc.
   TermVectors Truncated(size_t keep) const;
 
   size_t documentCount() const { return rowStart_.empty() ? 0 : rowStart_.size() - 1; }
@@ -56,6 +59,9 @@ class TermVectors {
   int32_t wordId(uint32_t term) const { return wordIds_[term]; }
 
  private:
+  // Gives indexes only to the terms found in some row, in their order.
+  void Renumber();
+
   std::vector<size_t> rowStart_;     // documentCount() + 1 offsets into entries_
   std::vector<TermWeight> entries_;  // all rows, one after another
   std::vector<int32_t> wordIds_;     // compact term index to word id

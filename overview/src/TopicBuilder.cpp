@@ -152,8 +152,6 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
     if (bases.size() >= tuning.baseClusters) break;
     if (c.members.size() >= tuning.baseMinMembers) bases.push_back(&c);
   }
-  // k-means sees each document's heaviest terms only; the full rows go.
-  if (tuning.assignTerms > 0) vectors = vectors.Truncated(tuning.assignTerms);
   LatentSpace space;
   // A dimension needs several documents behind it: a small corpus gets
   // fewer, so that its documents still share directions.
