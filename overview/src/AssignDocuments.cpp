@@ -140,24 +140,8 @@ class CentroidTable<TermVectors> {
         scale_(topics),
         sums_(vectors.documentCount() * topics),
         counted_(vectors.documentCount(), kUnfilled),
-        changed_(topics, 1),
-        postingStart_(vectors.dims() + 1, 0) {
+        changed_(topics, 1) {
     moved_.reserve(topics);
-    // The inverted rows: per term its documents ascending with their weights.
-    const size_t n = vectors.documentCount();
-    for (size_t doc = 0; doc < n; ++doc) {
-      for (const TermWeight* e = vectors.begin(doc); e != vectors.end(doc); ++e) {
-        ++postingStart_[e->term + 1];
-      }
-    }
-    for (size_t i = 1; i < postingStart_.size(); ++i) postingStart_[i] += postingStart_[i - 1];
-    postings_.resize(postingStart_.back());
-    std::vector<size_t> next(postingStart_.begin(), postingStart_.end() - 1);
-    for (size_t doc = 0; doc < n; ++doc) {
-      for (const TermWeight* e = vectors.begin(doc); e != vectors.end(doc); ++e) {
-        postings_[next[e->term]++] = {static_cast<uint32_t>(doc), e->weight};
-      }
-    }
   }
 
   // The sums are kept as they are and each topic's length is applied to its
@@ -186,16 +170,15 @@ class CentroidTable<TermVectors> {
     // Term by term over the inverted rows, on ranges of terms: each sum
     // adds its documents in ascending order, as a pass over the documents
     // would.
-    ParallelRanges(postingStart_.size() - 1, threads_, kTermsPerPart,
+    ParallelRanges(vectors_.dims(), threads_, kTermsPerPart,
                    [this](size_t, size_t begin, size_t end) {
                      for (size_t term = begin; term < end; ++term) {
                        float* w = &weights_[term * k_];
                        for (const uint32_t t : moved_) w[t] = 0.0f;
-                       for (size_t p = postingStart_[term]; p < postingStart_[term + 1]; ++p) {
-                         const int32_t t = counted_[postings_[p].doc];
-                         if (t >= 0 && changed_[static_cast<size_t>(t)]) {
-                           w[t] += postings_[p].weight;
-                         }
+                       const auto last = vectors_.columnEnd(term);
+                       for (auto p = vectors_.columnBegin(term); p != last; ++p) {
+                         const int32_t t = counted_[p->doc];
+                         if (t >= 0 && changed_[static_cast<size_t>(t)]) w[t] += p->weight;
                        }
                      }
                    });
@@ -269,12 +252,13 @@ class CentroidTable<TermVectors> {
         for (const uint32_t t : moved_) sums_[i + t] = 0.0f;
       }
     }
-    const size_t terms = postingStart_.size() - 1;
+    const size_t terms = vectors_.dims();
     for (size_t term = 0; term < terms; ++term) {
       const float* w = &weights_[term * k_];
-      for (size_t p = postingStart_[term]; p < postingStart_[term + 1]; ++p) {
-        float* s = &sums_[static_cast<size_t>(postings_[p].doc) * k_];
-        const float x = postings_[p].weight;
+      const auto last = vectors_.columnEnd(term);
+      for (auto p = vectors_.columnBegin(term); p != last; ++p) {
+        float* s = &sums_[static_cast<size_t>(p->doc) * k_];
+        const float x = p->weight;
         if (everyTopic_) {
           for (size_t t = 0; t < k_; ++t) s[t] += x * w[t];
         } else {
@@ -297,13 +281,6 @@ class CentroidTable<TermVectors> {
   std::vector<uint8_t> changed_;  // k_: whether the topic's documents changed at the last Fill
   std::vector<uint32_t> moved_;   // the changed topics, ascending
   bool everyTopic_ = true;        // every topic is summed again
-  // One document of a term's inverted row.
-  struct Posting {
-    uint32_t doc;
-    float weight;
-  };
-  std::vector<size_t> postingStart_;  // dims() + 1 offsets into postings_
-  std::vector<Posting> postings_;     // per term its documents, ascending
 };
 
 // Floats in a cache line (64 bytes).

@@ -15,6 +15,12 @@ namespace {
 // it saves.
 constexpr size_t kTextsPerPart = 256;
 
+// Parts of the segmentation per thread.
+constexpr size_t kPartsPerThread = 4;
+
+// Fewest terms a thread inverts.
+constexpr size_t kTermsPerPart = 4096;
+
 // Fewest rows a thread cuts or renumbers.
 constexpr size_t kRowsPerPart = 512;
 
@@ -44,7 +50,11 @@ bool TermVectors::Build(const OverviewLexicon& lexicon,
     // First pass: per document its distinct words with their counts (the
     // count kept in the weight field for now), on several threads, each
     // with its own run of documents; then every word's document count.
-    const size_t parts = std::max<size_t>(1, std::min(OverviewThreads(), n / kTextsPerPart));
+    // More parts than threads: the build's team hands each to the first
+    // free thread, which evens out texts of unequal length, and each part's
+    // entries grow in smaller steps.
+    const size_t parts =
+        std::max<size_t>(1, std::min(kPartsPerThread * OverviewThreads(), n / kTextsPerPart));
     std::vector<std::vector<TermWeight>> partEntries(parts);
     std::vector<size_t> partBegin(parts, 0);
     std::vector<size_t> rowSize(n, 0);
@@ -169,6 +179,27 @@ void TermVectors::Renumber() {
   }
   wordIds_ = std::move(kept);
   termCount_ = count;
+}
+
+void TermVectors::BuildColumns() {
+  const size_t n = documentCount();
+  columnStart_.assign(static_cast<size_t>(termCount_) + 1, 0);
+  for (size_t i = 0; n > 0 && i < rowStart_[n]; ++i) ++columnStart_[entries_[i].term + 1];
+  for (size_t t = 1; t < columnStart_.size(); ++t) columnStart_[t] += columnStart_[t - 1];
+  columns_.resize(columnStart_.back());
+  // Each thread fills the inverted rows of its own range of terms, reading
+  // the rows in document order.
+  ParallelRanges(
+      termCount_, OverviewThreads(), kTermsPerPart, [&](size_t, size_t begin, size_t end) {
+        std::vector<size_t> next(columnStart_.begin() + static_cast<std::ptrdiff_t>(begin),
+                                 columnStart_.begin() + static_cast<std::ptrdiff_t>(end));
+        for (size_t d = 0; d < n; ++d) {
+          for (const TermWeight* e = this->begin(d); e != this->end(d); ++e) {
+            if (e->term < begin || e->term >= end) continue;
+            columns_[next[e->term - begin]++] = {static_cast<uint32_t>(d), e->weight};
+          }
+        }
+      });
 }
 
 TermVectors TermVectors::Truncated(size_t keep) const {

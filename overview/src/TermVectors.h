@@ -12,6 +12,12 @@
 
 namespace kelvo_overview {
 
+// One document of a term's inverted row.
+struct TermPosting {
+  uint32_t doc;  // document index
+  float weight;  // the term's weight in its row
+};
+
 // One entry of a sparse vector.
 struct TermWeight {
   uint32_t term;  // compact term index, below TermVectors::termCount()
@@ -55,6 +61,14 @@ class TermVectors {
     for (const TermWeight* e = begin(d); e != end(d); ++e) s += e->weight * with[e->term];
     return s;
   }
+  // Builds the inverted rows: per term its documents, ascending. Throws
+  // std::bad_alloc.
+  void BuildColumns();
+  // The inverted row of a term (after BuildColumns).
+  const TermPosting* columnBegin(size_t term) const { return columns_.data() + columnStart_[term]; }
+  const TermPosting* columnEnd(size_t term) const {
+    return columns_.data() + columnStart_[term + 1];
+  }
   // The word id of a compact term index.
   int32_t wordId(uint32_t term) const { return wordIds_[term]; }
 
@@ -62,9 +76,11 @@ class TermVectors {
   // Gives indexes only to the terms found in some row, in their order.
   void Renumber();
 
-  std::vector<size_t> rowStart_;     // documentCount() + 1 offsets into entries_
-  std::vector<TermWeight> entries_;  // all rows, one after another
-  std::vector<int32_t> wordIds_;     // compact term index to word id
+  std::vector<size_t> rowStart_;      // documentCount() + 1 offsets into entries_
+  std::vector<TermWeight> entries_;   // all rows, one after another
+  std::vector<int32_t> wordIds_;      // compact term index to word id
+  std::vector<size_t> columnStart_;   // termCount_ + 1 offsets into columns_ (when built)
+  std::vector<TermPosting> columns_;  // all inverted rows, one after another
   uint32_t termCount_ = 0;
 };
 
