@@ -11,7 +11,7 @@ namespace {
 
 // Fewest documents a thread scores in a round: below that, starting it
 // costs more than it saves.
-constexpr size_t kDocumentsPerPart = 512;
+constexpr size_t kDocumentsPerPart = 256;
 
 // Fewest terms a thread sums the centroids of.
 constexpr size_t kTermsPerPart = 4096;
@@ -182,15 +182,26 @@ class CentroidTable<TermVectors> {
                        }
                      }
                    });
-    std::vector<double> norm(k_, 0.0);
-    for (size_t i = 0; i < weights_.size(); i += k_) {
-      for (const uint32_t t : moved_) {
-        norm[t] += static_cast<double>(weights_[i + t]) * weights_[i + t];
-      }
-    }
-    for (const uint32_t t : moved_) {
-      scale_[t] = norm[t] > 0 ? static_cast<float>(1 / std::sqrt(norm[t])) : 0.0f;
-    }
+    // Each topic's length over its terms in order, the topics shared out
+    // among threads.
+    ParallelRanges(moved_.size(), threads_, kTopicsPerPart,
+                   [this](size_t, size_t begin, size_t end) {
+                     double norm[kTopicsPerBlock];
+                     for (size_t block = begin; block < end; block += kTopicsPerBlock) {
+                       const size_t count = std::min(kTopicsPerBlock, end - block);
+                       std::fill(norm, norm + count, 0.0);
+                       for (size_t i = 0; i < weights_.size(); i += k_) {
+                         for (size_t m = 0; m < count; ++m) {
+                           const float w = weights_[i + moved_[block + m]];
+                           norm[m] += static_cast<double>(w) * w;
+                         }
+                       }
+                       for (size_t m = 0; m < count; ++m) {
+                         scale_[moved_[block + m]] =
+                             norm[m] > 0 ? static_cast<float>(1 / std::sqrt(norm[m])) : 0.0f;
+                       }
+                     }
+                   });
   }
 
   // Sums the dot products of documents [begin, end). Every sum adds the
@@ -268,8 +279,10 @@ class CentroidTable<TermVectors> {
     }
   }
 
-  static constexpr int32_t kUnfilled = -2;     // counted_ before the first Fill
-  static constexpr size_t kWholeRunShare = 4;  // a quarter of the topics changed: sum them all
+  static constexpr int32_t kUnfilled = -2;      // counted_ before the first Fill
+  static constexpr size_t kTopicsPerPart = 2;   // fewest topics a thread measures
+  static constexpr size_t kTopicsPerBlock = 8;  // topics measured in one pass over the sums
+  static constexpr size_t kWholeRunShare = 4;   // a quarter of the topics changed: sum them all
 
   const TermVectors& vectors_;
   size_t threads_;  // threads that sum the centroids
@@ -282,6 +295,9 @@ class CentroidTable<TermVectors> {
   std::vector<uint32_t> moved_;   // the changed topics, ascending
   bool everyTopic_ = true;        // every topic is summed again
 };
+
+// Parts of a round's scoring per thread.
+constexpr size_t kPartsPerThread = 4;
 
 // Floats in a cache line (64 bytes).
 constexpr size_t kFloatsPerLine = 16;
@@ -317,7 +333,10 @@ Assignment AssignDocuments(const Space& space, const std::vector<std::vector<siz
   std::vector<size_t> sizes(k);
   const float placeAbove = static_cast<float>(rule.placeAbove);
   int limit = rule.rounds;
-  const size_t parts = std::max<size_t>(1, rule.threads);
+  // More parts than threads: the build's team hands each to the first free
+  // thread, so that a thread the system holds back delays little. One
+  // thread scores all documents at once (term by term, see CentroidTable).
+  const size_t parts = rule.threads > 1 ? kPartsPerThread * rule.threads : 1;
   // Each part's k values on cache lines of their own: parts written at
   // once must not share a line.
   const size_t stride = (k + kFloatsPerLine - 1) / kFloatsPerLine * kFloatsPerLine;

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <new>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "ParallelRanges.h"
 #include "PortableLog.h"
 
@@ -150,6 +154,12 @@ bool TermVectors::Build(const OverviewLexicon& lexicon,
       entries_.insert(entries_.end(), part.begin(), part.end());
       std::vector<TermWeight>().swap(part);
     }
+#if defined(__GLIBC__)
+    // The first pass's rows grew on the worker threads, in their own heaps,
+    // which keep freed memory for those threads: given back now, it does
+    // not add to the build's peak.
+    malloc_trim(0);
+#endif
     if (keep > 0) Renumber();
     return true;
   } catch (const std::bad_alloc&) {
