@@ -13,8 +13,11 @@ namespace {
 // costs more than it saves.
 constexpr size_t kDocumentsPerPart = 256;
 
+// Parts of a round's scoring and centroid sums per thread.
+constexpr size_t kPartsPerThread = 4;
+
 // Fewest terms a thread sums the centroids of.
-constexpr size_t kTermsPerPart = 4096;
+constexpr size_t kTermsPerPart = 1024;
 
 // The topic centroids in the space, one unit row per topic.
 template <typename Space>
@@ -167,21 +170,44 @@ class CentroidTable<TermVectors> {
     // and the whole run of k is cheaper than picking many out of it.
     everyTopic_ = moved_.size() * kWholeRunShare >= k_;
     if (moved_.empty()) return;
-    // Term by term over the inverted rows, on ranges of terms: each sum
-    // adds its documents in ascending order, as a pass over the documents
-    // would.
-    ParallelRanges(vectors_.dims(), threads_, kTermsPerPart,
-                   [this](size_t, size_t begin, size_t end) {
-                     for (size_t term = begin; term < end; ++term) {
-                       float* w = &weights_[term * k_];
-                       for (const uint32_t t : moved_) w[t] = 0.0f;
-                       const auto last = vectors_.columnEnd(term);
-                       for (auto p = vectors_.columnBegin(term); p != last; ++p) {
-                         const int32_t t = counted_[p->doc];
-                         if (t >= 0 && changed_[static_cast<size_t>(t)]) w[t] += p->weight;
+    if (vectors_.hasColumns()) {
+      // Term by term over the inverted rows, on ranges of terms: each sum
+      // adds its documents in ascending order, as a pass over the documents
+      // would.
+      ParallelRanges(vectors_.dims(), threads_ > 1 ? kPartsPerThread * threads_ : 1, kTermsPerPart,
+                     [this](size_t, size_t begin, size_t end) {
+                       for (size_t term = begin; term < end; ++term) {
+                         float* w = &weights_[term * k_];
+                         for (const uint32_t t : moved_) w[t] = 0.0f;
+                         const auto last = vectors_.columnEnd(term);
+                         for (auto p = vectors_.columnBegin(term); p != last; ++p) {
+                           const int32_t t = counted_[p->doc];
+                           if (t >= 0 && changed_[static_cast<size_t>(t)]) w[t] += p->weight;
+                         }
                        }
-                     }
-                   });
+                     });
+    } else {
+      // Without inverted rows: each thread takes a range of terms and reads
+      // every row for them, so that a sum adds its documents in ascending
+      // order all the same.
+      ParallelRanges(
+          vectors_.dims(), threads_, kTermsPerPart, [this](size_t, size_t begin, size_t end) {
+            for (size_t term = begin; term < end; ++term) {
+              float* w = &weights_[term * k_];
+              for (const uint32_t t : moved_) w[t] = 0.0f;
+            }
+            for (size_t doc = 0; doc < counted_.size(); ++doc) {
+              const int32_t t = counted_[doc];
+              if (t < 0 || !changed_[static_cast<size_t>(t)]) continue;
+              const TermWeight* e = vectors_.begin(doc);
+              const TermWeight* last = vectors_.end(doc);
+              while (e != last && e->term < begin) ++e;
+              for (; e != last && e->term < end; ++e) {
+                weights_[static_cast<size_t>(e->term) * k_ + static_cast<size_t>(t)] += e->weight;
+              }
+            }
+          });
+    }
     // Each topic's length over its terms in order, the topics shared out
     // among threads.
     ParallelRanges(moved_.size(), threads_, kTopicsPerPart,
@@ -211,7 +237,7 @@ class CentroidTable<TermVectors> {
   // several threads at once.
   void Score(size_t begin, size_t end) {
     if (moved_.empty()) return;
-    if (begin == 0 && end * k_ == sums_.size()) {
+    if (begin == 0 && end * k_ == sums_.size() && vectors_.hasColumns()) {
       ScoreByTerms();
       return;
     }
@@ -295,9 +321,6 @@ class CentroidTable<TermVectors> {
   std::vector<uint32_t> moved_;   // the changed topics, ascending
   bool everyTopic_ = true;        // every topic is summed again
 };
-
-// Parts of a round's scoring per thread.
-constexpr size_t kPartsPerThread = 4;
 
 // Floats in a cache line (64 bytes).
 constexpr size_t kFloatsPerLine = 16;

@@ -64,6 +64,8 @@ class TermVectors {
   // Builds the inverted rows: per term its documents, ascending. Throws
   // std::bad_alloc.
   void BuildColumns();
+  // Whether BuildColumns was called.
+  bool hasColumns() const { return !columnStart_.empty(); }
   // The inverted row of a term (after BuildColumns).
   const TermPosting* columnBegin(size_t term) const { return columns_.data() + columnStart_[term]; }
   const TermPosting* columnEnd(size_t term) const {

@@ -158,8 +158,10 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
       std::min(tuning.latentDims, std::max<size_t>(2, n / tuning.documentsPerDimension));
   space.Build(tuning.latentTerms > 0 ? vectors.Truncated(tuning.latentTerms) : vectors, dims,
               tuning.powerSteps, tuning.seed);
-  // k-means on the rows sums its centroids over the inverted rows.
-  vectors.BuildColumns();
+  // One thread sums k-means' centroids and scores over the inverted rows;
+  // several share out ranges of terms and rows instead, which needs no copy
+  // of the rows.
+  if (OverviewThreads() == 1) vectors.BuildColumns();
   AssignRule rule;
   rule.placeRelative = topics > 0 ? 0 : tuning.placeRelativeAuto;
   rule.rounds = tuning.rounds;
@@ -210,6 +212,7 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
                 seeds.end());
   }
   if (topics == 0 || tuning.method != SeedMethod::kMergeCentroids) {
+    space = LatentSpace();  // the seeds are made
     const Assignment assignment = assign(seeds, rule);
     NameTopics(texts, clusters, assignment, tuning.labelPhrases, rule.threads, result);
     return;
