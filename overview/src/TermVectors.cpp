@@ -138,7 +138,7 @@ bool TermVectors::Build(const OverviewLexicon& lexicon,
           for (size_t i = start; i < out; ++i) {
             entries[i].weight = static_cast<float>(entries[i].weight * scale);
           }
-          out = start + CutRow(&entries[start], out - start, keep);
+          out = start + CutRow(entries.data() + start, out - start, keep);
           rowSize[d] = out - start;
           from = to;
         }
