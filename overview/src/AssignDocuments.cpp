@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "ParallelRanges.h"
 
@@ -81,7 +82,8 @@ class CentroidTable<LatentSpace> {
         k_(topics),
         d_(space.dims()),
         rows_(topics * space.dims()),
-        columns_(topics * space.dims()) {}
+        stride_((topics + kBlock - 1) / kBlock * kBlock),
+        columns_(stride_ * space.dims(), 0.0f) {}
 
   void Fill(const std::vector<int32_t>& topic, const std::vector<float>& score, float moveAbove) {
     std::fill(rows_.begin(), rows_.end(), 0.0f);
@@ -94,19 +96,42 @@ class CentroidTable<LatentSpace> {
       double norm = 0;
       for (size_t j = 0; j < d_; ++j) norm += static_cast<double>(c[j]) * c[j];
       const float scale = norm > 0 ? static_cast<float>(1 / std::sqrt(norm)) : 0.0f;
-      for (size_t j = 0; j < d_; ++j) columns_[j * k_ + t] = c[j] * scale;
+      for (size_t j = 0; j < d_; ++j) columns_[j * stride_ + t] = c[j] * scale;
     }
   }
 
   void Score(size_t, size_t) {}
 
   int32_t Best(size_t doc, const std::vector<bool>& live, float* best, float* s) const {
-    std::fill(s, s + k_, 0.0f);
     const float* r = space_.row(doc);
-    for (size_t j = 0; j < d_; ++j) {
-      const float* c = &columns_[j * k_];
-      const float x = r[j];
-      for (size_t t = 0; t < k_; ++t) s[t] += x * c[t];
+    // Blocks of topics summed in registers, each sum over the dimensions in
+    // order as before (the padding's topics sum zeros).
+    for (size_t t0 = 0; t0 < k_; t0 += kBlock) {
+#if defined(__GNUC__)
+      typedef float Lanes __attribute__((vector_size(16)));
+      Lanes low = {0, 0, 0, 0};
+      Lanes high = {0, 0, 0, 0};
+      for (size_t j = 0; j < d_; ++j) {
+        Lanes c0;
+        Lanes c1;
+        std::memcpy(&c0, &columns_[j * stride_ + t0], sizeof c0);
+        std::memcpy(&c1, &columns_[j * stride_ + t0 + 4], sizeof c1);
+        const float x = r[j];
+        low += x * c0;
+        high += x * c1;
+      }
+      float sum[kBlock];
+      std::memcpy(sum, &low, sizeof low);
+      std::memcpy(sum + 4, &high, sizeof high);
+#else
+      float sum[kBlock] = {};
+      for (size_t j = 0; j < d_; ++j) {
+        const float* c = &columns_[j * stride_ + t0];
+        const float x = r[j];
+        for (size_t u = 0; u < kBlock; ++u) sum[u] += x * c[u];
+      }
+#endif
+      for (size_t u = 0; u < kBlock && t0 + u < k_; ++u) s[t0 + u] = sum[u];
     }
     int32_t top = -1;
     *best = 0;
@@ -120,11 +145,14 @@ class CentroidTable<LatentSpace> {
   }
 
  private:
+  static constexpr size_t kBlock = 8;  // topics summed together
+
   const LatentSpace& space_;
   size_t k_;
   size_t d_;
   std::vector<float> rows_;     // k_ x d_: the sums
-  std::vector<float> columns_;  // d_ x k_: the unit centroids
+  size_t stride_;               // k_ rounded up to whole blocks
+  std::vector<float> columns_;  // d_ x stride_: the unit centroids, zeros after the k_th
 };
 
 // For tf-idf rows the centroids are stored term-major (the k weights of a
@@ -139,7 +167,8 @@ class CentroidTable<TermVectors> {
       : vectors_(vectors),
         threads_(threads),
         k_(topics),
-        weights_(vectors.dims() * topics),
+        stride_((topics + kBlock - 1) / kBlock * kBlock),
+        weights_(vectors.dims() * stride_, 0.0f),
         scale_(topics),
         sums_(vectors.documentCount() * topics),
         counted_(vectors.documentCount(), kUnfilled),
@@ -177,7 +206,7 @@ class CentroidTable<TermVectors> {
       ParallelRanges(vectors_.dims(), threads_ > 1 ? kPartsPerThread * threads_ : 1, kTermsPerPart,
                      [this](size_t, size_t begin, size_t end) {
                        for (size_t term = begin; term < end; ++term) {
-                         float* w = &weights_[term * k_];
+                         float* w = &weights_[term * stride_];
                          for (const uint32_t t : moved_) w[t] = 0.0f;
                          const auto last = vectors_.columnEnd(term);
                          for (auto p = vectors_.columnBegin(term); p != last; ++p) {
@@ -193,7 +222,7 @@ class CentroidTable<TermVectors> {
       ParallelRanges(
           vectors_.dims(), threads_, kTermsPerPart, [this](size_t, size_t begin, size_t end) {
             for (size_t term = begin; term < end; ++term) {
-              float* w = &weights_[term * k_];
+              float* w = &weights_[term * stride_];
               for (const uint32_t t : moved_) w[t] = 0.0f;
             }
             for (size_t doc = 0; doc < counted_.size(); ++doc) {
@@ -203,7 +232,8 @@ class CentroidTable<TermVectors> {
               const TermWeight* last = vectors_.end(doc);
               while (e != last && e->term < begin) ++e;
               for (; e != last && e->term < end; ++e) {
-                weights_[static_cast<size_t>(e->term) * k_ + static_cast<size_t>(t)] += e->weight;
+                weights_[static_cast<size_t>(e->term) * stride_ + static_cast<size_t>(t)] +=
+                    e->weight;
               }
             }
           });
@@ -216,7 +246,7 @@ class CentroidTable<TermVectors> {
                      for (size_t block = begin; block < end; block += kTopicsPerBlock) {
                        const size_t count = std::min(kTopicsPerBlock, end - block);
                        std::fill(norm, norm + count, 0.0);
-                       for (size_t i = 0; i < weights_.size(); i += k_) {
+                       for (size_t i = 0; i < weights_.size(); i += stride_) {
                          for (size_t m = 0; m < count; ++m) {
                            const float w = weights_[i + moved_[block + m]];
                            norm[m] += static_cast<double>(w) * w;
@@ -246,16 +276,11 @@ class CentroidTable<TermVectors> {
     for (size_t doc = begin; doc < end; ++doc) {
       float* s = &sums_[doc * k_];
       if (everyTopic_) {
-        std::fill(s, s + k_, 0.0f);
-        for (const TermWeight* e = vectors_.begin(doc); e != vectors_.end(doc); ++e) {
-          const float* w = &weights_[static_cast<size_t>(e->term) * k_];
-          const float x = e->weight;
-          for (size_t t = 0; t < k_; ++t) s[t] += x * w[t];
-        }
+        ScoreRow(doc, s);
       } else {
         for (const uint32_t t : moved_) s[t] = 0.0f;
         for (const TermWeight* e = vectors_.begin(doc); e != vectors_.end(doc); ++e) {
-          const float* w = &weights_[static_cast<size_t>(e->term) * k_];
+          const float* w = &weights_[static_cast<size_t>(e->term) * stride_];
           const float x = e->weight;
           for (const uint32_t t : moved_) s[t] += x * w[t];
         }
@@ -291,7 +316,7 @@ class CentroidTable<TermVectors> {
     }
     const size_t terms = vectors_.dims();
     for (size_t term = 0; term < terms; ++term) {
-      const float* w = &weights_[term * k_];
+      const float* w = &weights_[term * stride_];
       const auto last = vectors_.columnEnd(term);
       for (auto p = vectors_.columnBegin(term); p != last; ++p) {
         float* s = &sums_[static_cast<size_t>(p->doc) * k_];
@@ -305,7 +330,41 @@ class CentroidTable<TermVectors> {
     }
   }
 
+  // The k sums of document doc into s, over its row in order, in blocks of
+  // topics summed in registers (the padding's topics sum zeros).
+  void ScoreRow(size_t doc, float* s) const {
+    for (size_t t0 = 0; t0 < k_; t0 += kBlock) {
+#if defined(__GNUC__)
+      typedef float Lanes __attribute__((vector_size(16)));
+      Lanes low = {0, 0, 0, 0};
+      Lanes high = {0, 0, 0, 0};
+      for (const TermWeight* e = vectors_.begin(doc); e != vectors_.end(doc); ++e) {
+        const float* w = &weights_[static_cast<size_t>(e->term) * stride_ + t0];
+        Lanes w0;
+        Lanes w1;
+        std::memcpy(&w0, w, sizeof w0);
+        std::memcpy(&w1, w + 4, sizeof w1);
+        const float x = e->weight;
+        low += x * w0;
+        high += x * w1;
+      }
+      float sum[kBlock];
+      std::memcpy(sum, &low, sizeof low);
+      std::memcpy(sum + 4, &high, sizeof high);
+#else
+      float sum[kBlock] = {};
+      for (const TermWeight* e = vectors_.begin(doc); e != vectors_.end(doc); ++e) {
+        const float* w = &weights_[static_cast<size_t>(e->term) * stride_ + t0];
+        const float x = e->weight;
+        for (size_t u = 0; u < kBlock; ++u) sum[u] += x * w[u];
+      }
+#endif
+      for (size_t u = 0; u < kBlock && t0 + u < k_; ++u) s[t0 + u] = sum[u];
+    }
+  }
+
   static constexpr int32_t kUnfilled = -2;      // counted_ before the first Fill
+  static constexpr size_t kBlock = 8;           // topics a row is summed for at once
   static constexpr size_t kTopicsPerPart = 2;   // fewest topics a thread measures
   static constexpr size_t kTopicsPerBlock = 8;  // topics measured in one pass over the sums
   static constexpr size_t kWholeRunShare = 4;   // a quarter of the topics changed: sum them all
@@ -313,7 +372,8 @@ class CentroidTable<TermVectors> {
   const TermVectors& vectors_;
   size_t threads_;  // threads that sum the centroids
   size_t k_;
-  std::vector<float> weights_;    // dims() x k_: the sums
+  size_t stride_;                 // k_ rounded up to whole blocks: a term's run of sums
+  std::vector<float> weights_;    // dims() x stride_: the sums, zeros after the k_th
   std::vector<float> scale_;      // k_: one over each sum's length
   std::vector<float> sums_;       // documentCount() x k_: each document's dot products
   std::vector<int32_t> counted_;  // per document the topic its row was summed into, -1 none
