@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "ParallelRanges.h"
 
@@ -11,10 +12,13 @@ namespace {
 
 // Fewest documents a thread scores in a round: below that, starting it
 // costs more than it saves.
-constexpr size_t kDocumentsPerPart = 512;
+constexpr size_t kDocumentsPerPart = 256;
+
+// Parts of a round's scoring and centroid sums per thread.
+constexpr size_t kPartsPerThread = 4;
 
 // Fewest terms a thread sums the centroids of.
-constexpr size_t kTermsPerPart = 4096;
+constexpr size_t kTermsPerPart = 1024;
 
 // The topic centroids in the space, one unit row per topic.
 template <typename Space>
@@ -78,7 +82,8 @@ class CentroidTable<LatentSpace> {
         k_(topics),
         d_(space.dims()),
         rows_(topics * space.dims()),
-        columns_(topics * space.dims()) {}
+        stride_((topics + kBlock - 1) / kBlock * kBlock),
+        columns_(stride_ * space.dims(), 0.0f) {}
 
   void Fill(const std::vector<int32_t>& topic, const std::vector<float>& score, float moveAbove) {
     std::fill(rows_.begin(), rows_.end(), 0.0f);
@@ -91,19 +96,42 @@ class CentroidTable<LatentSpace> {
       double norm = 0;
       for (size_t j = 0; j < d_; ++j) norm += static_cast<double>(c[j]) * c[j];
       const float scale = norm > 0 ? static_cast<float>(1 / std::sqrt(norm)) : 0.0f;
-      for (size_t j = 0; j < d_; ++j) columns_[j * k_ + t] = c[j] * scale;
+      for (size_t j = 0; j < d_; ++j) columns_[j * stride_ + t] = c[j] * scale;
     }
   }
 
   void Score(size_t, size_t) {}
 
   int32_t Best(size_t doc, const std::vector<bool>& live, float* best, float* s) const {
-    std::fill(s, s + k_, 0.0f);
     const float* r = space_.row(doc);
-    for (size_t j = 0; j < d_; ++j) {
-      const float* c = &columns_[j * k_];
-      const float x = r[j];
-      for (size_t t = 0; t < k_; ++t) s[t] += x * c[t];
+    // Blocks of topics summed in registers, each sum over the dimensions in
+    // order as before (the padding's topics sum zeros).
+    for (size_t t0 = 0; t0 < k_; t0 += kBlock) {
+#if defined(__GNUC__)
+      typedef float Lanes __attribute__((vector_size(16)));
+      Lanes low = {0, 0, 0, 0};
+      Lanes high = {0, 0, 0, 0};
+      for (size_t j = 0; j < d_; ++j) {
+        Lanes c0;
+        Lanes c1;
+        std::memcpy(&c0, &columns_[j * stride_ + t0], sizeof c0);
+        std::memcpy(&c1, &columns_[j * stride_ + t0 + 4], sizeof c1);
+        const float x = r[j];
+        low += x * c0;
+        high += x * c1;
+      }
+      float sum[kBlock];
+      std::memcpy(sum, &low, sizeof low);
+      std::memcpy(sum + 4, &high, sizeof high);
+#else
+      float sum[kBlock] = {};
+      for (size_t j = 0; j < d_; ++j) {
+        const float* c = &columns_[j * stride_ + t0];
+        const float x = r[j];
+        for (size_t u = 0; u < kBlock; ++u) sum[u] += x * c[u];
+      }
+#endif
+      for (size_t u = 0; u < kBlock && t0 + u < k_; ++u) s[t0 + u] = sum[u];
     }
     int32_t top = -1;
     *best = 0;
@@ -117,11 +145,14 @@ class CentroidTable<LatentSpace> {
   }
 
  private:
+  static constexpr size_t kBlock = 8;  // topics summed together
+
   const LatentSpace& space_;
   size_t k_;
   size_t d_;
   std::vector<float> rows_;     // k_ x d_: the sums
-  std::vector<float> columns_;  // d_ x k_: the unit centroids
+  size_t stride_;               // k_ rounded up to whole blocks
+  std::vector<float> columns_;  // d_ x stride_: the unit centroids, zeros after the k_th
 };
 
 // For tf-idf rows the centroids are stored term-major (the k weights of a
@@ -136,28 +167,13 @@ class CentroidTable<TermVectors> {
       : vectors_(vectors),
         threads_(threads),
         k_(topics),
-        weights_(vectors.dims() * topics),
+        stride_((topics + kBlock - 1) / kBlock * kBlock),
+        weights_(vectors.dims() * stride_, 0.0f),
         scale_(topics),
         sums_(vectors.documentCount() * topics),
         counted_(vectors.documentCount(), kUnfilled),
-        changed_(topics, 1),
-        postingStart_(vectors.dims() + 1, 0) {
+        changed_(topics, 1) {
     moved_.reserve(topics);
-    // The inverted rows: per term its documents ascending with their weights.
-    const size_t n = vectors.documentCount();
-    for (size_t doc = 0; doc < n; ++doc) {
-      for (const TermWeight* e = vectors.begin(doc); e != vectors.end(doc); ++e) {
-        ++postingStart_[e->term + 1];
-      }
-    }
-    for (size_t i = 1; i < postingStart_.size(); ++i) postingStart_[i] += postingStart_[i - 1];
-    postings_.resize(postingStart_.back());
-    std::vector<size_t> next(postingStart_.begin(), postingStart_.end() - 1);
-    for (size_t doc = 0; doc < n; ++doc) {
-      for (const TermWeight* e = vectors.begin(doc); e != vectors.end(doc); ++e) {
-        postings_[next[e->term]++] = {static_cast<uint32_t>(doc), e->weight};
-      }
-    }
   }
 
   // The sums are kept as they are and each topic's length is applied to its
@@ -183,66 +199,89 @@ class CentroidTable<TermVectors> {
     // and the whole run of k is cheaper than picking many out of it.
     everyTopic_ = moved_.size() * kWholeRunShare >= k_;
     if (moved_.empty()) return;
-    // Term by term over the inverted rows, on ranges of terms: each sum
-    // adds its documents in ascending order, as a pass over the documents
-    // would.
-    ParallelRanges(postingStart_.size() - 1, threads_, kTermsPerPart,
-                   [this](size_t, size_t begin, size_t end) {
-                     for (size_t term = begin; term < end; ++term) {
-                       float* w = &weights_[term * k_];
-                       for (const uint32_t t : moved_) w[t] = 0.0f;
-                       for (size_t p = postingStart_[term]; p < postingStart_[term + 1]; ++p) {
-                         const int32_t t = counted_[postings_[p].doc];
-                         if (t >= 0 && changed_[static_cast<size_t>(t)]) {
-                           w[t] += postings_[p].weight;
+    if (vectors_.hasColumns()) {
+      // Term by term over the inverted rows, on ranges of terms: each sum
+      // adds its documents in ascending order, as a pass over the documents
+      // would.
+      ParallelRanges(vectors_.dims(), threads_ > 1 ? kPartsPerThread * threads_ : 1, kTermsPerPart,
+                     [this](size_t, size_t begin, size_t end) {
+                       for (size_t term = begin; term < end; ++term) {
+                         float* w = &weights_[term * stride_];
+                         for (const uint32_t t : moved_) w[t] = 0.0f;
+                         const auto last = vectors_.columnEnd(term);
+                         for (auto p = vectors_.columnBegin(term); p != last; ++p) {
+                           const int32_t t = counted_[p->doc];
+                           if (t >= 0 && changed_[static_cast<size_t>(t)]) w[t] += p->weight;
                          }
+                       }
+                     });
+    } else {
+      // Without inverted rows: each thread takes a range of terms and reads
+      // every row for them, so that a sum adds its documents in ascending
+      // order all the same.
+      ParallelRanges(
+          vectors_.dims(), threads_, kTermsPerPart, [this](size_t, size_t begin, size_t end) {
+            for (size_t term = begin; term < end; ++term) {
+              float* w = &weights_[term * stride_];
+              for (const uint32_t t : moved_) w[t] = 0.0f;
+            }
+            for (size_t doc = 0; doc < counted_.size(); ++doc) {
+              const int32_t t = counted_[doc];
+              if (t < 0 || !changed_[static_cast<size_t>(t)]) continue;
+              const TermWeight* e = vectors_.begin(doc);
+              const TermWeight* last = vectors_.end(doc);
+              while (e != last && e->term < begin) ++e;
+              for (; e != last && e->term < end; ++e) {
+                weights_[static_cast<size_t>(e->term) * stride_ + static_cast<size_t>(t)] +=
+                    e->weight;
+              }
+            }
+          });
+    }
+    // Each topic's length over its terms in order, the topics shared out
+    // among threads.
+    ParallelRanges(moved_.size(), threads_, kTopicsPerPart,
+                   [this](size_t, size_t begin, size_t end) {
+                     double norm[kTopicsPerBlock];
+                     for (size_t block = begin; block < end; block += kTopicsPerBlock) {
+                       const size_t count = std::min(kTopicsPerBlock, end - block);
+                       std::fill(norm, norm + count, 0.0);
+                       for (size_t i = 0; i < weights_.size(); i += stride_) {
+                         for (size_t m = 0; m < count; ++m) {
+                           const float w = weights_[i + moved_[block + m]];
+                           norm[m] += static_cast<double>(w) * w;
+                         }
+                       }
+                       for (size_t m = 0; m < count; ++m) {
+                         scale_[moved_[block + m]] =
+                             norm[m] > 0 ? static_cast<float>(1 / std::sqrt(norm[m])) : 0.0f;
                        }
                      }
                    });
-    std::vector<double> norm(k_, 0.0);
-    for (size_t i = 0; i < weights_.size(); i += k_) {
-      for (const uint32_t t : moved_) {
-        norm[t] += static_cast<double>(weights_[i + t]) * weights_[i + t];
-      }
-    }
-    for (const uint32_t t : moved_) {
-      scale_[t] = norm[t] > 0 ? static_cast<float>(1 / std::sqrt(norm[t])) : 0.0f;
-    }
   }
 
-  // Writes the document's own row of sums only, so that documents can be
-  // scored on several threads at once.
-  // Sums the dot products of documents [begin, end) term by term: a term's
-  // k weights are read once for all its documents of the range. A row's
-  // terms ascend, so every sum adds the same products in the same order as
-  // a document-by-document pass would. Writes those documents' rows only.
+  // Sums the dot products of documents [begin, end). Every sum adds the
+  // same products in the same order (a row's terms ascend), so the sums do
+  // not depend on how the documents are shared out. Writes those
+  // documents' rows of sums only, so that documents can be scored on
+  // several threads at once.
   void Score(size_t begin, size_t end) {
     if (moved_.empty()) return;
+    if (begin == 0 && end * k_ == sums_.size() && vectors_.hasColumns()) {
+      ScoreByTerms();
+      return;
+    }
+    // A range, document by document over its own row: no search for the
+    // range in every term's inverted row.
     for (size_t doc = begin; doc < end; ++doc) {
       float* s = &sums_[doc * k_];
       if (everyTopic_) {
-        std::fill(s, s + k_, 0.0f);
+        ScoreRow(doc, s);
       } else {
         for (const uint32_t t : moved_) s[t] = 0.0f;
-      }
-    }
-    const size_t terms = postingStart_.size() - 1;
-    const bool whole = begin == 0 && end * k_ == sums_.size();
-    for (size_t term = 0; term < terms; ++term) {
-      const Posting* first = postings_.data() + postingStart_[term];
-      const Posting* last = postings_.data() + postingStart_[term + 1];
-      if (!whole) {
-        const auto byDoc = [](const Posting& p, size_t doc) { return p.doc < doc; };
-        first = std::lower_bound(first, last, begin, byDoc);
-        last = std::lower_bound(first, last, end, byDoc);
-      }
-      const float* w = &weights_[term * k_];
-      for (const Posting* p = first; p != last; ++p) {
-        float* s = &sums_[static_cast<size_t>(p->doc) * k_];
-        const float x = p->weight;
-        if (everyTopic_) {
-          for (size_t t = 0; t < k_; ++t) s[t] += x * w[t];
-        } else {
+        for (const TermWeight* e = vectors_.begin(doc); e != vectors_.end(doc); ++e) {
+          const float* w = &weights_[static_cast<size_t>(e->term) * stride_];
+          const float x = e->weight;
           for (const uint32_t t : moved_) s[t] += x * w[t];
         }
       }
@@ -265,27 +304,86 @@ class CentroidTable<TermVectors> {
   }
 
  private:
-  static constexpr int32_t kUnfilled = -2;     // counted_ before the first Fill
-  static constexpr size_t kWholeRunShare = 4;  // a quarter of the topics changed: sum them all
+  // Score of every document, term by term over the inverted rows: a term's
+  // k weights are read once for all its documents.
+  void ScoreByTerms() {
+    if (everyTopic_) {
+      std::fill(sums_.begin(), sums_.end(), 0.0f);
+    } else {
+      for (size_t i = 0; i < sums_.size(); i += k_) {
+        for (const uint32_t t : moved_) sums_[i + t] = 0.0f;
+      }
+    }
+    const size_t terms = vectors_.dims();
+    for (size_t term = 0; term < terms; ++term) {
+      const float* w = &weights_[term * stride_];
+      const auto last = vectors_.columnEnd(term);
+      for (auto p = vectors_.columnBegin(term); p != last; ++p) {
+        float* s = &sums_[static_cast<size_t>(p->doc) * k_];
+        const float x = p->weight;
+        if (everyTopic_) {
+          for (size_t t = 0; t < k_; ++t) s[t] += x * w[t];
+        } else {
+          for (const uint32_t t : moved_) s[t] += x * w[t];
+        }
+      }
+    }
+  }
+
+  // The k sums of document doc into s, over its row in order, in blocks of
+  // topics summed in registers (the padding's topics sum zeros).
+  void ScoreRow(size_t doc, float* s) const {
+    for (size_t t0 = 0; t0 < k_; t0 += kBlock) {
+#if defined(__GNUC__)
+      typedef float Lanes __attribute__((vector_size(16)));
+      Lanes low = {0, 0, 0, 0};
+      Lanes high = {0, 0, 0, 0};
+      for (const TermWeight* e = vectors_.begin(doc); e != vectors_.end(doc); ++e) {
+        const float* w = &weights_[static_cast<size_t>(e->term) * stride_ + t0];
+        Lanes w0;
+        Lanes w1;
+        std::memcpy(&w0, w, sizeof w0);
+        std::memcpy(&w1, w + 4, sizeof w1);
+        const float x = e->weight;
+        low += x * w0;
+        high += x * w1;
+      }
+      float sum[kBlock];
+      std::memcpy(sum, &low, sizeof low);
+      std::memcpy(sum + 4, &high, sizeof high);
+#else
+      float sum[kBlock] = {};
+      for (const TermWeight* e = vectors_.begin(doc); e != vectors_.end(doc); ++e) {
+        const float* w = &weights_[static_cast<size_t>(e->term) * stride_ + t0];
+        const float x = e->weight;
+        for (size_t u = 0; u < kBlock; ++u) sum[u] += x * w[u];
+      }
+#endif
+      for (size_t u = 0; u < kBlock && t0 + u < k_; ++u) s[t0 + u] = sum[u];
+    }
+  }
+
+  static constexpr int32_t kUnfilled = -2;      // counted_ before the first Fill
+  static constexpr size_t kBlock = 8;           // topics a row is summed for at once
+  static constexpr size_t kTopicsPerPart = 2;   // fewest topics a thread measures
+  static constexpr size_t kTopicsPerBlock = 8;  // topics measured in one pass over the sums
+  static constexpr size_t kWholeRunShare = 4;   // a quarter of the topics changed: sum them all
 
   const TermVectors& vectors_;
   size_t threads_;  // threads that sum the centroids
   size_t k_;
-  std::vector<float> weights_;    // dims() x k_: the sums
+  size_t stride_;                 // k_ rounded up to whole blocks: a term's run of sums
+  std::vector<float> weights_;    // dims() x stride_: the sums, zeros after the k_th
   std::vector<float> scale_;      // k_: one over each sum's length
   std::vector<float> sums_;       // documentCount() x k_: each document's dot products
   std::vector<int32_t> counted_;  // per document the topic its row was summed into, -1 none
   std::vector<uint8_t> changed_;  // k_: whether the topic's documents changed at the last Fill
   std::vector<uint32_t> moved_;   // the changed topics, ascending
   bool everyTopic_ = true;        // every topic is summed again
-  // One document of a term's inverted row.
-  struct Posting {
-    uint32_t doc;
-    float weight;
-  };
-  std::vector<size_t> postingStart_;  // dims() + 1 offsets into postings_
-  std::vector<Posting> postings_;     // per term its documents, ascending
 };
+
+// Floats in a cache line (64 bytes).
+constexpr size_t kFloatsPerLine = 16;
 
 // Rounds allowed after topics were dissolved.
 constexpr int kRoundsAfterDissolving = 10;
@@ -318,14 +416,20 @@ Assignment AssignDocuments(const Space& space, const std::vector<std::vector<siz
   std::vector<size_t> sizes(k);
   const float placeAbove = static_cast<float>(rule.placeAbove);
   int limit = rule.rounds;
-  const size_t parts = std::max<size_t>(1, rule.threads);
-  std::vector<float> scratch(parts * k);
+  // More parts than threads: the build's team hands each to the first free
+  // thread, so that a thread the system holds back delays little. One
+  // thread scores all documents at once (term by term, see CentroidTable).
+  const size_t parts = rule.threads > 1 ? kPartsPerThread * rule.threads : 1;
+  // Each part's k values on cache lines of their own: parts written at
+  // once must not share a line.
+  const size_t stride = (k + kFloatsPerLine - 1) / kFloatsPerLine * kFloatsPerLine;
+  std::vector<float> scratch(parts * stride);
   std::vector<int32_t> nextTopic(n);
   std::vector<float> nextScore(n);
   for (int round = 0;; ++round) {
     table.Fill(a.topic, a.score, static_cast<float>(rule.moveAbove));
     ParallelRanges(n, parts, kDocumentsPerPart, [&](size_t part, size_t begin, size_t end) {
-      float* s = &scratch[part * k];
+      float* s = &scratch[part * stride];
       table.Score(begin, end);
       for (size_t d = begin; d < end; ++d) {
         float best = 0;

@@ -35,7 +35,8 @@ struct Assignment {
 // Assigns the documents of `space` to topics that start as the centroids of
 // the `seeds` (document lists; an empty seed is dropped). Ties go to the
 // lower topic. Deterministic. Throws std::bad_alloc when memory runs out.
-// Space is LatentSpace or TermVectors.
+// Space is LatentSpace or TermVectors (faster on one thread with its
+// inverted rows built).
 template <typename Space>
 Assignment AssignDocuments(const Space& space, const std::vector<std::vector<size_t>>& seeds,
                            const AssignRule& rule);

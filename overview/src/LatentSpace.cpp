@@ -19,9 +19,17 @@ constexpr size_t kDocumentsPerPart = 512;
 // Fewest terms a thread multiplies.
 constexpr size_t kTermsPerPart = 4096;
 
+// Fewest pseudo-random numbers a thread makes.
+constexpr size_t kRandomPerPart = 65536;
+
+// Fewest entries of a Gram matrix a thread sums.
+constexpr size_t kEntriesPerPart = 64;
+
 // splitmix64: the start vectors, the same numbers on every platform.
+constexpr uint64_t kRandomStep = 0x9E3779B97F4A7C15ull;  // its increment
+
 uint64_t NextRandom(uint64_t* state) {
-  uint64_t z = (*state += 0x9E3779B97F4A7C15ull);
+  uint64_t z = (*state += kRandomStep);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);
@@ -32,27 +40,38 @@ uint64_t NextRandom(uint64_t* state) {
 void Orthonormalize(std::vector<float>* matrix, size_t d, int passes) {
   const size_t m = matrix->size() / d;
   std::vector<double> gram(d * d);
-  std::vector<double> row(d);
   for (int pass = 0; pass < passes; ++pass) {
     std::fill(gram.begin(), gram.end(), 0.0);
-    for (size_t r = 0; r < m; ++r) {
-      const float* x = matrix->data() + r * d;
-      for (size_t i = 0; i < d; ++i) {
-        const double xi = x[i];
-        double* g = &gram[i * d];
-        for (size_t j = 0; j <= i; ++j) g[j] += xi * x[j];
-      }
-    }
+    // Each thread sums its own entries of the lower triangle over every
+    // row, in row order: the same sums for every thread count.
+    ParallelRanges(d * (d + 1) / 2, OverviewThreads(), kEntriesPerPart,
+                   [&](size_t, size_t begin, size_t end) {
+                     size_t i = 0;
+                     while ((i + 1) * (i + 2) / 2 <= begin) ++i;
+                     const size_t firstRow = i;
+                     for (size_t r = 0; r < m; ++r) {
+                       const float* x = matrix->data() + r * d;
+                       size_t at = firstRow * (firstRow + 1) / 2;
+                       for (size_t row = firstRow; at < end; ++row) {
+                         const double xi = x[row];
+                         double* g = &gram[row * d];
+                         const size_t j0 = begin > at ? begin - at : 0;
+                         const size_t j1 = std::min(row + 1, end - at);
+                         for (size_t j = j0; j < j1; ++j) g[j] += xi * x[j];
+                         at += row + 1;
+                       }
+                     }
+                   });
     // Cholesky: gram = L L^T, L in the lower triangle.
     double trace = 0;
     for (size_t i = 0; i < d; ++i) trace += gram[i * d + i];
     const double tiny = trace * 1e-12 + 1e-300;
-    std::vector<bool> dead(d, false);
+    std::vector<uint8_t> dead(d, 0);
     for (size_t j = 0; j < d; ++j) {
       double diag = gram[j * d + j];
       for (size_t k = 0; k < j; ++k) diag -= gram[j * d + k] * gram[j * d + k];
       if (diag <= tiny) {
-        dead[j] = true;
+        dead[j] = 1;
         for (size_t i = j; i < d; ++i) gram[i * d + j] = 0;
         gram[j * d + j] = 1;
         continue;
@@ -65,16 +84,20 @@ void Orthonormalize(std::vector<float>* matrix, size_t d, int passes) {
         gram[i * d + j] = s / l;
       }
     }
-    // Each row x becomes q with q L^T = x (forward substitution).
-    for (size_t r = 0; r < m; ++r) {
-      float* x = matrix->data() + r * d;
-      for (size_t j = 0; j < d; ++j) {
-        double s = x[j];
-        for (size_t k = 0; k < j; ++k) s -= gram[j * d + k] * row[k];
-        row[j] = dead[j] ? 0.0 : s / gram[j * d + j];
+    // Each row x becomes q with q L^T = x (forward substitution), rows
+    // on threads of their own.
+    ParallelRanges(m, OverviewThreads(), kDocumentsPerPart, [&](size_t, size_t begin, size_t end) {
+      std::vector<double> row(d);
+      for (size_t r = begin; r < end; ++r) {
+        float* x = matrix->data() + r * d;
+        for (size_t j = 0; j < d; ++j) {
+          double s = x[j];
+          for (size_t k = 0; k < j; ++k) s -= gram[j * d + k] * row[k];
+          row[j] = dead[j] ? 0.0 : s / gram[j * d + j];
+        }
+        for (size_t j = 0; j < d; ++j) x[j] = static_cast<float>(row[j]);
       }
-      for (size_t j = 0; j < d; ++j) x[j] = static_cast<float>(row[j]);
-    }
+    });
   }
 }
 
@@ -180,10 +203,17 @@ void LatentSpace::Build(const TermVectors& vectors, size_t dims, int powerSteps,
   const size_t l = std::min(most, dims_ + kOversampling);
   // Start: a pseudo-random V x l matrix, entries in [-1, 1).
   std::vector<float> terms(v * l);
-  uint64_t state = seed;
-  for (float& x : terms) {
-    x = static_cast<float>(static_cast<double>(NextRandom(&state) >> 40) / 8388608.0 - 1.0);
-  }
+  // Entry i is the (i + 1)th number from the seed: the sequence's state
+  // after i steps is seed + i times its increment, so the entries are
+  // filled on threads.
+  ParallelRanges(
+      terms.size(), OverviewThreads(), kRandomPerPart, [&](size_t, size_t begin, size_t end) {
+        uint64_t state = seed + static_cast<uint64_t>(begin) * kRandomStep;
+        for (size_t i = begin; i < end; ++i) {
+          terms[i] =
+              static_cast<float>(static_cast<double>(NextRandom(&state) >> 40) / 8388608.0 - 1.0);
+        }
+      });
   std::vector<float> docs;
   TimesTerms(vectors, terms, l, &docs);
   // Subspace iteration, kept stable by orthonormalising the (shorter)
@@ -199,15 +229,21 @@ void LatentSpace::Build(const TermVectors& vectors, size_t dims, int powerSteps,
   TimesDocuments(vectors, docs, l, &terms);
   std::vector<float> twice;
   TimesTerms(vectors, terms, l, &twice);
+  std::vector<float>().swap(terms);
   std::vector<double> gram(l * l, 0.0);
-  for (size_t doc = 0; doc < n; ++doc) {
-    const float* q = docs.data() + doc * l;
-    const float* y = twice.data() + doc * l;
-    for (size_t i = 0; i < l; ++i) {
-      const double qi = q[i];
-      for (size_t j = 0; j < l; ++j) gram[i * l + j] += qi * y[j];
+  // Each thread sums its own rows of the matrix over every document, in
+  // document order.
+  ParallelRanges(l, OverviewThreads(), 1, [&](size_t, size_t begin, size_t end) {
+    for (size_t doc = 0; doc < n; ++doc) {
+      const float* q = docs.data() + doc * l;
+      const float* y = twice.data() + doc * l;
+      for (size_t i = begin; i < end; ++i) {
+        const double qi = q[i];
+        for (size_t j = 0; j < l; ++j) gram[i * l + j] += qi * y[j];
+      }
     }
-  }
+  });
+  std::vector<float>().swap(twice);
   for (size_t i = 0; i < l; ++i) {
     for (size_t j = i + 1; j < l; ++j) {
       const double mean = (gram[i * l + j] + gram[j * l + i]) / 2;
@@ -232,19 +268,22 @@ void LatentSpace::Build(const TermVectors& vectors, size_t dims, int powerSteps,
     for (size_t i = 0; i < l; ++i) project[i * d + j] = w[i * l + order[j]] * sigma;
   }
   rows_.assign(n * d, 0.0f);
-  std::vector<double> y(d);
-  for (size_t doc = 0; doc < n; ++doc) {
-    const float* q = docs.data() + doc * l;
-    std::fill(y.begin(), y.end(), 0.0);
-    for (size_t i = 0; i < l; ++i) {
-      const double qi = q[i];
-      for (size_t j = 0; j < d; ++j) y[j] += qi * project[i * d + j];
+  // Each document's coordinates are its own: documents on threads.
+  ParallelRanges(n, OverviewThreads(), kDocumentsPerPart, [&](size_t, size_t begin, size_t end) {
+    std::vector<double> y(d);
+    for (size_t doc = begin; doc < end; ++doc) {
+      const float* q = docs.data() + doc * l;
+      std::fill(y.begin(), y.end(), 0.0);
+      for (size_t i = 0; i < l; ++i) {
+        const double qi = q[i];
+        for (size_t j = 0; j < d; ++j) y[j] += qi * project[i * d + j];
+      }
+      double norm = 0;
+      for (size_t j = 0; j < d; ++j) norm += y[j] * y[j];
+      const double scale = norm > 0 ? 1 / std::sqrt(norm) : 0;
+      for (size_t j = 0; j < d; ++j) rows_[doc * d + j] = static_cast<float>(y[j] * scale);
     }
-    double norm = 0;
-    for (size_t j = 0; j < d; ++j) norm += y[j] * y[j];
-    const double scale = norm > 0 ? 1 / std::sqrt(norm) : 0;
-    for (size_t j = 0; j < d; ++j) rows_[doc * d + j] = static_cast<float>(y[j] * scale);
-  }
+  });
 }
 
 float LatentSpace::DotRow(size_t d, const float* with) const {

@@ -2,7 +2,9 @@
 
 #include <new>
 
+#include "ParallelRanges.h"
 #include "TermVectors.h"
+#include "WorkerTeam.h"
 
 namespace kelvo_overview {
 
@@ -50,8 +52,14 @@ bool LoadedOverview::BuildTuned(const std::vector<Document>& documents,
     std::vector<const std::string*> texts;
     texts.reserve(documents.size());
     for (const Document& d : documents) texts.push_back(&d.text);
+    // One team of threads serves every parallel loop of the build.
+    WorkerTeam team(OverviewThreads());
     TermVectors vectors;
-    if (!vectors.Build(lexicon_, texts, tuning.singleWeight)) throw std::bad_alloc();
+    // k-means sees each document's heaviest terms only: the rows are cut
+    // as they are made, and the full rows are never held at once.
+    if (!vectors.Build(lexicon_, texts, tuning.singleWeight, tuning.assignTerms)) {
+      throw std::bad_alloc();
+    }
     Result built;
     BuildTopics(texts, std::move(vectors), clusters, options, tuning, &built);
     *result = std::move(built);

@@ -111,31 +111,63 @@ class SimilarityTable {
 
 }  // namespace
 
+namespace {
+
+// The present groups of `members` as ascending lists, ordered by their
+// first index.
+std::vector<std::vector<size_t>> PresentGroups(const std::vector<std::vector<size_t>>& members) {
+  std::vector<std::vector<size_t>> result;
+  for (const std::vector<size_t>& m : members) {
+    if (m.empty()) continue;
+    result.push_back(m);
+    std::sort(result.back().begin(), result.back().end());
+  }
+  return result;
+}
+
+}  // namespace
+
 std::vector<std::vector<size_t>> MergePhraseClusters(const LatentSpace& space,
                                                      const std::vector<std::vector<size_t>>& groups,
                                                      const MergeStop& stop) {
+  return MergePhraseClustersTo(space, groups, {stop.groups}, stop.similarity)[0];
+}
+
+std::vector<std::vector<std::vector<size_t>>> MergePhraseClustersTo(
+    const LatentSpace& space, const std::vector<std::vector<size_t>>& groups,
+    const std::vector<size_t>& counts, double similarity) {
   const size_t n = groups.size();
+  std::vector<std::vector<std::vector<size_t>>> results(counts.size());
+  // The counts to stop at, most groups first (0: merge as long as the
+  // similarity allows).
+  std::vector<size_t> order(counts.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&counts](size_t x, size_t y) { return counts[x] > counts[y]; });
   std::vector<std::vector<size_t>> members(n);
   for (size_t i = 0; i < n; ++i) members[i].push_back(i);
   SimilarityTable table(space, groups);
   size_t count = n;
   size_t a = 0;
   size_t b = 0;
-  float similarity = 0;
-  while (count > 1 && (stop.groups == 0 || count > stop.groups) &&
-         table.Closest(&a, &b, &similarity) && similarity >= stop.similarity) {
+  float closest = 0;
+  size_t next = 0;  // the next of `order` to be given its groups
+  for (;;) {
+    while (next < order.size() && counts[order[next]] > 0 && count <= counts[order[next]]) {
+      results[order[next++]] = PresentGroups(members);
+    }
+    if (next == order.size() || count <= 1 || !table.Closest(&a, &b, &closest) ||
+        closest < similarity) {
+      break;
+    }
     table.Merge(a, b);
     members[a].insert(members[a].end(), members[b].begin(), members[b].end());
     members[b].clear();
     --count;
   }
-  std::vector<std::vector<size_t>> result;
-  for (std::vector<size_t>& m : members) {
-    if (m.empty()) continue;
-    std::sort(m.begin(), m.end());
-    result.push_back(std::move(m));
-  }
-  return result;
+  // The rest stopped where the merges did.
+  for (; next < order.size(); ++next) results[order[next]] = PresentGroups(members);
+  return results;
 }
 
 }  // namespace kelvo_overview

@@ -24,6 +24,14 @@ std::vector<std::vector<size_t>> MergePhraseClusters(const LatentSpace& space,
                                                      const std::vector<std::vector<size_t>>& groups,
                                                      const MergeStop& stop);
 
+// The groups MergePhraseClusters gives with `similarity` and each of
+// `counts` as the number of groups to stop at, in the order of `counts`,
+// from one run of merges: merging to fewer groups passes through every
+// state of merging to more.
+std::vector<std::vector<std::vector<size_t>>> MergePhraseClustersTo(
+    const LatentSpace& space, const std::vector<std::vector<size_t>>& groups,
+    const std::vector<size_t>& counts, double similarity);
+
 }  // namespace kelvo_overview
 
 #endif  // KELVO_OVERVIEW_MERGEPHRASECLUSTERS_H_

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "WorkerTeam.h"
+
 namespace kelvo_overview {
 
 size_t OverviewThreads() {
@@ -26,6 +28,12 @@ void ParallelRanges(size_t n, size_t threads, size_t grain,
   const size_t parts = std::max<size_t>(1, std::min(threads, n / std::max<size_t>(1, grain)));
   if (parts == 1) {
     body(0, 0, n);
+    return;
+  }
+  // The threads of the build under way, when this thread has them free.
+  WorkerTeam* team = WorkerTeam::Current();
+  if (team != nullptr && team->Idle()) {
+    team->Run(n, parts, body);
     return;
   }
   std::vector<std::exception_ptr> failed(parts);

@@ -16,8 +16,9 @@ size_t OverviewThreads();
 // Calls body(part, begin, end) for parts 0..parts-1 covering [0, n) in order,
 // where parts is at most `threads` and every part holds at least `grain`
 // indexes; part 0 runs on the calling thread. With one part nothing is
-// started. Rethrows std::bad_alloc from a body or from starting a thread
-// after every part has ended.
+// started. Under a WorkerTeam of the calling thread the parts go to its
+// threads, else threads are started for this call. Rethrows std::bad_alloc from a body or from
+// starting a thread after every part has ended.
 void ParallelRanges(size_t n, size_t threads, size_t grain,
                     const std::function<void(size_t part, size_t begin, size_t end)>& body);
 

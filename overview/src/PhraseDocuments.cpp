@@ -9,6 +9,9 @@ namespace kelvo_overview {
 
 namespace {
 
+// Parts per thread.
+constexpr size_t kPartsPerThread = 4;
+
 // Fewest texts a thread reads.
 constexpr size_t kTextsPerPart = 256;
 
@@ -51,7 +54,10 @@ std::vector<PhraseCount> CountPhraseDocuments(const std::vector<const std::strin
     used[b / 64] |= uint64_t{1} << (b % 64);
   }
   const size_t n = texts.size();
-  const size_t parts = std::max<size_t>(1, std::min(threads, n / kTextsPerPart));
+  // More parts than threads: the build's team hands each to the first free
+  // thread, which evens out texts of unequal length.
+  const size_t parts =
+      std::max<size_t>(1, std::min(threads > 1 ? kPartsPerThread * threads : 1, n / kTextsPerPart));
   std::vector<std::vector<PhraseCount>> counts(parts, std::vector<PhraseCount>(q));
   ParallelRanges(n, parts, kTextsPerPart, [&](size_t part, size_t begin, size_t end) {
     std::vector<size_t> seen(q, SIZE_MAX);  // per query the last document it was found in

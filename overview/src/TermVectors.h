@@ -12,6 +12,12 @@
 
 namespace kelvo_overview {
 
+// One document of a term's inverted row.
+struct TermPosting {
+  uint32_t doc;  // document index
+  float weight;  // the term's weight in its row
+};
+
 // One entry of a sparse vector.
 struct TermWeight {
   uint32_t term;  // compact term index, below TermVectors::termCount()
@@ -27,12 +33,15 @@ class TermVectors {
   // A single-character word weighs `singleWeight` times its tf-idf: it
   // links short texts that share no longer word, but its many senses
   // should not make topics of their own.
+  // With `keep` above 0 every row is then kept to its `keep` heaviest
+  // entries, the same rows and terms as Truncated(keep) of the full rows
+  // gives, without holding the full rows at once.
   bool Build(const OverviewLexicon& lexicon, const std::vector<const std::string*>& texts,
-             double singleWeight);
+             double singleWeight, size_t keep = 0);
 
   // The same rows, each kept to its `keep` heaviest entries (ties to the
   // lower term; not rescaled), over the terms that are left, renumbered in
-  // their order. Throws std::bad_alloc.
+  // their order. `keep` must be above 0. Throws std::bad_alloc.
   TermVectors Truncated(size_t keep) const;
 
   size_t documentCount() const { return rowStart_.empty() ? 0 : rowStart_.size() - 1; }
@@ -52,13 +61,28 @@ class TermVectors {
     for (const TermWeight* e = begin(d); e != end(d); ++e) s += e->weight * with[e->term];
     return s;
   }
+  // Builds the inverted rows: per term its documents, ascending. Throws
+  // std::bad_alloc.
+  void BuildColumns();
+  // Whether BuildColumns was called.
+  bool hasColumns() const { return !columnStart_.empty(); }
+  // The inverted row of a term (after BuildColumns).
+  const TermPosting* columnBegin(size_t term) const { return columns_.data() + columnStart_[term]; }
+  const TermPosting* columnEnd(size_t term) const {
+    return columns_.data() + columnStart_[term + 1];
+  }
   // The word id of a compact term index.
   int32_t wordId(uint32_t term) const { return wordIds_[term]; }
 
  private:
-  std::vector<size_t> rowStart_;     // documentCount() + 1 offsets into entries_
-  std::vector<TermWeight> entries_;  // all rows, one after another
-  std::vector<int32_t> wordIds_;     // compact term index to word id
+  // Gives indexes only to the terms found in some row, in their order.
+  void Renumber();
+
+  std::vector<size_t> rowStart_;      // documentCount() + 1 offsets into entries_
+  std::vector<TermWeight> entries_;   // all rows, one after another
+  std::vector<int32_t> wordIds_;      // compact term index to word id
+  std::vector<size_t> columnStart_;   // termCount_ + 1 offsets into columns_ (when built)
+  std::vector<TermPosting> columns_;  // all inverted rows, one after another
   uint32_t termCount_ = 0;
 };
 

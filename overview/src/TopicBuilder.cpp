@@ -45,21 +45,20 @@ std::vector<float> BaseCentroids(const LatentSpace& space,
   return rows;
 }
 
-// Agglomerative merging of the bases' centroids.
-std::vector<std::vector<size_t>> SeedsByCentroids(const LatentSpace& space,
-                                                  const std::vector<const PhraseCluster*>& bases,
-                                                  size_t topics, const Tuning& tuning) {
-  MergeStop stop;
-  if (topics > 0) {
-    stop.groups = topics;
-  } else {
-    stop.similarity = tuning.autoSimilarity;
-  }
+// Agglomerative merging of the bases' centroids, stopped at each of
+// `counts` groups (0: at the automatic similarity), from one run of merges.
+std::vector<std::vector<std::vector<size_t>>> SeedsByCentroids(
+    const LatentSpace& space, const std::vector<const PhraseCluster*>& bases,
+    const std::vector<size_t>& counts, const Tuning& tuning) {
+  const bool automatic = std::find(counts.begin(), counts.end(), 0) != counts.end();
   std::vector<std::vector<size_t>> members;
   for (const PhraseCluster* b : bases) members.push_back(b->members);
-  const std::vector<std::vector<size_t>> groups = MergePhraseClusters(space, members, stop);
-  std::vector<std::vector<size_t>> seeds;
-  for (const std::vector<size_t>& g : groups) seeds.push_back(DocumentsOf(g, bases));
+  const std::vector<std::vector<std::vector<size_t>>> merged =
+      MergePhraseClustersTo(space, members, counts, automatic ? tuning.autoSimilarity : 0);
+  std::vector<std::vector<std::vector<size_t>>> seeds(counts.size());
+  for (size_t i = 0; i < counts.size(); ++i) {
+    for (const std::vector<size_t>& g : merged[i]) seeds[i].push_back(DocumentsOf(g, bases));
+  }
   return seeds;
 }
 
@@ -152,8 +151,6 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
     if (bases.size() >= tuning.baseClusters) break;
     if (c.members.size() >= tuning.baseMinMembers) bases.push_back(&c);
   }
-  // k-means sees each document's heaviest terms only; the full rows go.
-  if (tuning.assignTerms > 0) vectors = vectors.Truncated(tuning.assignTerms);
   LatentSpace space;
   // A dimension needs several documents behind it: a small corpus gets
   // fewer, so that its documents still share directions.
@@ -161,6 +158,10 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
       std::min(tuning.latentDims, std::max<size_t>(2, n / tuning.documentsPerDimension));
   space.Build(tuning.latentTerms > 0 ? vectors.Truncated(tuning.latentTerms) : vectors, dims,
               tuning.powerSteps, tuning.seed);
+  // One thread sums k-means' centroids and scores over the inverted rows;
+  // several share out ranges of terms and rows instead, which needs no copy
+  // of the rows.
+  if (OverviewThreads() == 1) vectors.BuildColumns();
   AssignRule rule;
   rule.placeRelative = topics > 0 ? 0 : tuning.placeRelativeAuto;
   rule.rounds = tuning.rounds;
@@ -181,9 +182,19 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
     return groups;
   };
   std::vector<std::vector<size_t>> seeds;
+  std::vector<size_t> finerCounts;  // groups the bases were merged to: K first, then the starts'
+  std::vector<std::vector<std::vector<size_t>>> finerSeeds;  // their seeds
   switch (tuning.method) {
     case SeedMethod::kMergeCentroids:
-      seeds = SeedsByCentroids(space, bases, topics, tuning);
+      // With K asked, the finer starts' merges too (see below).
+      if (topics > 0) {
+        for (const size_t over : tuning.starts) {
+          if (over > 1) finerCounts.push_back(topics * over);
+        }
+      }
+      finerCounts.insert(finerCounts.begin(), topics);
+      finerSeeds = SeedsByCentroids(space, bases, finerCounts, tuning);
+      seeds = std::move(finerSeeds[0]);
       break;
     case SeedMethod::kLabelFirst:
       seeds = SeedsByLabels(space, bases, topics, tuning);
@@ -201,6 +212,7 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
                 seeds.end());
   }
   if (topics == 0 || tuning.method != SeedMethod::kMergeCentroids) {
+    space = LatentSpace();  // the seeds are made
     const Assignment assignment = assign(seeds, rule);
     NameTopics(texts, clusters, assignment, tuning.labelPhrases, rule.threads, result);
     return;
@@ -216,10 +228,9 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
   fine.rounds = tuning.latentRounds;
   Assignment assignment = assign(groupsOf(AssignDocuments(space, seeds, fine)), rule);
   double best = Objective(assignment);
-  for (const size_t over : tuning.starts) {
-    if (over <= 1) continue;
-    const Assignment first =
-        AssignDocuments(space, SeedsByCentroids(space, bases, topics * over, tuning), fine);
+  for (size_t start = 1; start < finerSeeds.size(); ++start) {
+    const Assignment first = AssignDocuments(space, finerSeeds[start], fine);
+    std::vector<std::vector<size_t>>().swap(finerSeeds[start]);
     const std::vector<std::vector<size_t>> groups = groupsOf(first);
     MergeStop stop;
     stop.groups = topics;

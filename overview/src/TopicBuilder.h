@@ -54,9 +54,10 @@ struct Tuning {
 };
 
 // Builds the topics of `options` into `*result` from the documents' texts
-// (GB bytes, one per document) and their term rows; `vectors` is taken over
-// (and cut to what k-means needs, to save memory). Throws std::bad_alloc
-// when memory runs out.
+// (GB bytes, one per document) and their term rows, each already cut to
+// its `tuning.assignTerms` heaviest terms (TermVectors::Build with that
+// `keep`); `vectors` is taken over. Throws std::bad_alloc when memory runs
+// out.
 void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vectors,
                  const std::vector<PhraseCluster>& clusters, const Options& options,
                  const Tuning& tuning, Result* result);

@@ -17,6 +17,22 @@ if(nlohmann_json_FOUND)
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1" LABELS overview)
 endif()
 
+# The overview's parallel steps and the results that must not depend on how
+# they share out the work, through its internal archive.
+if(TARGET kelvo_overview_core)
+  add_executable(overview_parallel_tests
+    "${CMAKE_CURRENT_LIST_DIR}/parallel_build_test.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/SampleCorpus.cpp")
+  target_include_directories(overview_parallel_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}")
+  target_link_libraries(overview_parallel_tests PRIVATE
+    kelvo_overview_core kelvo_test_support GTest::gtest_main)
+  if(TARGET default_lexicon)
+    add_dependencies(overview_parallel_tests default_lexicon)
+  endif()
+  gtest_discover_tests(overview_parallel_tests DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1" LABELS overview)
+endif()
+
 # The tool's overview options, run as a child process.
 if(TARGET kelvocluster AND nlohmann_json_FOUND)
   add_executable(overview_tool_tests

@@ -54,8 +54,28 @@ bool AddOverviewToJson(const RunResult& run, const kelvo_overview::Result& overv
   signatures.reserve(run.documents.size());
   for (const RunDocument& d : run.documents) signatures.push_back(d.signature);
   try {
+    const Json object = Json::parse(kelvo_overview::FormatOverviewJson(overview, &signatures));
+    // The json format's text is an object dumped with an indent of two and
+    // a newline; the overview goes in as its last member, one level in, the
+    // same bytes as the whole dumped again, without reading it back.
+    static const std::string kEnd = "\n}\n";
+    if (json->size() > kEnd.size() + 1 &&
+        json->compare(json->size() - kEnd.size(), kEnd.size(), kEnd) == 0) {
+      const std::string inner =
+          object.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+      std::string member = ",\n  \"overview\": ";
+      member.reserve(member.size() + inner.size() + inner.size() / 8 + kEnd.size());
+      for (const char c : inner) {
+        member += c;
+        if (c == '\n') member += "  ";
+      }
+      json->resize(json->size() - kEnd.size());
+      *json += member;
+      *json += kEnd;
+      return true;
+    }
     Json root = Json::parse(*json);
-    root["overview"] = Json::parse(kelvo_overview::FormatOverviewJson(overview, &signatures));
+    root["overview"] = object;
     *json = root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     return true;
   } catch (const nlohmann::json::exception& e) {
