@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "base/TaskTeam.h"
 #include "engine/CIndexerControl.h"
 #include "engine/ClusterAssignment.h"
 #include "engine/FeatureSelection.h"
@@ -176,7 +177,11 @@ bool CParserCore::Build() {
   context.words = wordList_.get();
   context.counter = &contextCounter_;
   FeatureSelection selection(context);
-  if (finished != nullptr) selection.Run(*finished);
+  if (finished != nullptr) {
+    // The team's threads end with the feature selection.
+    TaskTeam team(buildThreads_);
+    selection.Run(*finished, &team);
+  }
 
   AssignmentInput input;
   input.stream = stream_.data();

@@ -93,6 +93,11 @@ class CParserCore {
   // are the same either way. Changes nothing while a batch is open.
   bool smallBatches() const { return smallBatches_; }
   void setSmallBatches(bool on);
+  // Threads a build's feature selection runs on, the calling one included
+  // (1, the default: the calling thread alone). The result is the same for
+  // every count; the threads live only while a build runs.
+  int buildThreads() const { return buildThreads_; }
+  void setBuildThreads(int threads) { buildThreads_ = threads < 1 ? 1 : threads; }
 
   // Batch state, for tests and the build.
   int32_t tokenCount() const { return tokenCount_; }
@@ -140,6 +145,7 @@ class CParserCore {
   bool trackDocuments_;                        // count documents twice at most, keep word ids
   bool lostBatch_ = false;                     // the last Build could not build its batch
   bool smallBatches_ = false;                  // see setSmallBatches
+  int buildThreads_ = 1;                       // see setBuildThreads
   std::shared_ptr<const CPDAT> trie_;          // from Init to Exit
   std::shared_ptr<const CUnigram> stopTable_;  // word classes, from Init to Exit
   std::vector<int32_t> idBuffer_;              // the text being added, as ids; from Init to Exit
