@@ -54,6 +54,15 @@ class CParserCore {
   // stays in the batch as a refused record (empty signature), which no
   // cluster lists, so the other documents stay as they were.
   bool AddDocument(const char* text, const char* signature);
+  // As AddDocument for a text that Segment (of any engine with the same
+  // lexicon) cut into ids[0..count): the same batch and the same answers,
+  // without segmenting here.
+  bool AddSegmentedDocument(const int32_t* ids, int32_t count, const char* signature);
+  // Cuts a text (null: empty) into word ids with the engine's lexicon, as
+  // AddDocument does, into *ids (resized to at least count + 2); returns the
+  // count, or -1 without a lexicon or for a text too long to segment. Uses
+  // the engine's working text buffer; touches no batch.
+  int32_t Segment(const char* text, std::vector<int32_t>* ids);
   // Turns the batch into clusters, merges them into clusters() and ends the
   // batch. False ("no content being added!") when there is no batch. The
   // batch ends also when an allocation failure unwinds the build; clusters()
@@ -120,6 +129,8 @@ class CParserCore {
   void EndBatch();
   // Drops the table's documents that no cluster names any more.
   void CompactDocuments();
+  // AddDocument of `text`, or with `text` null of ids[0..count).
+  bool AddTokens(const char* text, const int32_t* ids, int32_t count, const char* signature);
   // Writes `text` to message() and returns false: every engine failure.
   bool Fail(const char* text);
 

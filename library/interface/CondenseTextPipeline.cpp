@@ -39,6 +39,7 @@ bool CondenseTextPipeline::Submit(const char* text, const char* signature, bool 
     workers_.Post([raw](CParserCore& engine) {
       try {
         raw->text = CondenseText(engine, raw->text.c_str());
+        raw->idCount = engine.Segment(raw->text.c_str(), &raw->ids);
       } catch (...) {
         raw->failure = std::current_exception();
       }
@@ -57,7 +58,13 @@ void CondenseTextPipeline::AddReady() {
     const std::unique_ptr<Job> job = std::move(pending_.front());
     pending_.pop_front();
     if (job->failure) std::rethrow_exception(job->failure);
-    AddToMainEngine(main_, job->text.c_str(), job->signature.c_str());
+    if (job->idCount >= 0) {
+      if (!main_.AddSegmentedDocument(job->ids.data(), job->idCount, job->signature.c_str())) {
+        LogMessage(main_.message());
+      }
+    } else {
+      AddToMainEngine(main_, job->text.c_str(), job->signature.c_str());
+    }
   }
 }
 
