@@ -32,7 +32,7 @@ class CondenseTextPipeline {
  public:
   // Adds a text to `main`; a refusal reaches the log only. The one way a
   // text enters the main engine, with workers or without, except that a
-  // condensed text a worker already cut into ids enters as those ids
+  // text a worker already cut into ids enters as those ids
   // (CParserCore::AddSegmentedDocument: the same batch, the same answers).
   static bool AddToMainEngine(CParserCore& main, const char* text, const char* signature);
 
@@ -60,8 +60,9 @@ class CondenseTextPipeline {
   struct Job {
     std::string text;  // the text; the condensed text once done
     std::string signature;
-    // The condensed text cut into ids by the worker, so that the main
-    // engine does not segment it again; idCount -1: not cut.
+    bool condense = false;  // condensed before it is added, else added as it is
+    // The (condensed) text cut into ids by the worker, so that the main
+    // engine does not segment it; idCount -1: not cut.
     std::vector<int32_t> ids;
     int32_t idCount = -1;
     std::exception_ptr failure;
