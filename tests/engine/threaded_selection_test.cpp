@@ -1,6 +1,6 @@
 // Feature selection and whole builds on a team of threads give exactly what
 // the calling thread alone gives: the same candidates at the same indexes,
-// the same candidate order, the same clusters. The batches have many equal
+// the same candidate order, the same clusters and members' word ids. The batches have many equal
 // weights (decided by index), phrases that grow over many levels and reach
 // the 50-word limit, levels of more candidates than one round of the team
 // takes (4096), and context ids inside and outside the counter's dense table.
@@ -148,8 +148,8 @@ TEST(ThreadedSelectionTest, CandidatesAndOrderAreThoseOfOneThread) {
   }
 }
 
-// A whole build through the engine: clusters, weights and members with their
-// hits, for documents made of shared phrases.
+// A whole build through the engine: clusters, weights, members with their
+// hits and kept word ids, for documents made of shared phrases.
 TEST(ThreadedSelectionTest, BuildGivesTheClustersOfOneThread) {
   auto clustersOf = [](int threads) {
     TinyEngine t;
@@ -182,8 +182,16 @@ TEST(ThreadedSelectionTest, BuildGivesTheClustersOfOneThread) {
     }
     EXPECT_TRUE(engine.Build()) << engine.message();
     std::vector<std::string> out;
+    std::vector<int32_t> ids;
     for (const kelvo::ClusterRecord& c : engine.clusters()) {
-      out.push_back(t.Spell(c.name) + " " + std::to_string(c.weight) + " " + t.Members(c));
+      std::string line = t.Spell(c.name) + " " + std::to_string(c.weight) + " " + t.Members(c);
+      // The members' kept word ids, coded on the team after the assignment.
+      for (const kelvo::MemberEntry& member : c.members) {
+        engine.documentTable().WordIds(member.document, &ids);
+        line += " |";
+        for (int32_t id : ids) line += " " + std::to_string(id);
+      }
+      out.push_back(line);
     }
     return out;
   };
