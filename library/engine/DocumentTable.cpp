@@ -38,7 +38,7 @@ int32_t DocumentTable::AddPending(std::string_view signature, const int32_t* wor
 void DocumentTable::EncodePending(TaskTeam* team) {
   // A window of documents is coded at a time, each task's documents into
   // one list of its own, then copied into the table in the order added.
-  constexpr size_t kWindow = 2048;
+  constexpr size_t kWindow = 512;
   constexpr size_t kTaskDocuments = 16;
   const int members = team == nullptr ? 1 : team->size();
   std::vector<std::vector<int32_t>> coding(static_cast<size_t>(members));

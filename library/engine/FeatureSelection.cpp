@@ -16,7 +16,7 @@ constexpr int64_t kAverageOfEmptyIndex = 800000;
 // On a team: items (words or parents) a round takes, and items per task. A
 // window bounds the candidates held twice, in the tasks and in the store;
 // tasks are small, so that a few costly items do not keep a round waiting.
-constexpr size_t kWindowItems = 4096;
+constexpr size_t kWindowItems = 1024;
 constexpr size_t kTaskItems = 4;
 
 // The one-word candidate of the index's k-th word, made and weighed into

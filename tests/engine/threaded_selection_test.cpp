@@ -1,9 +1,10 @@
 // Feature selection and whole builds on a team of threads give exactly what
 // the calling thread alone gives: the same candidates at the same indexes,
-// the same candidate order, the same clusters and members' word ids. The batches have many equal
-// weights (decided by index), phrases that grow over many levels and reach
-// the 50-word limit, levels of more candidates than one round of the team
-// takes (4096), and context ids inside and outside the counter's dense table.
+// the same candidate order, the same clusters and members' word ids. The
+// batches have many equal weights (decided by index), phrases that grow over
+// many levels and reach the 50-word limit, levels of more candidates than
+// one round of the team takes (1024), and context ids inside and outside the
+// counter's dense table.
 #include <gtest/gtest.h>
 
 #include <cstdint>
