@@ -19,22 +19,26 @@ constexpr int64_t kAverageOfEmptyIndex = 800000;
 constexpr size_t kWindowItems = 1024;
 constexpr size_t kTaskItems = 4;
 
-// The one-word candidate of the index's k-th word, made and weighed into
-// *out; false when the word makes none.
-bool MakeOneWordCandidate(const CIndexer& index, size_t k, const FeatureContext& context,
-                          PhraseCandidate* out) {
+// Makes and weighs the one-word candidate of the index's k-th word and
+// appends it to *out (a CandidateStore or a vector of candidates) when it is
+// accepted.
+template <typename Store>
+void MakeOneWordCandidate(const CIndexer& index, size_t k, const FeatureContext& context,
+                          Store* out) {
   const int32_t w = index.words()[k];  // ascending word ids
   const DirectoryEntry& entry = index.entries()[k];
-  if (entry.count < context.threshold) return false;
+  if (entry.count < context.threshold) return;
   const int32_t wordClass = context.ClassOf(w);
-  if (wordClass == kStopWord || wordClass == kNeverStartsFeature) return false;
-  out->words[0] = w;
-  out->wordCount = 1;
-  out->occurrenceCount = entry.count;
-  out->occurrences = index.postings() + entry.offset;
-  if (!MeasureContexts(*out, context)) return false;
-  ScoreCandidate(*out, context);
-  return true;
+  if (wordClass == kStopWord || wordClass == kNeverStartsFeature) return;
+  PhraseCandidate candidate;
+  candidate.words[0] = w;
+  candidate.wordCount = 1;
+  candidate.occurrenceCount = entry.count;
+  candidate.occurrences = index.postings() + entry.offset;
+  if (MeasureContexts(candidate, context)) {
+    ScoreCandidate(candidate, context);
+    out->push_back(std::move(candidate));
+  }
 }
 
 // Grows `parent` one word to the right by each of its extensions and appends
@@ -115,10 +119,7 @@ void FeatureSelection::Run(const CIndexer& index, TaskTeam* team) {
 
 void FeatureSelection::MakeOneWordCandidates(const CIndexer& index) {
   for (size_t k = 0; k < index.words().size(); ++k) {
-    PhraseCandidate candidate;
-    if (MakeOneWordCandidate(index, k, context_, &candidate)) {
-      candidates_.push_back(std::move(candidate));
-    }
+    MakeOneWordCandidate(index, k, context_, &candidates_);
   }
 }
 
@@ -172,10 +173,7 @@ void FeatureSelection::MakeOneWordCandidatesOnTeam(const CIndexer& index) {
   MakeInItemOrder(
       0, index.words().size(),
       [&index](size_t k, const FeatureContext& context, std::vector<PhraseCandidate>* out) {
-        PhraseCandidate candidate;
-        if (MakeOneWordCandidate(index, k, context, &candidate)) {
-          out->push_back(std::move(candidate));
-        }
+        MakeOneWordCandidate(index, k, context, out);
       },
       [&index, this](size_t k) {
         return index.entries()[k].count < context_.threshold ? size_t{0} : size_t{1};
