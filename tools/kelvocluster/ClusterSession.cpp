@@ -36,21 +36,17 @@ bool ClusterSession::SetLimits(int maxClusters, int maxDocs, std::string* messag
 bool ClusterSession::Add(const std::string& text, const std::string& signature,
                          std::string* message) {
   std::string own = signature;
-  // Placed first and taken back if the library refuses the text, so that
-  // each signature is hashed once.
-  auto placed = taken_.insert(own);
-  if (!placed.second) {
+  if (taken_.count(own) != 0) {
     long& next = nextSuffix_.try_emplace(signature, 2).first->second;
     do {
       own = signature + "#" + std::to_string(next++);
-      placed = taken_.insert(own);
-    } while (!placed.second);
+    } while (taken_.count(own) != 0);
   }
   if (CLUS_AddContent(text.c_str(), own.c_str())) {
+    taken_.insert(own);
     signatures_.push_back(std::move(own));
     return true;
   }
-  taken_.erase(placed.first);
   *message = ReadLogMessage();
   if (message->empty()) *message = LastError();
   return false;
