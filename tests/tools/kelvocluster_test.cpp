@@ -773,36 +773,6 @@ TEST_F(KelvoclusterTest, JunkInputsAreRefusedOneByOneAndTheRunGoesOn) {
       << all.err;
 }
 
-// With more than one thread the inputs are read ahead of the intake: the
-// documents, their order and every refusal, in its place among them, are
-// those of one thread, also for a folder of many files with junk between
-// them and a UTF-16 file that is converted.
-TEST_F(KelvoclusterTest, InputsReadAheadGiveTheDocumentsAndMessagesOfOneThread) {
-  CopySample("many", [](const std::string& b) { return b; });
-  const std::map<std::string, std::string> sample = SampleFiles();
-  int k = 0;
-  for (int copy = 0; copy < 12; ++copy) {
-    for (const auto& [name, bytes] : sample) {
-      const std::string stem = "many/c" + std::to_string(copy) + "-" + std::to_string(k++);
-      WriteFile(stem + ".txt", bytes + std::string(static_cast<size_t>(copy), ' '));
-      if (k % 9 == 0) WriteFile(stem + "-empty.txt", "");
-      if (k % 13 == 0) WriteFile(stem + "-binary.txt", std::string(64, '\x01'));
-    }
-  }
-  WriteFile("many/utf16.txt",
-            "\xFF\xFE" + Convert(Utf8(sample.begin()->second), "UTF-8", "UTF-16LE"));
-  ASSERT_EQ(mkfifo("many/fifo.txt", 0600), 0);
-  const ChildResult one = Run({"--threads", "1", "--format", "json", "many"});
-  ASSERT_EQ(one.status, 1) << one.err;
-  EXPECT_NE(one.err.find("skipped many/fifo.txt: not a regular file"), std::string::npos);
-  for (const char* threads : {"2", "7"}) {
-    const ChildResult ahead = Run({"--threads", threads, "--format", "json", "many"});
-    EXPECT_EQ(ahead.status, one.status) << threads;
-    EXPECT_EQ(ahead.err, one.err) << threads;
-    EXPECT_EQ(ahead.out, one.out) << threads;
-  }
-}
-
 TEST_F(KelvoclusterTest, StandardInputOutputAndPipes) {
   CopySample("sample", [](const std::string& b) { return b; });
   const std::string lexicon = "--lexicon " + DefaultLexiconDir();

@@ -79,7 +79,6 @@ void DocumentIntake::Skip(const std::string& what, const std::string& why) {
 }
 
 void DocumentIntake::Add(const InputFile& file) {
-  if (ReadsWhole(file)) return Take(file, Prepare(file));
   const std::string& name = file.displayPath;
   std::string error;
   if (file.standardInput) {
@@ -93,72 +92,37 @@ void DocumentIntake::Add(const InputFile& file) {
     if (!ReadUpTo(0, kReadLimit, &bytes, &error)) return Skip(name, "cannot read: " + error);
     if (bytes.size() > kReadLimit)
       return Skip(name, TooLarge(static_cast<long long>(bytes.size())));
-    return Take(file, PrepareWhole(bytes));
+    return AddWhole(bytes, name);
   }
   long long size = 0;
   const int fd = OpenRegularFile(file.absolutePath, &size, &error);
   if (fd < 0) return Skip(name, error);
   FdCloser closer(fd);
-  AddLines(fd, name, encoding_);
-}
-
-DocumentIntake::Prepared DocumentIntake::Prepare(const InputFile& file) const {
-  Prepared refused;
-  std::string error;
-  long long size = 0;
-  const int fd = OpenRegularFile(file.absolutePath, &size, &error);
-  if (fd < 0) {
-    refused.skip = error;
-    return refused;
-  }
-  FdCloser closer(fd);
-  if (size > static_cast<long long>(kReadLimit)) {
-    refused.skip = TooLarge(size);
-    return refused;
-  }
+  if (lines_) return AddLines(fd, name, encoding_);
+  if (size > static_cast<long long>(kReadLimit)) return Skip(name, TooLarge(size));
   std::string bytes;
-  if (!ReadUpTo(fd, kReadLimit, &bytes, &error)) {
-    refused.skip = "cannot read: " + error;
-    return refused;
-  }
-  if (bytes.size() > kReadLimit) {
-    refused.skip = TooLarge(static_cast<long long>(bytes.size()));
-    return refused;
-  }
-  return PrepareWhole(bytes);
+  if (!ReadUpTo(fd, kReadLimit, &bytes, &error)) return Skip(name, "cannot read: " + error);
+  if (bytes.size() > kReadLimit) return Skip(name, TooLarge(static_cast<long long>(bytes.size())));
+  AddWhole(bytes, name);
 }
 
-DocumentIntake::Prepared DocumentIntake::PrepareWhole(const std::string& bytes) const {
-  Prepared prepared;
+void DocumentIntake::AddWhole(const std::string& bytes, const std::string& name) {
   const TextKind kind = ClassifyText(bytes);
+  std::string gb;
   if (kind == TextKind::kUtf16 || kind == TextKind::kUtf32) {
     const std::string utf8 = UnicodeWithBomToUtf8(bytes, kind);
     const TextKind inner = ClassifyText(utf8);
-    if (inner != TextKind::kText) {
-      prepared.skip = SkipReason(inner);
-      return prepared;
-    }
+    if (inner != TextKind::kText) return Skip(name, SkipReason(inner));
     bool ok = true;
-    prepared.gb = PrepareForLibrary(utf8, InputEncoding::kUtf8, &ok);
+    gb = PrepareForLibrary(utf8, InputEncoding::kUtf8, &ok);
   } else if (kind != TextKind::kText) {
-    prepared.skip = SkipReason(kind);
-    return prepared;
+    return Skip(name, SkipReason(kind));
   } else {
     bool ok = true;
-    prepared.gb = PrepareForLibrary(bytes, encoding_, &ok);
-    if (!ok) {
-      prepared.gb.clear();
-      prepared.skip = "not valid UTF-8";
-      return prepared;
-    }
+    gb = PrepareForLibrary(bytes, encoding_, &ok);
+    if (!ok) return Skip(name, "not valid UTF-8");
   }
-  prepared.taken = true;
-  return prepared;
-}
-
-void DocumentIntake::Take(const InputFile& file, Prepared prepared) {
-  if (!prepared.taken) return Skip(file.displayPath, prepared.skip);
-  AddText(prepared.gb, file.displayPath, std::string());
+  AddText(gb, name, std::string());
 }
 
 void DocumentIntake::AddLines(int fd, const std::string& name, InputEncoding encoding) {

@@ -42,23 +42,8 @@ class DocumentIntake {
   DocumentIntake(ClusterSession* session, bool lines, bool previews, InputEncoding encoding,
                  std::string scratchDir, SkipListener onSkip);
 
-  // What reading one input whole came to: its GB text, or why it is refused.
-  struct Prepared {
-    bool taken = false;  // gb is the document's text; else skip says why not
-    std::string gb;
-    std::string skip;
-  };
-
   // Adds the documents of one input.
   void Add(const InputFile& file);
-  // Whether Add reads `file` as one document (a file, without --lines): then
-  // Take(file, Prepare(file)) is what Add(file) does.
-  bool ReadsWhole(const InputFile& file) const { return !lines_ && !file.standardInput; }
-  // Reads and converts an input that ReadsWhole; touches nothing of the
-  // intake, so that any thread may run it.
-  Prepared Prepare(const InputFile& file) const;
-  // Adds (or refuses) the document Prepare made of `file`.
-  void Take(const InputFile& file, Prepared prepared);
 
   // Keeps the GB text of every document taken in *texts (not owned), in
   // input order, for the overview.
@@ -68,8 +53,8 @@ class DocumentIntake {
   std::vector<RunDocument>& documents() { return documents_; }
 
  private:
-  // The whole of `bytes` as one document.
-  Prepared PrepareWhole(const std::string& bytes) const;
+  // Adds the whole of `bytes` as the document `name`.
+  void AddWhole(const std::string& bytes, const std::string& name);
   // Adds every non-empty line of `fd` (read from its start) as a document;
   // `encoding` as the user chose it, or UTF-8 for converted input.
   void AddLines(int fd, const std::string& name, InputEncoding encoding);

@@ -8,14 +8,11 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "ClusterSession.h"
 #include "DocumentIntake.h"
 #include "FileBytes.h"
-#include "FilePrefetch.h"
 #include "InputCollector.h"
 #include "LexiconLocation.h"
 #include "LibraryOutputCapture.h"
@@ -32,27 +29,6 @@
 namespace kelvocluster {
 
 namespace {
-
-// Threads that read inputs ahead of the intake: one when the run has more
-// than one thread (--threads, else KELVO_THREADS as the library reads it,
-// else one per core), none on one thread. One is enough: reading is a small
-// part of a document's cost, and more threads than cores only queue the
-// calling thread behind them (sogou_news × 10 on 16 threads: 2.2 s without,
-// 1.7 s with one, 1.7–2.8 s with two; four were slower than none).
-int ReadAheadThreads(int threadOption) {
-  int threads = threadOption;
-  if (threads <= 0) {
-    const char* text = std::getenv("KELVO_THREADS");
-    char* end = nullptr;
-    const long value = text != nullptr && *text != '\0' ? std::strtol(text, &end, 10) : 0;
-    if (end != nullptr && *end == '\0' && value >= 1 && value <= 256) {
-      threads = static_cast<int>(value);
-    } else {
-      threads = static_cast<int>(std::thread::hardware_concurrency());
-    }
-  }
-  return threads <= 1 ? 0 : 1;
-}
 
 // How many documents the text format shows under each cluster.
 constexpr size_t kTextFormatDocs = 3;
@@ -207,14 +183,9 @@ int RunTool(const ToolOptions& options) {
     DocumentIntake intake(&session, options.lines, full, options.encoding, workdir.path(), skip);
     if (options.overview) intake.KeepTexts(&texts);
     progress.StartCounting("adding    ", inputs.files.size());
-    {
-      // --lines input is read a line at a time by the intake itself.
-      FilePrefetch ahead(intake, inputs.files,
-                         options.lines ? 0 : ReadAheadThreads(options.threads));
-      for (size_t i = 0; i < inputs.files.size(); ++i) {
-        ahead.AddTo(intake, i);
-        progress.Advance(i + 1);
-      }
+    for (size_t i = 0; i < inputs.files.size(); ++i) {
+      intake.Add(inputs.files[i]);
+      progress.Advance(i + 1);
     }
     documents = std::move(intake.documents());
     if (documents.empty()) skip("nothing to cluster: no document was taken");
