@@ -25,7 +25,8 @@
  * a result that cannot be complete is not written.
  *
  * Inside, long texts are condensed and listed clusters labelled on worker
- * threads: as many threads in all as the environment variable KELVO_THREADS
+ * threads, and the feature selection of every build runs on threads of its
+ * own: as many threads in all as the environment variable KELVO_THREADS
  * says when CLUS_Init reads it (a whole number from 1 to 256), else one per
  * core; 1 means none besides the caller's. Results, return values, last-error
  * texts and log entries are the same for every count. CLUS_AddContent may
@@ -33,7 +34,8 @@
  * the order of the calls, and every other export waits for them first. The
  * one difference: memory running out while such a text is condensed or added
  * is reported by the export running when it is found, and the text is then
- * not added. CLUS_Exit ends the worker threads.
+ * not added. CLUS_Exit ends the worker threads; a build's threads end with
+ * the build.
  */
 #ifndef KELVOCLUSTER_H_
 #define KELVOCLUSTER_H_

@@ -4,6 +4,7 @@
 set(KELVO_LIBRARY_SOURCES
   "${CMAKE_CURRENT_LIST_DIR}/base/LibraryOutput.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/base/PlatformFile.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/base/TaskTeam.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/engine/BlockFile.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/engine/CIndexer.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/engine/CIndexerControl.cpp"

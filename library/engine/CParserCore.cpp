@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "base/TaskTeam.h"
 #include "engine/CIndexerControl.h"
 #include "engine/ClusterAssignment.h"
 #include "engine/FeatureSelection.h"
@@ -49,6 +50,8 @@ void CParserCore::ReleaseLexicon() {
 }
 
 void CParserCore::EndBatch() {
+  // Word ids noted in the stream that goes now and never coded are dropped.
+  table_.ForgetPending();
   index_.reset();
   if (smallBatches_ && stream_.capacity() <= kKeptStream) {
     stream_.clear();
@@ -175,8 +178,10 @@ bool CParserCore::Build() {
   context.classes = stopTable_.get();
   context.words = wordList_.get();
   context.counter = &contextCounter_;
+  // The team's threads end with the build.
+  TaskTeam team(finished != nullptr ? buildThreads_ : 1);
   FeatureSelection selection(context);
-  if (finished != nullptr) selection.Run(*finished);
+  if (finished != nullptr) selection.Run(*finished, &team);
 
   AssignmentInput input;
   input.stream = stream_.data();
@@ -187,12 +192,16 @@ bool CParserCore::Build() {
   input.words = wordList_.get();
   input.trackDocuments = trackDocuments_;
   input.maxClus = maxClus_;
+  // On several threads the members' word ids are coded on the team after
+  // the assignment (a batch that ends before forgets them: EndBatch).
+  input.pendingWordIds = team.size() > 1;
   {
     ClusterAssignment assignment(clusters_, input);
     for (const RankedIndex& ranked : selection.order()) {
       assignment.AssignCandidate(selection.candidates()[static_cast<size_t>(ranked.index)]);
     }
   }
+  if (input.pendingWordIds) table_.EncodePending(&team);
   if (!documents_.empty()) {
     SelectClusters(clusters_, table_, maxClus_, maxDoc_);
     CompactDocuments();

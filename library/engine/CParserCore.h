@@ -54,6 +54,15 @@ class CParserCore {
   // stays in the batch as a refused record (empty signature), which no
   // cluster lists, so the other documents stay as they were.
   bool AddDocument(const char* text, const char* signature);
+  // As AddDocument for a text that Segment (of any engine with the same
+  // lexicon) cut into ids[0..count): the same batch and the same answers,
+  // without segmenting here.
+  bool AddSegmentedDocument(const int32_t* ids, int32_t count, const char* signature);
+  // Cuts a text (null: empty) into word ids with the engine's lexicon, as
+  // AddDocument does, into *ids (resized to at least count + 2); returns the
+  // count, or -1 without a lexicon or for a text too long to segment. Uses
+  // the engine's working text buffer; touches no batch.
+  int32_t Segment(const char* text, std::vector<int32_t>* ids);
   // Turns the batch into clusters, merges them into clusters() and ends the
   // batch. False ("no content being added!") when there is no batch. The
   // batch ends also when an allocation failure unwinds the build; clusters()
@@ -93,6 +102,11 @@ class CParserCore {
   // are the same either way. Changes nothing while a batch is open.
   bool smallBatches() const { return smallBatches_; }
   void setSmallBatches(bool on);
+  // Threads a build's feature selection runs on, the calling one included
+  // (1, the default: the calling thread alone). The result is the same for
+  // every count; the threads live only while a build runs.
+  int buildThreads() const { return buildThreads_; }
+  void setBuildThreads(int threads) { buildThreads_ = threads < 1 ? 1 : threads; }
 
   // Batch state, for tests and the build.
   int32_t tokenCount() const { return tokenCount_; }
@@ -115,6 +129,8 @@ class CParserCore {
   void EndBatch();
   // Drops the table's documents that no cluster names any more.
   void CompactDocuments();
+  // AddDocument of `text`, or with `text` null of ids[0..count).
+  bool AddTokens(const char* text, const int32_t* ids, int32_t count, const char* signature);
   // Writes `text` to message() and returns false: every engine failure.
   bool Fail(const char* text);
 
@@ -140,6 +156,7 @@ class CParserCore {
   bool trackDocuments_;                        // count documents twice at most, keep word ids
   bool lostBatch_ = false;                     // the last Build could not build its batch
   bool smallBatches_ = false;                  // see setSmallBatches
+  int buildThreads_ = 1;                       // see setBuildThreads
   std::shared_ptr<const CPDAT> trie_;          // from Init to Exit
   std::shared_ptr<const CUnigram> stopTable_;  // word classes, from Init to Exit
   std::vector<int32_t> idBuffer_;              // the text being added, as ids; from Init to Exit

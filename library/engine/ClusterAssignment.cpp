@@ -80,7 +80,9 @@ int32_t ClusterAssignment::TableDocument(int32_t record) {
       length = static_cast<size_t>(std::min<int64_t>(int64_t{last} - first + 1, kMaxWordIds));
     }
   }
-  kept = input_.table->Add(input_.signatures->Signature(document.document), words, length);
+  const std::string_view signature = input_.signatures->Signature(document.document);
+  kept = input_.pendingWordIds ? input_.table->AddPending(signature, words, length)
+                               : input_.table->Add(signature, words, length);
   return kept;
 }
 

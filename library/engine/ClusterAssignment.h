@@ -39,6 +39,9 @@ struct AssignmentInput {
   const CWordList* words = nullptr;                        // word texts for the names
   bool trackDocuments = false;
   int32_t maxClus = kDefaultListLimit;
+  // New members' word ids are only noted (DocumentTable::AddPending), to be
+  // coded after the assignment; else coded as each member is made.
+  bool pendingWordIds = false;
 };
 
 class ClusterAssignment {

@@ -27,6 +27,8 @@ class ContextCounter {
   void Resize(int32_t size);
   // Frees the table's memory.
   void Release();
+  // The ids the dense table covers (0..size()-1).
+  int32_t size() const { return denseSize_; }
 
   // Counts one neighbour id.
   void Add(int32_t id) {

@@ -1,6 +1,6 @@
-// CParserCore::AddDocument: segments one text, appends its ids to the token
-// stream, posts every indexable token with the id that follows it, and
-// records where a signed text ends.
+// CParserCore::AddDocument: segments one text (or takes the ids of one
+// segmented beforehand), appends its ids to the token stream, posts every indexable token with the
+// id that follows it, and records where a signed text ends.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -21,10 +21,23 @@ constexpr int32_t kAutomaticBuild = 50000000;  // tokens in a batch that trigger
 }  // namespace
 
 bool CParserCore::AddDocument(const char* text, const char* signature) {
+  return AddTokens(text == nullptr ? "" : text, nullptr, 0, signature);
+}
+
+bool CParserCore::AddSegmentedDocument(const int32_t* ids, int32_t count, const char* signature) {
+  return AddTokens(nullptr, ids, count < 0 ? 0 : count, signature);
+}
+
+int32_t CParserCore::Segment(const char* text, std::vector<int32_t>* ids) {
+  if (!initialised()) return -1;
+  return SegmentText(*trie_, text == nullptr ? "" : text, ids, &textBuffer_);
+}
+
+bool CParserCore::AddTokens(const char* text, const int32_t* ids, int32_t count,
+                            const char* signature) {
   if (signature == nullptr) return Fail("signature is null!");
   message_[0] = '\0';
   if (!initialised()) return Fail("engine not initialised!");
-  if (text == nullptr) text = "";
 
   if (index_ == nullptr) {
     auto index = std::make_unique<CIndexerControl>(*trie_, &slotMap_, blockLimit_);
@@ -36,7 +49,13 @@ bool CParserCore::AddDocument(const char* text, const char* signature) {
     stream_.resize(static_cast<size_t>(kFirstStreamCapacity));
   }
 
-  const int32_t n = SegmentText(*trie_, text, &idBuffer_, &textBuffer_);
+  int32_t n = count;
+  if (text != nullptr) {
+    n = SegmentText(*trie_, text, &idBuffer_, &textBuffer_);
+  } else {
+    if (static_cast<size_t>(n) >= idBuffer_.size()) idBuffer_.resize(static_cast<size_t>(n) + 1);
+    std::copy(ids, ids + n, idBuffer_.begin());
+  }
   // The ids need one slot more, for the text boundary after the last one.
   if (n < 0 || static_cast<size_t>(n) >= idBuffer_.size()) {
     // "realloc" is part of the message, kept although the stream grows as a

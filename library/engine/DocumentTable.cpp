@@ -1,5 +1,7 @@
 #include "engine/DocumentTable.h"
 
+#include <algorithm>
+
 #include "engine/RepeatCode.h"
 
 namespace kelvo {
@@ -16,6 +18,76 @@ int32_t DocumentTable::Add(std::string_view signature, const int32_t* wordIds, s
   entry.codeCount = static_cast<int32_t>(coding_.size());
   entries_.push_back(entry);
   return static_cast<int32_t>(entries_.size() - 1);
+}
+
+int32_t DocumentTable::AddPending(std::string_view signature, const int32_t* wordIds,
+                                  size_t wordCount) {
+  if (entries_.size() == entries_.capacity()) entries_.reserve(2 * entries_.size() + 8);
+  if (pending_.size() == pending_.capacity()) pending_.reserve(2 * pending_.size() + 8);
+  Entry entry;
+  entry.signature = signatures_.Append(signature.data(), signature.size(), true);
+  entry.codes = nullptr;
+  entry.signatureLength = static_cast<uint32_t>(signature.size());
+  entry.wordCount = static_cast<int32_t>(wordCount);
+  entry.codeCount = 0;
+  entries_.push_back(entry);
+  pending_.push_back(Pending{entries_.size() - 1, wordIds, wordCount});
+  return static_cast<int32_t>(entries_.size() - 1);
+}
+
+void DocumentTable::EncodePending(TaskTeam* team) {
+  // A window of documents is coded at a time, each task's documents into
+  // one list of its own, then copied into the table in the order added.
+  constexpr size_t kWindow = 512;
+  constexpr size_t kTaskDocuments = 16;
+  const int members = team == nullptr ? 1 : team->size();
+  std::vector<std::vector<int32_t>> coding(static_cast<size_t>(members));
+  std::vector<std::vector<int32_t>> made;
+  std::vector<std::vector<size_t>> ends;  // per task, where each document's code ends
+  size_t done = 0;
+  while (done < pending_.size()) {
+    const size_t to = std::min(pending_.size(), done + kWindow);
+    const size_t tasks = (to - done + kTaskDocuments - 1) / kTaskDocuments;
+    made.assign(tasks, {});
+    ends.assign(tasks, {});
+    auto code = [&](size_t task, int member) {
+      const size_t first = done + task * kTaskDocuments;
+      const size_t last = std::min(to, first + kTaskDocuments);
+      std::vector<int32_t>& scratch = coding[static_cast<size_t>(member)];
+      for (size_t k = first; k < last; ++k) {
+        EncodeRepeats(pending_[k].wordIds, pending_[k].wordCount, &scratch);
+        made[task].insert(made[task].end(), scratch.begin(), scratch.end());
+        ends[task].push_back(made[task].size());
+      }
+    };
+    if (team != nullptr) {
+      team->Run(tasks, code);
+    } else {
+      for (size_t task = 0; task < tasks; ++task) code(task, 0);
+    }
+    for (size_t task = 0; task < tasks; ++task) {
+      size_t begin = 0;
+      for (size_t d = 0; d < ends[task].size(); ++d) {
+        Entry& entry = entries_[pending_[done + task * kTaskDocuments + d].entry];
+        const size_t count = ends[task][d] - begin;
+        entry.codes = words_.Append(made[task].data() + begin, count, false);
+        entry.codeCount = static_cast<int32_t>(count);
+        begin = ends[task][d];
+      }
+      std::vector<int32_t>().swap(made[task]);
+    }
+    done = to;
+  }
+  pending_.clear();
+}
+
+void DocumentTable::ForgetPending() noexcept {
+  // A pending document with words has no code yet (a code is never empty
+  // for ids).
+  for (const Pending& pending : pending_) {
+    if (entries_[pending.entry].codes == nullptr) entries_[pending.entry].wordCount = 0;
+  }
+  pending_.clear();
 }
 
 void DocumentTable::Compact(const std::vector<bool>& keep, std::vector<int32_t>* renumbered) {
@@ -55,6 +127,7 @@ void DocumentTable::WordIds(int32_t document, std::vector<int32_t>* ids) const {
 }
 
 void DocumentTable::Clear() {
+  pending_.clear();
   entries_.clear();
   entries_.shrink_to_fit();
   signatures_.Clear();

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/TaskTeam.h"
 #include "engine/ChunkedArena.h"
 
 namespace kelvo {
@@ -26,6 +27,16 @@ class DocumentTable {
   // Adds a document; returns its number (0, 1, ...). Throws std::bad_alloc
   // when memory runs out, leaving the table as it was.
   int32_t Add(std::string_view signature, const int32_t* wordIds, size_t wordCount);
+  // As Add, but the word ids, which must stay where they are until then, are
+  // coded by EncodePending; the document's WordIds are not read before.
+  int32_t AddPending(std::string_view signature, const int32_t* wordIds, size_t wordCount);
+  // Codes the word ids of the documents added by AddPending, as Add would
+  // have, spread over `team` (null: the calling thread). Throws
+  // std::bad_alloc; the documents coded before stay coded, the others pending.
+  void EncodePending(TaskTeam* team);
+  // The documents still pending keep no word ids (a build that did not get
+  // to EncodePending).
+  void ForgetPending() noexcept;
   // The document's signature, NUL-terminated; valid until Compact or Clear.
   const char* Signature(int32_t document) const { return entries_[Index(document)].signature; }
   std::string_view SignatureView(int32_t document) const {
@@ -40,7 +51,8 @@ class DocumentTable {
   // Drops the documents whose `keep` flag is not set when they are the
   // majority, renumbering the others in their order, and writes into
   // `renumbered` every old number's new one (-1: dropped); otherwise keeps
-  // all, numbers unchanged. Throws std::bad_alloc, the table unchanged.
+  // all, numbers unchanged. Throws std::bad_alloc, the table unchanged. Not
+  // while documents are pending.
   void Compact(const std::vector<bool>& keep, std::vector<int32_t>* renumbered);
   void Clear();
 
@@ -54,7 +66,15 @@ class DocumentTable {
   };
   static size_t Index(int32_t document) { return static_cast<size_t>(document); }
 
+  // A document added by AddPending: its entry and its word ids.
+  struct Pending {
+    size_t entry;
+    const int32_t* wordIds;
+    size_t wordCount;
+  };
+
   std::vector<Entry> entries_;
+  std::vector<Pending> pending_;  // in the order added
   ChunkedArena<char> signatures_;
   ChunkedArena<int32_t> words_;  // the codes
   std::vector<int32_t> coding_;  // Add's working space

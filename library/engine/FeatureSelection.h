@@ -3,12 +3,22 @@
 // candidates, grows every accepted candidate one word to the right at a time
 // (up to 50 words), and puts the candidates of fewer than 50 words in the
 // candidate order.
+//
+// With a team of several threads the one-word candidates, and then each
+// level of the growth (the children of the candidates made last), are made
+// in windows of consecutive words or parents: the window's items are split
+// into tasks, each task keeps what it makes, and the tasks' candidates are
+// appended in item order, so the candidates, their indexes and the order are
+// those of one thread. Every thread counts contexts with its own counter.
 #ifndef KELVO_ENGINE_FEATURESELECTION_H_
 #define KELVO_ENGINE_FEATURESELECTION_H_
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "base/TaskTeam.h"
+#include "engine/ContextCounter.h"
 #include "engine/CIndexer.h"
 #include "engine/CandidateStore.h"
 #include "engine/CandidateOrder.h"
@@ -31,8 +41,9 @@ class FeatureSelection {
 
   // Finds, weighs and orders the candidates of a finalised index, which must
   // outlive the candidates (one-word candidates read its postings in place).
-  // A collecting index counts as one without postings.
-  void Run(const CIndexer& index);
+  // A collecting index counts as one without postings. `team` (absent: the
+  // calling thread alone) runs the steps; the result is the same.
+  void Run(const CIndexer& index, TaskTeam* team = nullptr);
 
   int32_t threshold() const { return context_.threshold; }
   // Every accepted candidate, in the order made; its index is its place here.
@@ -41,11 +52,26 @@ class FeatureSelection {
   const std::vector<RankedIndex>& order() const { return order_; }
 
  private:
+  // On the calling thread alone.
   void MakeOneWordCandidates(const CIndexer& index);
   void Grow(const CIndexer& index);
+  // The same on the team's threads.
+  void MakeOneWordCandidatesOnTeam(const CIndexer& index);
+  void GrowOnTeam(const CIndexer& index);
+  // Runs make(k, context, out) for every k in [begin, end) on the team, a
+  // window of items at a time, and appends what each window made to the
+  // candidates in item order. `cost(k)` bounds the candidates item k makes.
+  template <typename Make, typename Cost>
+  void MakeInItemOrder(size_t begin, size_t end, const Make& make, const Cost& cost);
+  // One context per team member, each with its own counter (member 0 the
+  // caller's, with the counter of `context_`).
+  void PrepareMembers();
 
   FeatureContext context_;
-  CandidateStore candidates_;  // stable references while it grows
+  TaskTeam* team_ = nullptr;  // while Run runs on a team
+  std::vector<FeatureContext> memberContexts_;
+  std::vector<std::unique_ptr<ContextCounter>> memberCounters_;  // members 1 and up
+  CandidateStore candidates_;                                    // stable references while it grows
   std::vector<RankedIndex> order_;
 };
 

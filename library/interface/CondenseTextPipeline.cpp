@@ -30,15 +30,15 @@ bool CondenseTextPipeline::Submit(const char* text, const char* signature, bool 
   job->text = text;
   job->signature = signature;
   Job* raw = job.get();
+  raw->condense = condense;
   pending_.push_back(std::move(job));
-  if (!condense) {
-    raw->done.store(true, std::memory_order_release);
-    return true;
-  }
   try {
+    // A text not to be condensed is only cut into ids, off the calling
+    // thread as well.
     workers_.Post([raw](CParserCore& engine) {
       try {
-        raw->text = CondenseText(engine, raw->text.c_str());
+        if (raw->condense) raw->text = CondenseText(engine, raw->text.c_str());
+        raw->idCount = engine.Segment(raw->text.c_str(), &raw->ids);
       } catch (...) {
         raw->failure = std::current_exception();
       }
@@ -57,7 +57,13 @@ void CondenseTextPipeline::AddReady() {
     const std::unique_ptr<Job> job = std::move(pending_.front());
     pending_.pop_front();
     if (job->failure) std::rethrow_exception(job->failure);
-    AddToMainEngine(main_, job->text.c_str(), job->signature.c_str());
+    if (job->idCount >= 0) {
+      if (!main_.AddSegmentedDocument(job->ids.data(), job->idCount, job->signature.c_str())) {
+        LogMessage(main_.message());
+      }
+    } else {
+      AddToMainEngine(main_, job->text.c_str(), job->signature.c_str());
+    }
   }
 }
 
@@ -73,7 +79,7 @@ void CondenseTextPipeline::AdoptAfterFork() {
   for (const std::unique_ptr<Job>& job : pending_) {
     if (job->done.load(std::memory_order_acquire)) continue;
     try {
-      job->text = CondenseText(own_, job->text.c_str());
+      if (job->condense) job->text = CondenseText(own_, job->text.c_str());
     } catch (...) {
       job->failure = std::current_exception();
     }

@@ -16,10 +16,12 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/CParserCore.h"
 #include "interface/ScratchWorkers.h"
@@ -29,7 +31,9 @@ namespace kelvo {
 class CondenseTextPipeline {
  public:
   // Adds a text to `main`; a refusal reaches the log only. The one way a
-  // text enters the main engine, with workers or without.
+  // text enters the main engine, with workers or without, except that a
+  // text a worker already cut into ids enters as those ids
+  // (CParserCore::AddSegmentedDocument: the same batch, the same answers).
   static bool AddToMainEngine(CParserCore& main, const char* text, const char* signature);
 
   // `own` is the calling thread's scratch engine, `main` the main engine.
@@ -56,6 +60,11 @@ class CondenseTextPipeline {
   struct Job {
     std::string text;  // the text; the condensed text once done
     std::string signature;
+    bool condense = false;  // condensed before it is added, else added as it is
+    // The (condensed) text cut into ids by the worker, so that the main
+    // engine does not segment it; idCount -1: not cut.
+    std::vector<int32_t> ids;
+    int32_t idCount = -1;
     std::exception_ptr failure;
     std::atomic<bool> done{false};
   };

@@ -67,6 +67,7 @@ bool CLUS_Init(void) {
         g.mainEngine.setTrackDocuments(true);
         // Without workers (one thread) the intake is synchronous.
         g.workers.Start(kelvo::LibraryThreads() - 1, g.scratchEngine);
+        g.mainEngine.setBuildThreads(kelvo::LibraryThreads());
         LogMessage("KelvoCluster init success!");
         return true;
       },

@@ -2,15 +2,18 @@
 // (word id, slot) keys, which must order exactly as a comparison sort does;
 // the candidate store, whose candidates must stay where they are while later
 // ones are appended; the repeat code of kept word ids, which must give back
-// exactly what went in.
+// exactly what went in, also when coded later on a team of threads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "base/TaskTeam.h"
 #include "engine/CandidateStore.h"
+#include "engine/DocumentTable.h"
 #include "engine/RadixSort.h"
 #include "engine/RepeatCode.h"
 
@@ -132,6 +135,50 @@ TEST(RepeatCodeTest, GivesBackTheIdsAndFoldsRepeatedBlocks) {
     EXPECT_LE(back.size(), condensed.size());
     EXPECT_TRUE(std::equal(back.begin(), back.end(), condensed.begin())) << cut;
   }
+}
+
+// Word ids coded after the assignment, on a team, read back as those coded
+// at once; documents added at once between pending ones keep their numbers
+// and words; pending documents that are forgotten keep their signatures and
+// no words.
+TEST(DocumentTableTest, PendingWordIdsReadBackAsThoseCodedAtOnce) {
+  std::mt19937 random(3);
+  std::vector<std::vector<int32_t>> texts(5000);
+  for (std::vector<int32_t>& ids : texts) {
+    const size_t length = random() % 40;
+    for (size_t k = 0; k < length; ++k) ids.push_back(static_cast<int32_t>(random() % 6) - 1);
+  }
+  for (int threads : {1, 4}) {
+    kelvo::TaskTeam team(threads);
+    kelvo::DocumentTable table;
+    for (size_t d = 0; d < texts.size(); ++d) {
+      const std::string signature = "d" + std::to_string(d);
+      const int32_t number = d % 7 == 0
+                                 ? table.Add(signature, texts[d].data(), texts[d].size())
+                                 : table.AddPending(signature, texts[d].data(), texts[d].size());
+      ASSERT_EQ(number, static_cast<int32_t>(d));
+    }
+    table.EncodePending(&team);
+    table.ForgetPending();  // nothing pending any more: changes nothing
+    std::vector<int32_t> ids;
+    for (size_t d = 0; d < texts.size(); ++d) {
+      table.WordIds(static_cast<int32_t>(d), &ids);
+      ASSERT_EQ(ids, texts[d]) << threads << " threads, document " << d;
+      EXPECT_EQ(table.WordCount(static_cast<int32_t>(d)), static_cast<int32_t>(texts[d].size()));
+      EXPECT_EQ(std::string(table.Signature(static_cast<int32_t>(d))), "d" + std::to_string(d));
+    }
+  }
+  kelvo::DocumentTable table;
+  table.Add("kept", texts[1].data(), texts[1].size());
+  table.AddPending("forgotten", texts[1].data(), texts[1].size());
+  table.ForgetPending();
+  std::vector<int32_t> ids;
+  table.WordIds(0, &ids);
+  EXPECT_EQ(ids, texts[1]);
+  table.WordIds(1, &ids);
+  EXPECT_TRUE(ids.empty());
+  EXPECT_EQ(table.WordCount(1), 0);
+  EXPECT_STREQ(table.Signature(1), "forgotten");
 }
 
 }  // namespace

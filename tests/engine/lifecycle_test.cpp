@@ -2,8 +2,11 @@
 // refusals without a lexicon, and how texts reach stream, index and records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/CIndexerControl.h"
@@ -156,6 +159,67 @@ TEST(DocumentIntakeTest, StreamPostingsAndRecords) {
   EXPECT_EQ(index.Entry(t.Id("A")).count, 2);
   EXPECT_EQ(index.Entry(t.Id("B")).count, 2);
   EXPECT_EQ(index.total(), 4);
+}
+
+// A text cut into ids by Segment (here on another engine of the same
+// lexicon, as a worker does) and added as ids makes the batch its text
+// makes: stream, records, postings, and so the clusters.
+TEST(DocumentIntakeTest, SegmentedTextsMakeTheBatchOfTheirTexts) {
+  TinyEngine t;
+  t.Words("A B C");
+  t.Word("S", 4, 1);
+  kelvo::CParserCore& engine = t.Start();
+  kelvo::CParserCore segmenter;
+  ASSERT_TRUE(segmenter.SharedInit(engine));
+  kelvo::CParserCore taking;
+  ASSERT_TRUE(taking.SharedInit(engine));
+  // Empty, unknown tokens and stop words, unsigned, repeated, and a text
+  // long enough to grow the stream.
+  std::vector<std::pair<std::string, std::string>> texts = {
+      {"", "e"},      {"A S , B", ""}, {"B A C", "x"},      {"A B C , A B", "y"},
+      {"C C C", "x"}, {"S", "s"},      {"A B C A B C", "z"}};
+  std::string longText;
+  for (int k = 0; k < 4000; ++k) longText += "A B , ";
+  texts.emplace_back(longText, "long");
+  std::vector<int32_t> ids;
+  for (const auto& [names, signature] : texts) {
+    const std::string text = t.Text(names);
+    ASSERT_TRUE(engine.AddDocument(text.c_str(), signature.c_str()));
+    const int32_t n = segmenter.Segment(text.c_str(), &ids);
+    ASSERT_GE(n, 0);
+    ASSERT_TRUE(taking.AddSegmentedDocument(ids.data(), n, signature.c_str()));
+  }
+  ASSERT_EQ(taking.tokenCount(), engine.tokenCount());
+  EXPECT_EQ(taking.streamCapacity(), engine.streamCapacity());
+  EXPECT_TRUE(std::equal(engine.stream(), engine.stream() + engine.tokenCount(), taking.stream()));
+  ASSERT_EQ(taking.documents().size(), engine.documents().size());
+  for (size_t k = 0; k < engine.documents().size(); ++k) {
+    EXPECT_EQ(taking.documents()[k].lastPosition, engine.documents()[k].lastPosition);
+    EXPECT_EQ(taking.SignatureOf(taking.documents()[k]), engine.SignatureOf(engine.documents()[k]));
+  }
+  ASSERT_TRUE(engine.Build());
+  ASSERT_TRUE(taking.Build());
+  ASSERT_EQ(taking.clusters().size(), engine.clusters().size());
+  ASSERT_FALSE(engine.clusters().empty());
+  for (size_t k = 0; k < engine.clusters().size(); ++k) {
+    EXPECT_EQ(taking.clusters()[k].name, engine.clusters()[k].name);
+    EXPECT_EQ(taking.clusters()[k].weight, engine.clusters()[k].weight);
+    const std::vector<kelvo::MemberEntry>& members = engine.clusters()[k].members;
+    const std::vector<kelvo::MemberEntry>& taken = taking.clusters()[k].members;
+    ASSERT_EQ(taken.size(), members.size());
+    for (size_t m = 0; m < members.size(); ++m) {
+      EXPECT_EQ(taken[m].hits, members[m].hits);
+      EXPECT_STREQ(taking.documentTable().Signature(taken[m].document),
+                   engine.documentTable().Signature(members[m].document));
+    }
+  }
+  // The refusals are AddDocument's.
+  EXPECT_FALSE(taking.AddSegmentedDocument(ids.data(), 1, nullptr));
+  EXPECT_STREQ(taking.message(), "signature is null!");
+  kelvo::CParserCore bare;
+  EXPECT_EQ(bare.Segment("text", &ids), -1);
+  EXPECT_FALSE(bare.AddSegmentedDocument(ids.data(), 0, "s"));
+  EXPECT_STREQ(bare.message(), "engine not initialised!");
 }
 
 TEST(DocumentIntakeTest, FollowingIdsIncludeStopWordsAndTextBoundaries) {
