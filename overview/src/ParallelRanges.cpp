@@ -2,11 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <exception>
-#include <new>
-#include <system_error>
 #include <thread>
-#include <vector>
 
 #include "WorkerTeam.h"
 
@@ -30,37 +26,15 @@ void ParallelRanges(size_t n, size_t threads, size_t grain,
     body(0, 0, n);
     return;
   }
-  // The threads of the build under way, when this thread has them free.
+  // The threads of the build under way, when this thread has them free;
+  // else a team of this loop's own.
   WorkerTeam* team = WorkerTeam::Current();
   if (team != nullptr && team->Idle()) {
     team->Run(n, parts, body);
     return;
   }
-  std::vector<std::exception_ptr> failed(parts);
-  auto run = [&](size_t part) {
-    try {
-      body(part, n * part / parts, n * (part + 1) / parts);
-    } catch (...) {
-      failed[part] = std::current_exception();
-    }
-  };
-  std::vector<std::thread> workers;
-  workers.reserve(parts - 1);
-  bool started = true;
-  for (size_t part = 1; part < parts && started; ++part) {
-    try {
-      workers.emplace_back(run, part);
-    } catch (const std::system_error&) {
-      started = false;
-    }
-  }
-  // Parts no thread could take run here.
-  for (size_t part = workers.size() + 1; part < parts; ++part) run(part);
-  run(0);
-  for (std::thread& w : workers) w.join();
-  for (const std::exception_ptr& e : failed) {
-    if (e) std::rethrow_exception(e);
-  }
+  WorkerTeam own(parts);
+  own.Run(n, parts, body);
 }
 
 }  // namespace kelvo_overview

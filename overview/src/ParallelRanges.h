@@ -1,5 +1,5 @@
-// ParallelRanges: a loop over [0, n) cut into contiguous ranges, each run on
-// a thread of its own. The work of one index must not depend on another's,
+// ParallelRanges: a loop over [0, n) cut into contiguous ranges, shared out
+// among threads. The work of one index must not depend on another's,
 // so that the result is the same for every thread count.
 #ifndef KELVO_OVERVIEW_PARALLELRANGES_H_
 #define KELVO_OVERVIEW_PARALLELRANGES_H_
@@ -15,10 +15,12 @@ size_t OverviewThreads();
 
 // Calls body(part, begin, end) for parts 0..parts-1 covering [0, n) in order,
 // where parts is at most `threads` and every part holds at least `grain`
-// indexes; part 0 runs on the calling thread. With one part nothing is
-// started. Under a WorkerTeam of the calling thread the parts go to its
-// threads, else threads are started for this call. Rethrows std::bad_alloc from a body or from
-// starting a thread after every part has ended.
+// indexes, each on whichever thread is free first, the caller among them.
+// With one part nothing is started and the body runs here. Under a
+// WorkerTeam of the calling thread the parts go to its threads, else to a
+// team started for this call. Once a part throws, parts not yet begun are
+// skipped; the exception of the lowest failing part is rethrown after every
+// part begun has ended.
 void ParallelRanges(size_t n, size_t threads, size_t grain,
                     const std::function<void(size_t part, size_t begin, size_t end)>& body);
 

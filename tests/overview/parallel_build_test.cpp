@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LatentSpace.h"
@@ -81,16 +83,19 @@ TEST(WorkerTeam, LoopWithinALoopAndThrowingPartsAreHandled) {
     ParallelRanges(100, 4, 10, [&](size_t, size_t begin, size_t end) { inner += end - begin; });
   });
   EXPECT_EQ(inner, 800u);
-  // A failing part fails the loop only once every part has ended, and the
-  // team takes the next loop.
+  // A failing part fails the loop only once every part that began has
+  // ended, and the team takes the next loop.
+  std::atomic<int> begun{0};
   std::atomic<int> ended{0};
   EXPECT_THROW(ParallelRanges(6, 6, 1,
                               [&](size_t part, size_t, size_t) {
+                                ++begun;
+                                std::this_thread::sleep_for(std::chrono::milliseconds(2));
                                 ++ended;
                                 if (part == 2 || part == 4) throw std::bad_alloc();
                               }),
                std::bad_alloc);
-  EXPECT_EQ(ended, 6);
+  EXPECT_EQ(ended, begun);
   ExpectEachIndexOnce(1000, 4, 10);
 }
 
