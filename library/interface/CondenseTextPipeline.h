@@ -71,6 +71,10 @@ class CondenseTextPipeline {
 
   // Adds the finished texts at the front of the window to the main engine.
   void AddReady();
+  // A job to fill, spare or new, marked not done.
+  std::unique_ptr<Job> TakeJob();
+  // Keeps a job done with (its text and ids emptied, buffers kept) for reuse.
+  void KeepJob(std::unique_ptr<Job> job) noexcept;
   // Waits for the oldest pending text, condensing queued ones meanwhile.
   void WaitOldest();
   // In a child forked while texts were pending: forgets the parent's
@@ -82,6 +86,9 @@ class CondenseTextPipeline {
   CParserCore& own_;
   CParserCore& main_;
   std::deque<std::unique_ptr<Job>> pending_;  // in input order
+  // Jobs done with, kept with their buffers for the next texts, so that
+  // taking a text allocates nothing once the window has been full.
+  std::vector<std::unique_ptr<Job>> spare_;
 };
 
 }  // namespace kelvo
