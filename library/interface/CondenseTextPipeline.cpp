@@ -37,8 +37,8 @@ bool CondenseTextPipeline::Submit(const char* text, const char* signature, bool 
     // thread as well.
     workers_.Post([raw](CParserCore& engine) {
       try {
-        if (raw->condense) raw->text = CondenseText(engine, raw->text.c_str());
-        raw->idCount = engine.Segment(raw->text.c_str(), &raw->ids);
+        if (raw->condense) raw->condensed = CondenseText(engine, raw->text.c_str());
+        raw->idCount = engine.Segment(raw->added().c_str(), &raw->ids);
       } catch (...) {
         raw->failure = std::current_exception();
       }
@@ -68,6 +68,7 @@ void CondenseTextPipeline::KeepJob(std::unique_ptr<Job> job) noexcept {
     return;
   }
   job->text.clear();
+  job->condensed.clear();
   job->signature.clear();
   job->ids.clear();
   job->idCount = -1;
@@ -90,7 +91,7 @@ void CondenseTextPipeline::AddReady() {
         LogMessage(main_.message());
       }
     } else {
-      AddToMainEngine(main_, job->text.c_str(), job->signature.c_str());
+      AddToMainEngine(main_, job->added().c_str(), job->signature.c_str());
     }
     KeepJob(std::move(job));
   }
@@ -108,7 +109,7 @@ void CondenseTextPipeline::AdoptAfterFork() {
   for (const std::unique_ptr<Job>& job : pending_) {
     if (job->done.load(std::memory_order_acquire)) continue;
     try {
-      if (job->condense) job->text = CondenseText(own_, job->text.c_str());
+      if (job->condense) job->condensed = CondenseText(own_, job->text.c_str());
     } catch (...) {
       job->failure = std::current_exception();
     }

@@ -58,7 +58,9 @@ class CondenseTextPipeline {
 
  private:
   struct Job {
-    std::string text;  // the text; the condensed text once done
+    // The text as given; its buffer stays with the job from text to text.
+    std::string text;
+    std::string condensed;  // when condensed, the condensed text once done
     std::string signature;
     bool condense = false;  // condensed before it is added, else added as it is
     // The (condensed) text cut into ids by the worker, so that the main
@@ -67,6 +69,8 @@ class CondenseTextPipeline {
     int32_t idCount = -1;
     std::exception_ptr failure;
     std::atomic<bool> done{false};
+    // What goes to the main engine: the condensed text, or the text.
+    const std::string& added() const { return condense ? condensed : text; }
   };
 
   // Adds the finished texts at the front of the window to the main engine.
