@@ -84,7 +84,10 @@ class CondenseTextPipeline {
   // In a child forked while texts were pending: forgets the parent's
   // workers and condenses here, in order, the texts they had not finished.
   void AdoptAfterFork();
-  size_t window() const { return 8 * (static_cast<size_t>(workers_.count()) + 1); }
+  // Texts pending at most: deep enough that a caller busy with the main
+  // engine a while (a long text's postings) finds the workers still fed
+  // and seldom has to condense one itself.
+  size_t window() const { return 16 * (static_cast<size_t>(workers_.count()) + 1); }
 
   ScratchWorkers& workers_;
   CParserCore& own_;
