@@ -45,7 +45,11 @@ void TaskTeam::Run(size_t count, const Task& task) {
   round->count = count;
   if (runner_ != nullptr) {
     for (int member = 1; member <= helpers_; ++member) {
-      runner_->Lend([round, member] { Help(*round, member); });
+      try {
+        runner_->Lend([round, member] { Help(*round, member); });
+      } catch (...) {
+        break;  // no memory to lend more: the round goes on with those lent
+      }
     }
   } else {
     {
