@@ -4,8 +4,16 @@
 
 namespace kelvo {
 
-TaskTeam::TaskTeam(int threads) {
+TaskTeam::TaskTeam(int threads) : TaskTeam(threads, nullptr) {}
+
+TaskTeam::TaskTeam(int threads, TaskRunner* runner) : runner_(runner) {
   if (threads <= 1) return;
+  if (runner_ != nullptr) {
+    const int lent = runner_->helpers();
+    helpers_ = lent < threads - 1 ? lent : threads - 1;
+    if (helpers_ < 0) helpers_ = 0;
+    return;
+  }
   threads_.reserve(static_cast<size_t>(threads - 1));
   for (int member = 1; member < threads; ++member) {
     try {
@@ -14,9 +22,11 @@ TaskTeam::TaskTeam(int threads) {
       break;  // no more threads to be had: the team works with those it has
     }
   }
+  helpers_ = static_cast<int>(threads_.size());
 }
 
 TaskTeam::~TaskTeam() {
+  if (threads_.empty()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
@@ -26,44 +36,60 @@ TaskTeam::~TaskTeam() {
 }
 
 void TaskTeam::Run(size_t count, const Task& task) {
-  if (threads_.empty() || count <= 1) {
+  if (helpers_ == 0 || count <= 1) {
     for (size_t k = 0; k < count; ++k) task(k, 0);
     return;
   }
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    task_ = &task;
-    count_ = count;
-    next_.store(0, std::memory_order_relaxed);
-    failure_ = nullptr;
-    busy_ = static_cast<int>(threads_.size());
-    ++round_;
+  auto round = std::make_shared<Round>();
+  round->task = &task;
+  round->count = count;
+  if (runner_ != nullptr) {
+    for (int member = 1; member <= helpers_; ++member) {
+      try {
+        runner_->Lend([round, member] { Help(*round, member); });
+      } catch (...) {
+        break;  // no memory to lend more: the round goes on with those lent
+      }
+    }
+  } else {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      current_ = round;
+      ++round_;
+    }
+    started_.notify_all();
   }
-  started_.notify_all();
-  Share(0);
-  std::unique_lock<std::mutex> lock(mutex_);
-  finished_.wait(lock, [this] { return busy_ == 0; });
-  task_ = nullptr;
-  if (failure_ != nullptr) {
-    std::exception_ptr failure = failure_;
-    failure_ = nullptr;
-    std::rethrow_exception(failure);
-  }
+  Share(*round, 0);
+  std::unique_lock<std::mutex> lock(round->mutex);
+  round->closed = true;
+  round->left.wait(lock, [&] { return round->active == 0; });
+  if (round->failure != nullptr) std::rethrow_exception(round->failure);
 }
 
-void TaskTeam::Share(int member) {
+void TaskTeam::Help(Round& round, int member) noexcept {
+  {
+    std::lock_guard<std::mutex> lock(round.mutex);
+    if (round.closed) return;
+    ++round.active;
+  }
+  Share(round, member);
+  std::lock_guard<std::mutex> lock(round.mutex);
+  if (--round.active == 0 && round.closed) round.left.notify_one();
+}
+
+void TaskTeam::Share(Round& round, int member) {
   for (;;) {
-    const size_t k = next_.fetch_add(1, std::memory_order_relaxed);
-    if (k >= count_) return;
+    const size_t k = round.next.fetch_add(1, std::memory_order_relaxed);
+    if (k >= round.count) return;
     try {
-      (*task_)(k, member);
+      (*round.task)(k, member);
     } catch (...) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (failure_ == nullptr || k < failedTask_) {
-        failure_ = std::current_exception();
-        failedTask_ = k;
+      std::lock_guard<std::mutex> lock(round.mutex);
+      if (round.failure == nullptr || k < round.failedTask) {
+        round.failure = std::current_exception();
+        round.failedTask = k;
       }
-      next_.store(count_, std::memory_order_relaxed);  // hand out no more
+      round.next.store(round.count, std::memory_order_relaxed);  // hand out no more
     }
   }
 }
@@ -75,10 +101,10 @@ void TaskTeam::Serve(int member) {
     started_.wait(lock, [&] { return stopping_ || round_ != seen; });
     if (stopping_) return;
     seen = round_;
+    const std::shared_ptr<Round> round = current_;
     lock.unlock();
-    Share(member);
+    Help(*round, member);
     lock.lock();
-    if (--busy_ == 0) finished_.notify_one();
   }
 }
 

@@ -1,7 +1,10 @@
 // TaskTeam: a fixed set of threads, the calling one among them, that runs
 // rounds of numbered tasks for the length of one step (a build's feature
 // selection). A team of one starts no thread and runs every task on the
-// calling thread.
+// calling thread. Given a TaskRunner, the team starts no thread either: the
+// runner's threads join each round as they come free, and the caller takes
+// whatever tasks none of them has reached, so a round never waits for a
+// helper busy elsewhere.
 //
 // Tasks of a round are handed out in ascending number to whichever thread is
 // free, so a task must touch only what its number and its member (the
@@ -21,7 +24,10 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <memory>
 #include <vector>
+
+#include "base/TaskRunner.h"
 
 namespace kelvo {
 
@@ -33,6 +39,10 @@ class TaskTeam {
   // A team of `threads` threads in all, the caller included (1 or less: the
   // caller alone); fewer when the system gives no more threads.
   explicit TaskTeam(int threads);
+  // A team of at most `threads` threads, the caller included, whose other
+  // members are `runner`'s threads (none when it has none); `runner` must
+  // outlive the team. With a null runner, as TaskTeam(threads).
+  TaskTeam(int threads, TaskRunner* runner);
   TaskTeam(const TaskTeam&) = delete;
   TaskTeam& operator=(const TaskTeam&) = delete;
   // Ends and joins the threads.
@@ -40,7 +50,7 @@ class TaskTeam {
 
   // Threads that run tasks, the caller included; members are 0..size()-1,
   // the caller 0.
-  int size() const { return static_cast<int>(threads_.size()) + 1; }
+  int size() const { return helpers_ + 1; }
 
   // Runs task(k, member) once for every k in [0, count) and returns when all
   // have ended. After a task throws, tasks not yet handed out are skipped and
@@ -48,23 +58,35 @@ class TaskTeam {
   void Run(size_t count, const Task& task);
 
  private:
-  // A worker's life: waits for a round, shares its tasks, reports its end.
-  void Serve(int member);
-  // Takes tasks of the current round until none is left.
-  void Share(int member);
+  // One round, shared with the helpers: one that comes after the caller
+  // closed it leaves without touching the tasks, which may be gone.
+  struct Round {
+    const Task* task = nullptr;
+    size_t count = 0;
+    std::atomic<size_t> next{0};  // the next task number to hand out
+    std::mutex mutex;
+    std::condition_variable left;  // the last helper left a closed round
+    bool closed = false;           // all tasks ended or handed out, caller waits
+    int active = 0;                // helpers inside the round
+    std::exception_ptr failure;    // the lowest-numbered failing task's
+    size_t failedTask = 0;         // its number
+  };
 
-  std::mutex mutex_;
-  std::condition_variable started_;   // a round began, or the team ends
-  std::condition_variable finished_;  // the last worker left a round
-  uint64_t round_ = 0;                // rounds begun
+  // An own thread's life: waits for a round, helps with it.
+  void Serve(int member);
+  // A helper's part of a round: none once it is closed.
+  static void Help(Round& round, int member) noexcept;
+  // Takes tasks of the round until none is left.
+  static void Share(Round& round, int member);
+
+  TaskRunner* runner_ = nullptr;     // lends the helpers, or null: own threads
+  int helpers_ = 0;                  // members besides the caller
+  std::mutex mutex_;                 // own threads: the current round
+  std::condition_variable started_;  // a round began, or the team ends
+  uint64_t round_ = 0;               // rounds begun
   bool stopping_ = false;
-  int busy_ = 0;                      // workers not yet done with the round
-  const Task* task_ = nullptr;        // the round's tasks
-  size_t count_ = 0;                  // the round's task count
-  std::atomic<size_t> next_{0};       // the next task number to hand out
-  std::exception_ptr failure_;        // the lowest-numbered failing task's
-  size_t failedTask_ = 0;             // its number
-  std::vector<std::thread> threads_;  // members 1..size()-1
+  std::shared_ptr<Round> current_;    // the round own threads help with
+  std::vector<std::thread> threads_;  // own threads, members 1..size()-1
 };
 
 }  // namespace kelvo

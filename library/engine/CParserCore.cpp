@@ -178,8 +178,8 @@ bool CParserCore::Build() {
   context.classes = stopTable_.get();
   context.words = wordList_.get();
   context.counter = &contextCounter_;
-  // The team's threads end with the build.
-  TaskTeam team(finished != nullptr ? buildThreads_ : 1);
+  // The team's own threads end with the build; lent ones go back.
+  TaskTeam team(finished != nullptr ? buildThreads_ : 1, buildRunner_);
   FeatureSelection selection(context);
   if (finished != nullptr) selection.Run(*finished, &team);
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/TaskRunner.h"
 #include "engine/BatchSignatures.h"
 #include "engine/ClusterRecord.h"
 #include "engine/ContextCounter.h"
@@ -104,9 +105,15 @@ class CParserCore {
   void setSmallBatches(bool on);
   // Threads a build's feature selection runs on, the calling one included
   // (1, the default: the calling thread alone). The result is the same for
-  // every count; the threads live only while a build runs.
+  // every count. Without a runner the threads live only while a build
+  // runs; with one (not null, outliving its use here) the build borrows the
+  // runner's threads instead, as many as it has up to `threads` - 1, and
+  // starts none.
   int buildThreads() const { return buildThreads_; }
-  void setBuildThreads(int threads) { buildThreads_ = threads < 1 ? 1 : threads; }
+  void setBuildThreads(int threads, TaskRunner* runner = nullptr) {
+    buildThreads_ = threads < 1 ? 1 : threads;
+    buildRunner_ = runner;
+  }
 
   // Batch state, for tests and the build.
   int32_t tokenCount() const { return tokenCount_; }
@@ -157,6 +164,7 @@ class CParserCore {
   bool lostBatch_ = false;                     // the last Build could not build its batch
   bool smallBatches_ = false;                  // see setSmallBatches
   int buildThreads_ = 1;                       // see setBuildThreads
+  TaskRunner* buildRunner_ = nullptr;          // see setBuildThreads
   std::shared_ptr<const CPDAT> trie_;          // from Init to Exit
   std::shared_ptr<const CUnigram> stopTable_;  // word classes, from Init to Exit
   std::vector<int32_t> idBuffer_;              // the text being added, as ids; from Init to Exit

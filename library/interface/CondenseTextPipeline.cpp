@@ -26,9 +26,9 @@ bool CondenseTextPipeline::Submit(const char* text, const char* signature, bool 
     WaitOldest();
     AddReady();
   }
-  auto job = std::make_unique<Job>();
-  job->text = text;
-  job->signature = signature;
+  std::unique_ptr<Job> job = TakeJob();
+  job->text.assign(text);
+  job->signature.assign(signature);
   Job* raw = job.get();
   raw->condense = condense;
   pending_.push_back(std::move(job));
@@ -37,8 +37,8 @@ bool CondenseTextPipeline::Submit(const char* text, const char* signature, bool 
     // thread as well.
     workers_.Post([raw](CParserCore& engine) {
       try {
-        if (raw->condense) raw->text = CondenseText(engine, raw->text.c_str());
-        raw->idCount = engine.Segment(raw->text.c_str(), &raw->ids);
+        if (raw->condense) raw->condensed = CondenseText(engine, raw->text.c_str());
+        raw->idCount = engine.Segment(raw->added().c_str(), &raw->ids);
       } catch (...) {
         raw->failure = std::current_exception();
       }
@@ -52,9 +52,38 @@ bool CondenseTextPipeline::Submit(const char* text, const char* signature, bool 
   return true;
 }
 
+std::unique_ptr<CondenseTextPipeline::Job> CondenseTextPipeline::TakeJob() {
+  if (spare_.empty()) return std::make_unique<Job>();
+  std::unique_ptr<Job> job = std::move(spare_.back());
+  spare_.pop_back();
+  return job;
+}
+
+void CondenseTextPipeline::KeepJob(std::unique_ptr<Job> job) noexcept {
+  // No more than a window's worth is kept; a text far longer than usual
+  // does not keep its buffer.
+  constexpr size_t kKeptText = size_t{1} << 14;  // bytes, or ids
+  if (spare_.size() >= window() || job->text.capacity() > kKeptText ||
+      job->ids.capacity() > kKeptText) {
+    return;
+  }
+  job->text.clear();
+  job->condensed.clear();
+  job->signature.clear();
+  job->ids.clear();
+  job->idCount = -1;
+  job->condense = false;
+  job->failure = nullptr;
+  job->done.store(false, std::memory_order_relaxed);
+  try {
+    spare_.push_back(std::move(job));
+  } catch (...) {
+  }
+}
+
 void CondenseTextPipeline::AddReady() {
   while (!pending_.empty() && pending_.front()->done.load(std::memory_order_acquire)) {
-    const std::unique_ptr<Job> job = std::move(pending_.front());
+    std::unique_ptr<Job> job = std::move(pending_.front());
     pending_.pop_front();
     if (job->failure) std::rethrow_exception(job->failure);
     if (job->idCount >= 0) {
@@ -62,8 +91,9 @@ void CondenseTextPipeline::AddReady() {
         LogMessage(main_.message());
       }
     } else {
-      AddToMainEngine(main_, job->text.c_str(), job->signature.c_str());
+      AddToMainEngine(main_, job->added().c_str(), job->signature.c_str());
     }
+    KeepJob(std::move(job));
   }
 }
 
@@ -79,7 +109,7 @@ void CondenseTextPipeline::AdoptAfterFork() {
   for (const std::unique_ptr<Job>& job : pending_) {
     if (job->done.load(std::memory_order_acquire)) continue;
     try {
-      if (job->condense) job->text = CondenseText(own_, job->text.c_str());
+      if (job->condense) job->condensed = CondenseText(own_, job->text.c_str());
     } catch (...) {
       job->failure = std::current_exception();
     }
@@ -93,12 +123,15 @@ void CondenseTextPipeline::Drain() {
     WaitOldest();
     AddReady();
   }
+  // A settled intake (a build, a result file next) holds no texts' buffers.
+  spare_.clear();
 }
 
 void CondenseTextPipeline::Discard() noexcept {
   if (workers_.orphaned()) {
     workers_.Stop();  // no worker of this process holds a job
     pending_.clear();
+    spare_.clear();
     return;
   }
   for (const std::unique_ptr<Job>& job : pending_) {
@@ -109,6 +142,7 @@ void CondenseTextPipeline::Discard() noexcept {
     }
   }
   pending_.clear();
+  spare_.clear();  // an idle library holds no texts' buffers
 }
 
 }  // namespace kelvo

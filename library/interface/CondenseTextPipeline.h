@@ -58,7 +58,9 @@ class CondenseTextPipeline {
 
  private:
   struct Job {
-    std::string text;  // the text; the condensed text once done
+    // The text as given; its buffer stays with the job from text to text.
+    std::string text;
+    std::string condensed;  // when condensed, the condensed text once done
     std::string signature;
     bool condense = false;  // condensed before it is added, else added as it is
     // The (condensed) text cut into ids by the worker, so that the main
@@ -67,21 +69,33 @@ class CondenseTextPipeline {
     int32_t idCount = -1;
     std::exception_ptr failure;
     std::atomic<bool> done{false};
+    // What goes to the main engine: the condensed text, or the text.
+    const std::string& added() const { return condense ? condensed : text; }
   };
 
   // Adds the finished texts at the front of the window to the main engine.
   void AddReady();
+  // A job to fill, spare or new, marked not done.
+  std::unique_ptr<Job> TakeJob();
+  // Keeps a job done with (its text and ids emptied, buffers kept) for reuse.
+  void KeepJob(std::unique_ptr<Job> job) noexcept;
   // Waits for the oldest pending text, condensing queued ones meanwhile.
   void WaitOldest();
   // In a child forked while texts were pending: forgets the parent's
   // workers and condenses here, in order, the texts they had not finished.
   void AdoptAfterFork();
-  size_t window() const { return 8 * (static_cast<size_t>(workers_.count()) + 1); }
+  // Texts pending at most: deep enough that a caller busy with the main
+  // engine a while (a long text's postings) finds the workers still fed
+  // and seldom has to condense one itself.
+  size_t window() const { return 16 * (static_cast<size_t>(workers_.count()) + 1); }
 
   ScratchWorkers& workers_;
   CParserCore& own_;
   CParserCore& main_;
   std::deque<std::unique_ptr<Job>> pending_;  // in input order
+  // Jobs done with, kept with their buffers for the next texts, so that
+  // taking a text allocates nothing once the window has been full.
+  std::vector<std::unique_ptr<Job>> spare_;
 };
 
 }  // namespace kelvo

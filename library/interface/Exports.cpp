@@ -67,7 +67,9 @@ bool CLUS_Init(void) {
         g.mainEngine.setTrackDocuments(true);
         // Without workers (one thread) the intake is synchronous.
         g.workers.Start(kelvo::LibraryThreads() - 1, g.scratchEngine);
-        g.mainEngine.setBuildThreads(kelvo::LibraryThreads());
+        // The builds run on the workers (and the caller), not on threads
+        // and heaps of their own.
+        g.mainEngine.setBuildThreads(kelvo::LibraryThreads(), &g.workers);
         LogMessage("KelvoCluster init success!");
         return true;
       },

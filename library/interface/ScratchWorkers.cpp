@@ -103,6 +103,18 @@ void ScratchWorkers::Post(Task task) {
   if (wake) queued_.notify_one();
 }
 
+void ScratchWorkers::Lend(Job job) {
+  bool wake = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    tasks_.push_front([job = std::move(job)](CParserCore&) { job(); });
+    // A lent job is wanted now: a sleeper is woken for it whenever there
+    // is one, the awake workers take it next.
+    wake = idle_ > 0;
+  }
+  if (wake) queued_.notify_one();
+}
+
 void ScratchWorkers::WaitUntil(const std::function<bool()>& done, CParserCore& own) {
   std::unique_lock<std::mutex> lock(mutex_);
   while (!done()) {

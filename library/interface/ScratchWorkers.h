@@ -6,7 +6,9 @@
 // stay with the calling thread. The engines share one lexicon, which is
 // only read. Worker engines never write index block files: their tasks are
 // kept below one block (CondenseTextPipeline.cpp asserts it for condensing,
-// ResultReport.cpp checks it per cluster for labelling).
+// ResultReport.cpp checks it per cluster for labelling). The workers are
+// also the main engine's build team's helpers (TaskRunner): a build runs on
+// these threads and their heaps rather than on threads of its own.
 #ifndef KELVO_INTERFACE_SCRATCHWORKERS_H_
 #define KELVO_INTERFACE_SCRATCHWORKERS_H_
 
@@ -18,18 +20,19 @@
 #include <thread>
 #include <vector>
 
+#include "base/TaskRunner.h"
 #include "engine/CParserCore.h"
 
 namespace kelvo {
 
-class ScratchWorkers {
+class ScratchWorkers final : public TaskRunner {
  public:
   using Task = std::function<void(CParserCore&)>;
 
   ScratchWorkers() = default;
   ScratchWorkers(const ScratchWorkers&) = delete;
   ScratchWorkers& operator=(const ScratchWorkers&) = delete;
-  ~ScratchWorkers() { Stop(); }
+  ~ScratchWorkers() override { Stop(); }
 
   // Stops any running workers, then starts `count` (0 for none), each with
   // an engine that shares `lexicon`'s lexicon (initialised); fewer when the
@@ -53,6 +56,12 @@ class ScratchWorkers {
   // so that a large step on the calling thread does not add to what the
   // idle workers hold. Only when workers run; a no-op elsewhere.
   void GiveBackMemory() const;
+
+  // TaskRunner: the running workers lend themselves to a build's team.
+  int helpers() const override { return count(); }
+  // Queues `job` ahead of every queued task and wakes a sleeping worker for
+  // it; it runs on a worker without its engine (or on a waiting caller).
+  void Lend(Job job) override;
 
   // Queues a task; a worker (or a waiting caller) runs it with its engine.
   void Post(Task task);

@@ -1,19 +1,98 @@
 // The team of threads that runs a build's steps: every task of a round runs
 // once, on a member of the team; a team of one never leaves the calling
 // thread; what a task throws comes back on the calling thread, the lowest
-// failing task's exception, and the team goes on working after it.
+// failing task's exception, and the team goes on working after it. The same
+// holds for a team whose helpers are lent by a runner's threads, which may
+// be busy elsewhere or come after the round is over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
+#include <map>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "base/TaskRunner.h"
 #include "base/TaskTeam.h"
 
 namespace {
+
+// Threads of a runner, as a library keeps them beside a team: lent jobs go
+// to the front of their queue. While held they run nothing, as when busy
+// with work of their own.
+class HeldThreads final : public kelvo::TaskRunner {
+ public:
+  explicit HeldThreads(int count) {
+    for (int k = 0; k < count; ++k) threads_.emplace_back([this] { Serve(); });
+  }
+  ~HeldThreads() override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+      held_ = false;
+    }
+    changed_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+  int helpers() const override { return static_cast<int>(threads_.size()); }
+  void Lend(Job job) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      jobs_.push_front(std::move(job));
+      ++lent_;
+    }
+    changed_.notify_one();
+  }
+  void Hold(bool held) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      held_ = held;
+    }
+    changed_.notify_all();
+  }
+  // Returns once every lent job has run.
+  void WaitIdle() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ran_.wait(lock, [this] { return jobs_.empty() && running_ == 0; });
+  }
+  int lent() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lent_;
+  }
+
+ private:
+  void Serve() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return stopping_ || (!held_ && !jobs_.empty()); });
+      if (jobs_.empty()) return;  // stopping
+      Job job = std::move(jobs_.front());
+      jobs_.pop_front();
+      ++running_;
+      lock.unlock();
+      job();
+      lock.lock();
+      --running_;
+      ran_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::condition_variable ran_;
+  std::deque<Job> jobs_;
+  bool held_ = false;
+  bool stopping_ = false;
+  int running_ = 0;
+  int lent_ = 0;
+  std::vector<std::thread> threads_;
+};
 
 TEST(TaskTeamTest, EveryTaskRunsOnceOnAMember) {
   for (int threads : {0, 1, 2, 7}) {
@@ -64,6 +143,77 @@ TEST(TaskTeamTest, FailureComesBackOnTheCallerAndTheTeamGoesOn) {
     std::atomic<size_t> ran{0};
     team.Run(1000, [&](size_t, int) { ran.fetch_add(1); });
     EXPECT_EQ(ran.load(), 1000u) << threads << " threads";
+  }
+}
+
+TEST(TaskTeamTest, LentHelpersRunEveryTaskOnceAndKeepTheirMember) {
+  // (runner's threads, team size asked for): the team has at most as many
+  // helpers as either allows.
+  const int cases[][2] = {{0, 8}, {3, 1}, {3, 2}, {3, 16}, {8, 4}};
+  for (const auto& c : cases) {
+    HeldThreads runner(c[0]);
+    kelvo::TaskTeam team(c[1], &runner);
+    const int expected = 1 + std::min(c[0], c[1] <= 1 ? 0 : c[1] - 1);
+    ASSERT_EQ(team.size(), expected) << c[0] << " lent, " << c[1] << " asked";
+    for (size_t count : {size_t{0}, size_t{1}, size_t{2}, size_t{4000}}) {
+      std::vector<std::atomic<int>> runs(count);
+      // Within a round a member is one thread: its per-member scratch is
+      // never shared.
+      std::mutex mutex;
+      std::map<int, std::thread::id> threadOf;
+      bool shared = false;
+      team.Run(count, [&](size_t task, int member) {
+        runs[task].fetch_add(1);
+        std::lock_guard<std::mutex> lock(mutex);
+        auto placed = threadOf.emplace(member, std::this_thread::get_id());
+        shared |= placed.first->second != std::this_thread::get_id();
+        shared |= member < 0 || member >= team.size();
+      });
+      EXPECT_FALSE(shared) << c[0] << " lent, " << c[1] << " asked, " << count << " tasks";
+      for (size_t k = 0; k < count; ++k) {
+        ASSERT_EQ(runs[k].load(), 1) << c[0] << " lent, task " << k << " of " << count;
+      }
+    }
+  }
+}
+
+TEST(TaskTeamTest, RoundEndsOnTheCallerWhileTheLentThreadsAreBusy) {
+  HeldThreads runner(4);
+  std::vector<int> members;
+  {
+    runner.Hold(true);
+    kelvo::TaskTeam team(5, &runner);
+    ASSERT_EQ(team.size(), 5);
+    std::vector<int> runs(300, 0);
+    team.Run(runs.size(), [&](size_t task, int member) {
+      ++runs[task];
+      members.push_back(member);
+    });
+    for (int r : runs) ASSERT_EQ(r, 1);
+    EXPECT_EQ(runner.lent(), 4);
+  }
+  // The lent jobs come when the team and its round are gone: they touch
+  // nothing of either.
+  runner.Hold(false);
+  runner.WaitIdle();
+  EXPECT_EQ(members.size(), 300u);
+  for (int member : members) EXPECT_EQ(member, 0);
+}
+
+TEST(TaskTeamTest, FailureOnLentHelpersComesBackOnTheCaller) {
+  HeldThreads runner(3);
+  kelvo::TaskTeam team(4, &runner);
+  for (int round = 0; round < 20; ++round) {
+    EXPECT_THROW(team.Run(500,
+                          [](size_t task, int) {
+                            if (task == 400) throw std::runtime_error("other");
+                            if (task >= 123) throw std::bad_alloc();
+                          }),
+                 std::bad_alloc)
+        << "round " << round;
+    std::atomic<size_t> ran{0};
+    team.Run(500, [&](size_t, int) { ran.fetch_add(1); });
+    ASSERT_EQ(ran.load(), 500u) << "round " << round;
   }
 }
 
