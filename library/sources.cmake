@@ -3,6 +3,7 @@
 # A new source file is added here.
 set(KELVO_LIBRARY_SOURCES
   "${CMAKE_CURRENT_LIST_DIR}/base/LibraryOutput.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/base/LibraryThreads.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/base/PlatformFile.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/base/TaskTeam.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/engine/BlockFile.cpp"

@@ -37,15 +37,16 @@ fi
 
 # ThreadSanitizer: the engine tests (the build's team, on threads of its own
 # and on lent ones), the interface tests (every one runs with worker threads,
-# one session is compared with one thread and four), the tool's read-ahead
-# pool, and the tool on a corpus with eight threads (two of them reading
-# ahead), whose result must equal the normal build's.
+# one session is compared with one thread and four), the overview's team of
+# threads and its parallel steps, the tool's read-ahead pool, and the tool on
+# a corpus with eight threads (two of them reading ahead), whose result must
+# equal the normal build's.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_WERROR=ON \
   -DKELVO_SANITIZE_THREAD=ON -DKELVO_BUILD_BENCH=OFF -DKELVO_BUILD_DEMO=OFF
 cmake --build build-tsan -j"$jobs" --target engine_tests interface_tests tools_unit_tests \
-  kelvocluster default_lexicon
+  overview_parallel_tests kelvocluster default_lexicon
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  ctest --test-dir build-tsan -L 'engine|interface|tools' --output-on-failure -j"$jobs"
+  ctest --test-dir build-tsan -L 'engine|interface|tools|overview_threads' --output-on-failure -j"$jobs"
 tsan_out=$(mktemp -d)
 corpus=examples/sample
 [ -d ../shared/corpora/sogou_tiny/docs ] && corpus=../shared/corpora/sogou_tiny/docs

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "KelvoCluster.h"
+#include "base/LibraryThreads.h"
 #include "interface/CondenseText.h"
 #include "interface/ExportGuard.h"
 #include "interface/GlobalState.h"

@@ -1,6 +1,5 @@
 #include "interface/ScratchWorkers.h"
 
-#include <cstdlib>
 #include <new>
 #include <system_error>
 #include <utility>
@@ -155,17 +154,6 @@ void ScratchWorkers::Run(Task& task, CParserCore& engine) noexcept {
     task(engine);
   } catch (...) {
   }
-}
-
-int LibraryThreads() {
-  const char* text = std::getenv("KELVO_THREADS");
-  if (text != nullptr && *text != '\0') {
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (*end == '\0' && value >= 1 && value <= 256) return static_cast<int>(value);
-  }
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 1 : static_cast<int>(cores > 256 ? 256 : cores);
 }
 
 }  // namespace kelvo

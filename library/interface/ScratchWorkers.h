@@ -91,11 +91,6 @@ class ScratchWorkers final : public TaskRunner {
   long owner_ = 0;  // the process that started them
 };
 
-// The thread count of the library: the environment variable KELVO_THREADS
-// when it holds a whole number from 1 to 256, else the number of cores (1
-// when unknown).
-int LibraryThreads();
-
 }  // namespace kelvo
 
 #endif  // KELVO_INTERFACE_SCRATCHWORKERS_H_

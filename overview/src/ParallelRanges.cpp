@@ -1,23 +1,13 @@
 #include "ParallelRanges.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <thread>
 
 #include "WorkerTeam.h"
+#include "base/LibraryThreads.h"
 
 namespace kelvo_overview {
 
-size_t OverviewThreads() {
-  const char* text = std::getenv("KELVO_THREADS");
-  if (text != nullptr && *text != '\0') {
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (*end == '\0' && value >= 1 && value <= 256) return static_cast<size_t>(value);
-  }
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 1 : std::min<size_t>(cores, 256);
-}
+size_t OverviewThreads() { return static_cast<size_t>(kelvo::LibraryThreads()); }
 
 void ParallelRanges(size_t n, size_t threads, size_t grain,
                     const std::function<void(size_t part, size_t begin, size_t end)>& body) {

@@ -9,8 +9,7 @@
 
 namespace kelvo_overview {
 
-// The overview's thread count: KELVO_THREADS (1..256) as the library reads
-// it, else one per core.
+// The overview's thread count: the library's (base/LibraryThreads.h).
 size_t OverviewThreads();
 
 // Calls body(part, begin, end) for parts 0..parts-1 covering [0, n) in order,

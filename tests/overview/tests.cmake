@@ -29,8 +29,9 @@ if(TARGET kelvo_overview_core)
   if(TARGET default_lexicon)
     add_dependencies(overview_parallel_tests default_lexicon)
   endif()
+  # Its own label too, for the ThreadSanitizer stage of scripts/test.sh.
   gtest_discover_tests(overview_parallel_tests DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1" LABELS overview)
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1" LABELS "overview;overview_threads")
 endif()
 
 # The tool's overview options, run as a child process.
