@@ -114,11 +114,33 @@ ClusterLabel LabelCluster(const ClusterRecord& cluster, const DocumentTable& tab
 
 namespace {
 
-// One cluster's label, made ahead of writing by a worker.
+// Appends the result file's entry of listed cluster `index` with `label`,
+// at most `maxDocuments` of its documents; sets *gb18030 when a text holds a
+// character GB2312 lacks.
+void AppendClusterEntry(std::string& out, int32_t index, const ClusterLabel& label,
+                        int32_t maxDocuments, bool* gb18030) {
+  const int32_t shown = static_cast<int32_t>(
+      std::min<size_t>(label.documents.size(), static_cast<size_t>(maxDocuments)));
+  AppendInt(out, "\n<clus id=\"%d\">", index);
+  out += "\n\t<feature>";
+  AppendEscaped(out, label.text, gb18030);
+  out += "</feature>";
+  AppendInt(out, "\n\t<docs num=\"%d\">", shown);
+  for (int32_t d = 0; d < shown; ++d) {
+    out += "\n\t\t<doc>";
+    AppendEscaped(out, label.documents[static_cast<size_t>(d)].first, gb18030);
+    out += "</doc>";
+  }
+  out += "\n\t</docs>\n</clus>\n";
+}
+
+// One listed cluster's entry, labelled and written out ahead by a worker.
 struct LabelJob {
-  ClusterLabel label;
-  bool lost = false;    // the scratch build lost its batch
-  std::string message;  // the scratch engine's message then
+  std::string entry;      // the cluster's entry of the result file
+  bool gb18030 = false;   // whether the entry holds a character GB2312 lacks
+  bool tooLarge = false;  // left to the calling thread: it could fill a block
+  bool lost = false;      // the scratch build lost its batch
+  std::string message;    // the scratch engine's message then
   std::exception_ptr failure;
   std::atomic<bool> done{false};
 };
@@ -142,9 +164,10 @@ bool LabelFitsOneBlock(const ClusterRecord& cluster, const DocumentTable& table,
   return true;
 }
 
-// Labels the listed clusters [first, first + jobs.size()) that fit one
-// block on the workers; the others stay for the calling thread (jobs[k]
-// null). The destructor waits for every posted label.
+// Labels the listed clusters [first, first + jobs.size()) on the workers
+// and writes their entries; a cluster that could fill a block is left to
+// the calling thread (its job says so), and so is every cluster when no
+// worker runs (jobs[k] null). The destructor waits for every posted job.
 class LabelsAhead {
  public:
   LabelsAhead(ScratchWorkers* workers, CParserCore& own) : workers_(workers), own_(own) {}
@@ -153,27 +176,33 @@ class LabelsAhead {
   ~LabelsAhead() { WaitAll(); }
 
   void Post(const std::vector<ClusterRecord>& clusters, int32_t first, int32_t count,
-            const CParserCore& engine) {
+            int32_t maxDocuments, const CParserCore& engine) {
     WaitAll();
     jobs_.clear();
     jobs_.resize(static_cast<size_t>(count));
     if (workers_ == nullptr || workers_->count() == 0) return;
     for (int32_t k = 0; k < count; ++k) {
       const ClusterRecord& cluster = clusters[static_cast<size_t>(first + k)];
-      if (cluster.members.empty() ||
-          !LabelFitsOneBlock(cluster, engine.documentTable(), engine.wordList())) {
-        continue;
-      }
+      if (cluster.members.empty()) continue;
       jobs_[static_cast<size_t>(k)] = std::make_unique<LabelJob>();
       LabelJob* job = jobs_[static_cast<size_t>(k)].get();
       const DocumentTable* table = &engine.documentTable();
       const CWordList* words = engine.wordList();
       const ClusterRecord* labelled = &cluster;
-      workers_->Post([job, table, words, labelled](CParserCore& scratch) {
+      const int32_t index = first + k;
+      workers_->Post([job, table, words, labelled, index, maxDocuments](CParserCore& scratch) {
         try {
-          job->label = LabelCluster(*labelled, *table, words, scratch);
-          job->lost = scratch.lostBatch();
-          if (job->lost) job->message = scratch.message();
+          if (!LabelFitsOneBlock(*labelled, *table, words)) {
+            job->tooLarge = true;
+          } else {
+            const ClusterLabel label = LabelCluster(*labelled, *table, words, scratch);
+            job->lost = scratch.lostBatch();
+            if (job->lost) {
+              job->message = scratch.message();
+            } else {
+              AppendClusterEntry(job->entry, index, label, maxDocuments, &job->gb18030);
+            }
+          }
         } catch (...) {
           job->failure = std::current_exception();
         }
@@ -182,14 +211,14 @@ class LabelsAhead {
       });
     }
   }
-  // The k-th job of the stretch once done, or nullptr when it is the calling
-  // thread's to make.
+  // The k-th job of the stretch once done, or nullptr when the cluster is
+  // the calling thread's to label.
   LabelJob* Take(int32_t k) {
     LabelJob* job = jobs_[static_cast<size_t>(k)].get();
     if (job == nullptr) return nullptr;
     workers_->WaitUntil([job] { return job->done.load(std::memory_order_acquire); }, own_);
     if (job->failure) std::rethrow_exception(job->failure);
-    return job;
+    return job->tooLarge ? nullptr : job;
   }
 
  private:
@@ -244,44 +273,32 @@ bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch
   const int32_t stretch =
       16 * (workers != nullptr ? static_cast<int32_t>(workers->count()) + 1 : 1);
   LabelsAhead ahead(workers, scratch);
-  ClusterLabel own;
   for (int32_t i = 0; i < listed; ++i) {
-    if (i % stretch == 0) ahead.Post(clusters, i, std::min(stretch, listed - i), engine);
+    if (i % stretch == 0) {
+      ahead.Post(clusters, i, std::min(stretch, listed - i), maxDocuments, engine);
+    }
     const ClusterRecord& cluster = clusters[static_cast<size_t>(i)];
     if (cluster.members.empty()) continue;
     if (progress) PrintLibraryOutput(true, "%d\r", i);
-    const ClusterLabel* made = nullptr;
     if (LabelJob* job = ahead.Take(i % stretch)) {
       if (job->lost) {
         out.clear();
         ReportFailure("%s", job->message.c_str());
         return false;
       }
-      made = &job->label;
+      out.swap(job->entry);
+      gb18030 = gb18030 || job->gb18030;
     } else {
-      own = LabelCluster(cluster, engine.documentTable(), engine.wordList(), scratch);
+      const ClusterLabel label =
+          LabelCluster(cluster, engine.documentTable(), engine.wordList(), scratch);
       if (scratch.lostBatch()) {
         // The label would be made of part of the cluster's documents.
         out.clear();
         ReportFailure("%s", scratch.message());
         return false;
       }
-      made = &own;
+      AppendClusterEntry(out, i, label, maxDocuments, &gb18030);
     }
-    const ClusterLabel& label = *made;
-    const int32_t shown = static_cast<int32_t>(
-        std::min<size_t>(label.documents.size(), static_cast<size_t>(maxDocuments)));
-    AppendInt(out, "\n<clus id=\"%d\">", i);
-    out += "\n\t<feature>";
-    AppendEscaped(out, label.text, &gb18030);
-    out += "</feature>";
-    AppendInt(out, "\n\t<docs num=\"%d\">", shown);
-    for (int32_t d = 0; d < shown; ++d) {
-      out += "\n\t\t<doc>";
-      AppendEscaped(out, label.documents[static_cast<size_t>(d)].first, &gb18030);
-      out += "</doc>";
-    }
-    out += "\n\t</docs>\n</clus>\n";
     ok = WritePiece(file, out) && ok;
   }
   out += "\n</KelvoCluster-Result>\n";
