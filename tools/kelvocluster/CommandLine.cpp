@@ -101,9 +101,9 @@ int ParseCommandLine(int argc, char** argv, ToolOptions* options) {
       ->check(CLI::Range(1, INT_MAX))
       ->capture_default_str();
   app.add_option("--threads", options->threads,
-                 "Threads that condense long texts and label clusters (default: KELVO_THREADS, "
-                 "else one per core); with more than one, a further thread per four (at most four) "
-                 "reads files ahead; the result is the same for every count")
+                 "Threads that condense long texts, select features and label clusters (default: "
+                 "KELVO_THREADS, else one per core); with more than one, a further thread per four "
+                 "(at most four) reads files ahead; the result is the same for every count")
       ->check(CLI::Range(1, 256));
   app.add_option("--lexicon", options->lexicon,
                  "Folder with Dict.pdat, Dict.wordlist and stop.ung (default: $KELVO_LEXICON, "
