@@ -28,6 +28,7 @@
 #include "base/LibraryOutput.h"
 #include "lexicon/CWordList.h"
 #include "support/CapturedOutput.h"
+#include "support/Sanitizers.h"
 
 namespace kelvo_test {
 namespace {
@@ -211,21 +212,6 @@ TEST_F(FaultsSurvived, ForeignBlockFailsTheResultInsteadOfJoiningIt) {
   ASSERT_TRUE(CLUS_AddContent(Documents()[0].c_str(), "again"));
   EXPECT_TRUE(CLUS_GetLatestResult("result.xml")) << CLUS_GetLastErrMsg();
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KELVO_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KELVO_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__)
-#define KELVO_THREAD_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define KELVO_THREAD_SANITIZER 1
-#endif
-#endif
 
 // Memory runs out (RLIMIT_AS in a child, at several margins above what the
 // initialised library uses, so that it runs out in different places): some

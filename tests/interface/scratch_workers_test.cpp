@@ -23,6 +23,7 @@
 #include "interface/GlobalState.h"
 #include "interface/InterfaceFixture.h"
 #include "interface/ScratchWorkers.h"
+#include "support/Sanitizers.h"
 
 namespace kelvo_test {
 namespace {
@@ -104,12 +105,8 @@ TEST_F(ScratchWorkersTest, TeamOnTheWorkersRunsEveryTaskOnceAndRethrows) {
 TEST_F(ScratchWorkersTest, ForkedChildBuildsOnItsOwnThread) {
   // As the forked-session test: sanitizer runtimes do not survive a fork
   // with threads running.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#if defined(KELVO_THREAD_SANITIZER) || defined(KELVO_ADDRESS_SANITIZER)
   GTEST_SKIP() << "a sanitizer runtime does not survive a fork with threads running";
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
-  GTEST_SKIP() << "a sanitizer runtime does not survive a fork with threads running";
-#endif
 #endif
   kelvo::ScratchWorkers workers;
   ASSERT_TRUE(workers.Start(3, own()));

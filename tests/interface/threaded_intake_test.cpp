@@ -14,6 +14,7 @@
 
 #include "KelvoCluster.h"
 #include "interface/InterfaceFixture.h"
+#include "support/Sanitizers.h"
 #include "support/TempWorkdir.h"
 
 namespace kelvo_test {
@@ -103,12 +104,8 @@ TEST_F(ThreadedIntakeTest, ForkedChildNeverWaitsForTheParentsWorkers) {
   // Left to the plain build: ThreadSanitizer refuses to start threads after
   // such a fork, and under AddressSanitizer a child forked while workers
   // allocate has been seen to hang in the runtime on a busy machine.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#if defined(KELVO_THREAD_SANITIZER) || defined(KELVO_ADDRESS_SANITIZER)
   GTEST_SKIP() << "a sanitizer runtime does not survive a fork with threads running";
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
-  GTEST_SKIP() << "a sanitizer runtime does not survive a fork with threads running";
-#endif
 #endif
   auto addSome = [] {
     bool added = true;
