@@ -145,6 +145,27 @@ void CParserCore::CompactDocuments() {
   }
 }
 
+bool CParserCore::MergeBuiltClusters(std::vector<ClusterRecord>& built, bool hadDocuments) {
+  AssignmentInput input;
+  input.table = &table_;
+  input.words = wordList_.get();
+  input.trackDocuments = trackDocuments_;
+  input.maxClus = maxClus_;
+  {
+    ClusterAssignment assignment(clusters_, input);
+    for (ClusterRecord& cluster : built) {
+      if (!assignment.AssignCluster(cluster)) break;
+    }
+  }
+  const bool capped = trackDocuments_ &&
+                      static_cast<int64_t>(clusters_.size()) > 2 * static_cast<int64_t>(maxClus_);
+  if (hadDocuments) {
+    SelectClusters(clusters_, table_, maxClus_, maxDoc_);
+    CompactDocuments();
+  }
+  return capped;
+}
+
 void CParserCore::Exit() {
   Reset();
   ReleaseLexicon();
@@ -202,7 +223,7 @@ bool CParserCore::Build() {
     }
   }
   if (input.pendingWordIds) table_.EncodePending(&team);
-  if (!documents_.empty()) {
+  if (!documents_.empty() && !keepBuiltClusters_) {
     SelectClusters(clusters_, table_, maxClus_, maxDoc_);
     CompactDocuments();
   }

@@ -115,6 +115,29 @@ class CParserCore {
     buildRunner_ = runner;
   }
 
+  // Tokens past which a batch is built by itself (kAutomaticBuildTokens
+  // unless set): the document whose tokens take the batch beyond it is the
+  // batch's last. For tests and for callers that cut batches themselves.
+  int32_t automaticBuild() const { return automaticBuild_; }
+  void setAutomaticBuild(int32_t tokens) { automaticBuild_ = tokens < 1 ? 1 : tokens; }
+  // Whether a build leaves its clusters as the assignment made them: in the
+  // candidate order, every member kept, no trimming to maxClus and maxDoc
+  // and no compaction of the document table. maxClus then only caps the
+  // assignment (2 * maxClus records). For a batch built alone whose
+  // clusters are merged into a kept list elsewhere (MergeBuiltClusters).
+  bool keepBuiltClusters() const { return keepBuiltClusters_; }
+  void setKeepBuiltClusters(bool on) { keepBuiltClusters_ = on; }
+  // Merges the clusters of one batch built elsewhere into clusters(), as a
+  // build merges its own: `built` in the order its assignment made them,
+  // their members numbered in documentTable() (added by the caller, once
+  // per document), each merged by name or appended until the list holds
+  // more than 2 * maxClus records; then, when `hadDocuments`, trimmed to
+  // maxClus and maxDoc with the table compacted. Returns whether the list
+  // met that cap (a further cluster of `built` would have been dropped).
+  bool MergeBuiltClusters(std::vector<ClusterRecord>& built, bool hadDocuments);
+  // Drops the table's documents that no cluster names any more.
+  void CompactDocuments();
+
   // Batch state, for tests and the build.
   int32_t tokenCount() const { return tokenCount_; }
   // Word ids the stream holds; kFirstStreamCapacity while there is none.
@@ -134,8 +157,6 @@ class CParserCore {
   void ReleaseLexicon();
   // Destroys index and stream and forgets the batch's documents.
   void EndBatch();
-  // Drops the table's documents that no cluster names any more.
-  void CompactDocuments();
   // AddDocument of `text`, or with `text` null of ids[0..count).
   bool AddTokens(const char* text, const int32_t* ids, int32_t count, const char* signature);
   // Writes `text` to message() and returns false: every engine failure.
@@ -158,24 +179,26 @@ class CParserCore {
   // The lexicon, from Init to Exit; read only once loaded, so engines that
   // share it (SharedInit) may read it on several threads at once.
   std::shared_ptr<const CWordList> wordList_;
-  int32_t maxClus_;                            // clusters a build keeps
-  int32_t maxDoc_;                             // members a build keeps per cluster
-  bool trackDocuments_;                        // count documents twice at most, keep word ids
-  bool lostBatch_ = false;                     // the last Build could not build its batch
-  bool smallBatches_ = false;                  // see setSmallBatches
-  int buildThreads_ = 1;                       // see setBuildThreads
-  TaskRunner* buildRunner_ = nullptr;          // see setBuildThreads
-  std::shared_ptr<const CPDAT> trie_;          // from Init to Exit
-  std::shared_ptr<const CUnigram> stopTable_;  // word classes, from Init to Exit
-  std::vector<int32_t> idBuffer_;              // the text being added, as ids; from Init to Exit
-  std::vector<char> textBuffer_;               // segmentation's working text; from Init to Exit
-  std::unique_ptr<CIndexerControl> index_;     // the batch's index, or none
-  std::vector<int32_t> stream_;            // the batch's tokens (its size the capacity), or none
-  int32_t tokenCount_;                     // ids in stream_
-  int32_t blockLimit_;                     // postings an index block holds
-  std::vector<DocumentRecord> documents_;  // the batch's signed texts, in order
-  BatchSignatures signatures_;             // their signatures, numbered at intake
-  DocumentTable table_;                    // the clusters' member documents
+  int32_t maxClus_;                                 // clusters a build keeps
+  int32_t maxDoc_;                                  // members a build keeps per cluster
+  bool trackDocuments_;                             // count documents twice at most, keep word ids
+  bool lostBatch_ = false;                          // the last Build could not build its batch
+  bool smallBatches_ = false;                       // see setSmallBatches
+  bool keepBuiltClusters_ = false;                  // see setKeepBuiltClusters
+  int32_t automaticBuild_ = kAutomaticBuildTokens;  // see setAutomaticBuild
+  int buildThreads_ = 1;                            // see setBuildThreads
+  TaskRunner* buildRunner_ = nullptr;               // see setBuildThreads
+  std::shared_ptr<const CPDAT> trie_;               // from Init to Exit
+  std::shared_ptr<const CUnigram> stopTable_;       // word classes, from Init to Exit
+  std::vector<int32_t> idBuffer_;           // the text being added, as ids; from Init to Exit
+  std::vector<char> textBuffer_;            // segmentation's working text; from Init to Exit
+  std::unique_ptr<CIndexerControl> index_;  // the batch's index, or none
+  std::vector<int32_t> stream_;             // the batch's tokens (its size the capacity), or none
+  int32_t tokenCount_;                      // ids in stream_
+  int32_t blockLimit_;                      // postings an index block holds
+  std::vector<DocumentRecord> documents_;   // the batch's signed texts, in order
+  BatchSignatures signatures_;              // their signatures, numbered at intake
+  DocumentTable table_;                     // the clusters' member documents
   // Scratch reused from batch to batch, sized by the trie's word ids: the
   // collecting index's word slots and the build's context counts.
   WordSlotMap slotMap_;

@@ -148,17 +148,37 @@ void ClusterAssignment::MergeMembers(std::vector<MemberEntry>& into,
   into.swap(merged);
 }
 
+bool ClusterAssignment::Capped() const {
+  // The list only grows during a build, so once capped it stays capped.
+  return input_.trackDocuments &&
+         static_cast<int64_t>(clusters_.size()) > 2 * static_cast<int64_t>(input_.maxClus);
+}
+
+void ClusterAssignment::Place(ClusterRecord& cluster) {
+  if (input_.trackDocuments && cluster.members.empty()) return;
+  auto named = nameMap_.find(cluster.name);
+  if (named != nameMap_.end()) {
+    ClusterRecord& target = clusters_[static_cast<size_t>(named->second)];
+    target.weight += cluster.weight;
+    MergeMembers(target.members, cluster.members);
+  } else {
+    clusters_.push_back(std::move(cluster));
+  }
+}
+
+bool ClusterAssignment::AssignCluster(ClusterRecord& cluster) {
+  if (!prepared_) Prepare();
+  if (!(cluster.weight > 0)) return true;
+  if (Capped()) return false;
+  Place(cluster);
+  return true;
+}
+
 void ClusterAssignment::AssignCandidate(PhraseCandidate& candidate) {
   if (!prepared_) Prepare();
-  if (!(candidate.weight > 0)) {
-    candidate.ReleaseOccurrences();
-    return;
-  }
-  const bool capped = input_.trackDocuments && static_cast<int64_t>(clusters_.size()) >
-                                                   2 * static_cast<int64_t>(input_.maxClus);
-  if (capped) {
-    // The list only grows during a build, so every later feature is dropped
-    // too and nothing of this one could matter any more.
+  if (!(candidate.weight > 0) || Capped()) {
+    // A capped list drops every later feature too, so nothing of this one
+    // could matter any more.
     candidate.ReleaseOccurrences();
     return;
   }
@@ -170,16 +190,7 @@ void ClusterAssignment::AssignCandidate(PhraseCandidate& candidate) {
     FindMembers(candidate, cluster);
   }
   candidate.ReleaseOccurrences();
-  if (input_.trackDocuments && cluster.members.empty()) return;
-
-  auto named = nameMap_.find(cluster.name);
-  if (named != nameMap_.end()) {
-    ClusterRecord& target = clusters_[static_cast<size_t>(named->second)];
-    target.weight += cluster.weight;
-    MergeMembers(target.members, cluster.members);
-  } else {
-    clusters_.push_back(std::move(cluster));
-  }
+  Place(cluster);
 }
 
 }  // namespace kelvo

@@ -56,6 +56,11 @@ class ClusterAssignment {
   // Turns one candidate into a cluster, merges it or drops it, then releases
   // the candidate's own occurrence list.
   void AssignCandidate(PhraseCandidate& candidate);
+  // Merges or appends one cluster made elsewhere (its members numbered in
+  // the input's table, in signature order), as AssignCandidate does with
+  // the cluster it makes; `cluster` is left moved from. False, with nothing
+  // taken, once the list is capped: every later cluster would be dropped.
+  bool AssignCluster(ClusterRecord& cluster);
   // The first document record from `start` on whose lastPosition is at least
   // p, or -1 when there is none. Galloping: cheap when the record is near.
   int32_t FindDocument(int32_t p, int32_t start) const;
@@ -69,6 +74,11 @@ class ClusterAssignment {
   // The record's document in the table, added on first use in this build.
   int32_t TableDocument(int32_t record);
   std::string NameOf(const PhraseCandidate& candidate) const;
+  // Whether the list is full for this build: every further feature dropped.
+  bool Capped() const;
+  // Puts a made cluster into the list: merged by name into a cluster of an
+  // earlier build, appended, or dropped without members when tracking.
+  void Place(ClusterRecord& cluster);
   // Whether table document a's signature orders before b's.
   bool SignatureBefore(int32_t a, int32_t b) const;
   // Puts `from`'s members into `into` (both in signature order); an entry of

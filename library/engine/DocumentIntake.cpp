@@ -16,7 +16,6 @@ namespace kelvo {
 namespace {
 
 constexpr int32_t kStreamGrowth = 50000;
-constexpr int32_t kAutomaticBuild = 50000000;  // tokens in a batch that trigger a build
 
 }  // namespace
 
@@ -104,7 +103,7 @@ bool CParserCore::AddTokens(const char* text, const int32_t* ids, int32_t count,
     throw;
   }
   if (isSigned) documents_.push_back(DocumentRecord{number, tokenCount_ - 1});
-  if (tokenCount_ > kAutomaticBuild) Build();
+  if (tokenCount_ > automaticBuild_) Build();
   return true;
 }
 

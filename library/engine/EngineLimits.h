@@ -22,6 +22,10 @@ constexpr int32_t kFirstStreamCapacity = 10000;
 // Postings an index block holds before it is saved to a block file.
 constexpr int32_t kDefaultBlockLimit = 800000;
 
+// Tokens a batch may hold before the engine builds it by itself (the
+// document that passes this count is the batch's last).
+constexpr int32_t kAutomaticBuildTokens = 50000000;
+
 }  // namespace kelvo
 
 #endif  // KELVO_ENGINE_ENGINELIMITS_H_

@@ -50,6 +50,31 @@ void AppendInt(std::string& out, const char* format, int32_t value) {
 
 }  // namespace
 
+void AppendResultHeader(std::string& out, int32_t listed) {
+  out += kGb2312Declaration;
+  out += "\n<KelvoCluster-Result>\n\n";
+  AppendInt(out, "<clusnum>%d</clusnum>\n", listed);
+}
+
+void AppendResultTrailer(std::string& out) { out += "\n</KelvoCluster-Result>\n"; }
+
+void AppendClusterEntry(std::string& out, int32_t index, const ClusterLabel& label,
+                        int32_t maxDocuments, bool* gb18030) {
+  const int32_t shown = static_cast<int32_t>(
+      std::min<size_t>(label.documents.size(), static_cast<size_t>(maxDocuments)));
+  AppendInt(out, "\n<clus id=\"%d\">", index);
+  out += "\n\t<feature>";
+  AppendEscaped(out, label.text, gb18030);
+  out += "</feature>";
+  AppendInt(out, "\n\t<docs num=\"%d\">", shown);
+  for (int32_t d = 0; d < shown; ++d) {
+    out += "\n\t\t<doc>";
+    AppendEscaped(out, label.documents[static_cast<size_t>(d)].first, gb18030);
+    out += "</doc>";
+  }
+  out += "\n\t</docs>\n</clus>\n";
+}
+
 ClusterLabel MakeLabel(const ClusterRecord& cluster, const DocumentTable& table,
                        const CParserCore& scratch) {
   ClusterLabel label;
@@ -113,26 +138,6 @@ ClusterLabel LabelCluster(const ClusterRecord& cluster, const DocumentTable& tab
 }
 
 namespace {
-
-// Appends the result file's entry of listed cluster `index` with `label`,
-// at most `maxDocuments` of its documents; sets *gb18030 when a text holds a
-// character GB2312 lacks.
-void AppendClusterEntry(std::string& out, int32_t index, const ClusterLabel& label,
-                        int32_t maxDocuments, bool* gb18030) {
-  const int32_t shown = static_cast<int32_t>(
-      std::min<size_t>(label.documents.size(), static_cast<size_t>(maxDocuments)));
-  AppendInt(out, "\n<clus id=\"%d\">", index);
-  out += "\n\t<feature>";
-  AppendEscaped(out, label.text, gb18030);
-  out += "</feature>";
-  AppendInt(out, "\n\t<docs num=\"%d\">", shown);
-  for (int32_t d = 0; d < shown; ++d) {
-    out += "\n\t\t<doc>";
-    AppendEscaped(out, label.documents[static_cast<size_t>(d)].first, gb18030);
-    out += "</doc>";
-  }
-  out += "\n\t</docs>\n</clus>\n";
-}
 
 // One listed cluster's entry, labelled and written out ahead by a worker.
 struct LabelJob {
@@ -263,10 +268,8 @@ bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch
 
   // One buffer for the header, each cluster and the trailer.
   std::string out;
-  out += kGb2312Declaration;
-  out += "\n<KelvoCluster-Result>\n\n";
+  AppendResultHeader(out, listed);
   bool gb18030 = false;  // whether a text held a character that GB2312 lacks
-  AppendInt(out, "<clusnum>%d</clusnum>\n", listed);
   bool ok = WritePiece(file, out);
 
   // Labels are made a stretch ahead by the workers, written in order here.
@@ -301,7 +304,7 @@ bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch
     }
     ok = WritePiece(file, out) && ok;
   }
-  out += "\n</KelvoCluster-Result>\n";
+  AppendResultTrailer(out);
   ok = WritePiece(file, out) && ok;
   if (gb18030) {
     // The declaration, of the same length, says what the file holds. A

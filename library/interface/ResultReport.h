@@ -33,6 +33,15 @@ ClusterLabel MakeLabel(const ClusterRecord& cluster, const DocumentTable& table,
 ClusterLabel LabelCluster(const ClusterRecord& cluster, const DocumentTable& table,
                           const CWordList* words, CParserCore& scratch);
 
+// The result file's pieces: the header of a file that lists `listed`
+// clusters; the entry of listed cluster `index` with `label`, at most
+// `maxDocuments` of its documents (sets *gb18030 when a text holds a
+// character GB2312 lacks); the trailer.
+void AppendResultHeader(std::string& out, int32_t listed);
+void AppendClusterEntry(std::string& out, int32_t index, const ClusterLabel& label,
+                        int32_t maxDocuments, bool* gb18030);
+void AppendResultTrailer(std::string& out);
+
 // Writes the result file of `engine`'s clusters (after its build) to `path`,
 // under a temporary name first (ReplacingFile), so that a failed or
 // interrupted write leaves the previous file in place. Returns false, with

@@ -1,0 +1,282 @@
+// Building every batch alone and folding the batches gives the result file
+// of the library's own automatic builds, byte for byte, whatever the batch
+// size and however the documents are split into partitions; strings that
+// are damaged or of another lexicon are refused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "KelvoBatch.h"
+#include "BatchState.h"
+#include "KelvoCluster.h"
+#include "interface/GlobalState.h"
+#include "support/TempWorkdir.h"
+
+namespace {
+
+using Document = std::pair<std::string, std::string>;  // text, signature
+
+// The *.txt files of `dir` in name order, signed by name.
+std::vector<Document> ReadCorpus(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() == ".txt") names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<Document> docs;
+  for (const std::string& name : names)
+    docs.emplace_back(kelvo_test::ReadFile(dir + "/" + name), name);
+  return docs;
+}
+
+// Kept clusters and members per cluster below the interface's least (2000),
+// so that every build meets the cap and the trims; 0: as the limits give.
+struct EngineLimits {
+  int32_t maxClus = 0;
+  int32_t maxDoc = 0;
+};
+
+void Narrow(kelvo::CParserCore& engine, EngineLimits limits) {
+  if (limits.maxClus > 0) engine.setMaxClus(limits.maxClus);
+  if (limits.maxDoc > 0) engine.setMaxDoc(limits.maxDoc);
+}
+
+// The library's result file for `docs` with its automatic build every
+// `batchTokens` tokens.
+std::string LibraryResult(const std::vector<Document>& docs, int32_t batchTokens,
+                          EngineLimits limits) {
+  kelvo_test::TempWorkdir dir;
+  dir.LinkDefaultLexicon();
+  EXPECT_TRUE(CLUS_Init());
+  kelvo::Globals().mainEngine.setAutomaticBuild(batchTokens);
+  EXPECT_TRUE(CLUS_SetParameter(1000, 200));
+  Narrow(kelvo::Globals().mainEngine, limits);
+  for (const Document& d : docs) EXPECT_TRUE(CLUS_AddContent(d.first.c_str(), d.second.c_str()));
+  EXPECT_TRUE(CLUS_GetLatestResult(dir.Join("result.xml").c_str()));
+  kelvo::Globals().mainEngine.setAutomaticBuild(KB_DEFAULT_BATCH_TOKENS);
+  kelvo::Globals().mainEngine.setMaxClus(kelvo::kDefaultListLimit);
+  kelvo::Globals().mainEngine.setMaxDoc(kelvo::kDefaultListLimit);
+  CLUS_Exit();
+  return kelvo_test::ReadFile(dir.Join("result.xml"));
+}
+
+struct Bytes {
+  KB_Bytes* b;
+  explicit Bytes(KB_Bytes* made) : b(made) {}
+  ~Bytes() { KB_BytesFree(b); }
+  Bytes(Bytes&& o) noexcept : b(o.b) { o.b = nullptr; }
+  Bytes(const Bytes&) = delete;
+  const unsigned char* data() const { return KB_BytesData(b); }
+  size_t size() const { return KB_BytesSize(b); }
+};
+
+struct BatchRun {
+  std::string file;      // labelled here
+  std::string labelled;  // labelled in pieces, entries written after
+  int32_t batches = 0;
+};
+
+// The same documents through the batch steps: `parts` partitions, batches
+// cut from the token counts, built alone and folded in order.
+BatchRun BatchResult(const std::vector<Document>& docs, int32_t batchTokens, int32_t parts,
+                     EngineLimits limits) {
+  kelvo_test::TempWorkdir dir;
+  dir.LinkDefaultLexicon();
+  BatchRun run;
+  EXPECT_TRUE(KB_Init()) << KB_GetLastErrMsg();
+  EXPECT_TRUE(KB_SetParameter(1000, 200));
+  Narrow(kelvo_batch::State().fold, limits);
+  std::vector<Bytes> partitions;
+  std::vector<int32_t> partitionStart;  // global number of each partition's first document
+  std::vector<int32_t> counts;
+  const size_t per = (docs.size() + parts - 1) / parts;
+  for (size_t i = 0; i < docs.size(); ++i) {
+    if (i % per == 0) {
+      partitions.emplace_back(KB_PartitionStart());
+      partitionStart.push_back(static_cast<int32_t>(i));
+    }
+    counts.push_back(
+        KB_PartitionAdd(partitions.back().b, docs[i].first.c_str(), docs[i].second.c_str()));
+  }
+  partitionStart.push_back(static_cast<int32_t>(docs.size()));
+  std::vector<int32_t> ends(counts.size());
+  const int32_t n =
+      KB_BatchEnds(counts.data(), static_cast<int32_t>(counts.size()), batchTokens, ends.data());
+  run.batches = n;
+  int32_t from = 0;
+  for (int32_t b = 0; b < n; ++b) {
+    std::vector<const unsigned char*> data;
+    std::vector<size_t> sizes;
+    std::vector<int32_t> first, end;
+    for (size_t p = 0; p + 1 < partitionStart.size(); ++p) {
+      const int32_t lo = std::max(from, partitionStart[p]);
+      const int32_t hi = std::min(ends[b], partitionStart[p + 1]);
+      if (lo >= hi) continue;
+      data.push_back(partitions[p].data());
+      sizes.push_back(partitions[p].size());
+      first.push_back(lo - partitionStart[p]);
+      end.push_back(hi - partitionStart[p]);
+    }
+    Bytes batch(KB_BuildBatch(data.data(), sizes.data(), first.data(), end.data(),
+                              static_cast<int32_t>(data.size())));
+    EXPECT_NE(batch.b, nullptr) << KB_GetLastErrMsg();
+    EXPECT_TRUE(KB_FoldBatch(batch.data(), batch.size())) << KB_GetLastErrMsg();
+    from = ends[b];
+  }
+  EXPECT_TRUE(KB_WriteResult(dir.Join("here.xml").c_str())) << KB_GetLastErrMsg();
+  run.file = kelvo_test::ReadFile(dir.Join("here.xml"));
+  // Labelled in stretches of 7, as separate processes would.
+  std::vector<Bytes> entries;
+  const int32_t listed = KB_ListedCount();
+  for (int32_t i = 0; i < listed; i += 7) {
+    Bytes list(KB_ListClusters(i, std::min(7, listed - i)));
+    entries.emplace_back(KB_LabelClusters(list.data(), list.size()));
+  }
+  std::vector<const unsigned char*> data;
+  std::vector<size_t> sizes;
+  for (const Bytes& e : entries) {
+    data.push_back(e.data());
+    sizes.push_back(e.size());
+  }
+  EXPECT_TRUE(KB_WriteLabelledResult(dir.Join("pieces.xml").c_str(), data.data(), sizes.data(),
+                                     static_cast<int32_t>(data.size())))
+      << KB_GetLastErrMsg();
+  run.labelled = kelvo_test::ReadFile(dir.Join("pieces.xml"));
+  KB_Exit();
+  return run;
+}
+
+struct Case {
+  const char* corpus;  // under the shared corpora, or "" for the bundled sample
+  int32_t batchTokens;
+  int32_t parts;
+  int32_t fewestBatches;  // so that the case folds as many builds at least
+  EngineLimits limits;
+};
+
+class BatchFold : public ::testing::TestWithParam<Case> {};
+
+TEST_P(BatchFold, GivesTheLibrarysResultFile) {
+  const Case& c = GetParam();
+  const std::string dir = c.corpus[0] == '\0'
+                              ? std::string(KELVO_SOURCE_DIR) + "/examples/sample"
+                              : kelvo_test::SharedDir() + "/corpora/" + c.corpus + "/docs";
+  if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << dir << " is not here";
+  const std::vector<Document> docs = ReadCorpus(dir);
+  const std::string expected = LibraryResult(docs, c.batchTokens, c.limits);
+  ASSERT_GT(expected.size(), 100u);
+  const BatchRun run = BatchResult(docs, c.batchTokens, c.parts, c.limits);
+  EXPECT_GE(run.batches, c.fewestBatches);
+  EXPECT_TRUE(run.file == expected) << "labelled here, " << run.batches << " batches";
+  EXPECT_TRUE(run.labelled == expected) << "labelled in pieces";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corpora, BatchFold,
+    ::testing::Values(Case{"", 300, 1, 5, {}}, Case{"", 300, 4, 5, {}}, Case{"", 1000000, 3, 1, {}},
+                      Case{"", 300, 2, 5, {3, 2}},  // every build capped, members trimmed
+                      Case{"sogou_tiny", 5000, 5, 3, {}}, Case{"sogou_tiny", 5000, 3, 3, {40, 6}},
+                      Case{"sogou_news", 100000, 7, 5, {}}, Case{"sogou_news", 1000000, 3, 1, {}},
+                      Case{"sogou_news", 100000, 4, 5, {150, 20}}),
+    [](const ::testing::TestParamInfo<Case>& info) {
+      const Case& c = info.param;
+      return std::string(c.corpus[0] == '\0' ? "sample" : c.corpus) + "_" +
+             std::to_string(c.batchTokens) + "_tokens_" + std::to_string(c.parts) + "_parts" +
+             (c.limits.maxClus > 0 ? "_narrow" : "");
+    });
+
+// Documents: three sample texts in one partition.
+class BatchStrings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.LinkDefaultLexicon();
+    ASSERT_TRUE(KB_Init()) << KB_GetLastErrMsg();
+    ASSERT_TRUE(KB_SetParameter(1000, 200));
+    const std::vector<Document> docs =
+        ReadCorpus(std::string(KELVO_SOURCE_DIR) + "/examples/sample");
+    KB_Bytes* part = KB_PartitionStart();
+    for (size_t i = 0; i < 6; ++i)
+      KB_PartitionAdd(part, docs[i].first.c_str(), docs[i].second.c_str());
+    partition_.assign(reinterpret_cast<const char*>(KB_BytesData(part)), KB_BytesSize(part));
+    KB_BytesFree(part);
+    const unsigned char* data = Data(partition_);
+    const size_t size = partition_.size();
+    const int32_t first = 0, end = 6;
+    KB_Bytes* batch = KB_BuildBatch(&data, &size, &first, &end, 1);
+    ASSERT_NE(batch, nullptr) << KB_GetLastErrMsg();
+    batch_.assign(reinterpret_cast<const char*>(KB_BytesData(batch)), KB_BytesSize(batch));
+    KB_BytesFree(batch);
+  }
+  void TearDown() override { KB_Exit(); }
+  static const unsigned char* Data(const std::string& s) {
+    return reinterpret_cast<const unsigned char*>(s.data());
+  }
+
+  kelvo_test::TempWorkdir dir_;
+  std::string partition_;
+  std::string batch_;
+};
+
+TEST_F(BatchStrings, DamagedOrForeignOnesAreRefusedAndChangeNothing) {
+  std::string flipped = batch_;
+  flipped[13] = static_cast<char>(flipped[13] ^ 1);  // the lexicon's fingerprint
+  std::string version = batch_;
+  version[4] = 9;
+  std::string longer = batch_ + "x";
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"empty", ""},
+      {"header only", batch_.substr(0, 16)},
+      {"cut short", batch_.substr(0, batch_.size() - 3)},
+      {"one byte more", longer},
+      {"another lexicon", flipped},
+      {"another version", version},
+      {"a partition", partition_},
+  };
+  for (const auto& [what, bytes] : cases) {
+    EXPECT_FALSE(KB_FoldBatch(Data(bytes), bytes.size())) << what;
+    EXPECT_STRNE(KB_GetLastErrMsg(), "") << what;
+    EXPECT_EQ(KB_ListedCount(), 0) << what;
+  }
+  // A partition cut short or given a stretch past its end builds nothing.
+  const std::string cut = partition_.substr(0, partition_.size() - 5);
+  const unsigned char* data = Data(cut);
+  const size_t size = cut.size();
+  const int32_t first = 0, end = 6, past = 7;
+  EXPECT_EQ(KB_BuildBatch(&data, &size, &first, &end, 1), nullptr);
+  const unsigned char* whole = Data(partition_);
+  const size_t wholeSize = partition_.size();
+  EXPECT_EQ(KB_BuildBatch(&whole, &wholeSize, &first, &past, 1), nullptr);
+  // The real string still folds, once; limits cannot change under a kept list.
+  EXPECT_TRUE(KB_FoldBatch(Data(batch_), batch_.size())) << KB_GetLastErrMsg();
+  EXPECT_GT(KB_ListedCount(), 0);
+  EXPECT_FALSE(KB_SetParameter(10, 10));
+}
+
+TEST(BatchEnds, FollowTheAutomaticBuildRule) {
+  struct EndsCase {
+    std::vector<int32_t> counts;
+    int32_t batchTokens;
+    std::vector<int32_t> ends;
+  };
+  const std::vector<EndsCase> cases = {
+      {{5, 5, 5}, 10, {3}},           // 15 > 10 only with the third
+      {{6, 5, 1, 9, 1}, 10, {2, 5}},  // 1 + 9 is not beyond 10
+      {{11, -1, -1}, 10, {1}},        // refused documents after the last batch
+      {{-1, -1}, 10, {}},
+      {{0, 0, 0}, 10, {3}},  // empty texts still make a batch
+      {{10, 10}, 10, {2}},   // exactly the limit is not beyond it
+  };
+  for (const EndsCase& c : cases) {
+    std::vector<int32_t> ends(c.counts.size() + 1);
+    const int32_t n = KB_BatchEnds(c.counts.data(), static_cast<int32_t>(c.counts.size()),
+                                   c.batchTokens, ends.data());
+    ends.resize(static_cast<size_t>(n));
+    EXPECT_EQ(ends, c.ends);
+  }
+}
+
+}  // namespace
