@@ -1,0 +1,95 @@
+"""``cluster_corpus``: one clustering run spread over a Dask cluster, with the
+result file of a single ``kelvocluster`` run, byte for byte.
+
+The run is the library's own left fold over its automatic builds, taken
+apart: the partitions are read, condensed and cut into word ids on the
+workers and stay there as packed strings; only their token counts come to
+the driver, which cuts the batches where the library's automatic builds
+would end them; every batch is built alone on a worker; the driver folds
+the batches' clusters in order as each build arrives (the fold is short);
+the listed clusters are labelled on the workers; the driver writes the file.
+"""
+
+from __future__ import annotations
+
+import os
+from typing import Iterable, List, Optional, Sequence, Tuple
+
+from ._inputs import collect_inputs
+from ._native import BatchLibrary, find_lexicon
+from . import _tasks
+
+#: The command-line tool's listing limits.
+DEFAULT_MAX_CLUSTERS = 1000
+DEFAULT_MAX_DOCS = 200
+#: The library's automatic build.
+DEFAULT_BATCH_TOKENS = 50_000_000
+#: Listed clusters labelled per task.
+LABEL_STRETCH = 64
+
+
+def _split(n: int, parts: int) -> List[Tuple[int, int]]:
+    """``parts`` nearly equal stretches of range(n), none empty."""
+    parts = max(1, min(parts, n))
+    return [(n * k // parts, n * (k + 1) // parts) for k in range(parts)]
+
+
+def cluster_corpus(client, inputs: Iterable[str], output: str, *,
+                   recursive: bool = False, max_clusters: int = DEFAULT_MAX_CLUSTERS,
+                   max_docs: int = DEFAULT_MAX_DOCS, batch_tokens: int = DEFAULT_BATCH_TOKENS,
+                   partitions: Optional[int] = None, lexicon: Optional[str] = None,
+                   problems: Optional[List[str]] = None) -> int:
+    """Clusters the files of ``inputs`` (the tool's rules: files, folders of
+    ``*.txt``, subfolders with ``recursive``) on the Dask ``client`` and
+    writes the library's result file to ``output``. Returns the number of
+    documents the library took.
+
+    ``partitions`` defaults to four per worker thread. ``batch_tokens`` is
+    where a batch ends (the library's 50,000,000; smaller for tests). The
+    lexicon folder must be at the same path on every worker, and so must
+    the input files.
+    """
+    lexicon = find_lexicon(lexicon)
+    limits = (int(max_clusters), int(max_docs))
+    output = os.path.abspath(output)
+    documents = collect_inputs(inputs, recursive, problems)
+    # The driver's own state folds and writes; it reads the lexicon only.
+    driver = _tasks.state(lexicon, limits, enter=False)
+    if partitions is None:
+        partitions = 4 * max(1, sum(client.nthreads().values()))
+    stretches = _split(len(documents), partitions)
+
+    parts = [client.submit(_tasks.cut_partition, lexicon, limits, documents[lo:hi],
+                           pure=False, key=f"kelvo-cut-{k}-{id(documents)}")
+             for k, (lo, hi) in enumerate(stretches)]
+    counts = client.gather([client.submit(_tasks.token_counts, p, pure=False) for p in parts])
+    flat = [c for part in counts for c in part]
+    taken = sum(1 for c in flat if c >= 0)
+    ends = driver.batch_ends(flat, batch_tokens)
+
+    builds = []
+    begin = 0
+    for end in ends:
+        spans, used = [], []
+        for k, (lo, hi) in enumerate(stretches):
+            a, b = max(begin, lo), min(end, hi)
+            if a < b:
+                spans.append((a - lo, b - lo))
+                used.append(parts[k])
+        builds.append(client.submit(_tasks.build_batch, lexicon, limits, spans, *used,
+                                    pure=False))
+        begin = end
+    # Folded in order, each as soon as it and those before it are built.
+    for build in builds:
+        driver.fold(build.result())
+        build.release()
+    del parts
+
+    listed = driver.listed_count()
+    # Each stretch's members go to the workers as data, not inside the graph.
+    stretches = [client.scatter(driver.list_clusters(i, min(LABEL_STRETCH, listed - i)))
+                 for i in range(0, listed, LABEL_STRETCH)]
+    labels = [client.submit(_tasks.label_clusters, lexicon, limits, s, pure=False)
+              for s in stretches]
+    driver.write(output, client.gather(labels))
+    return taken

@@ -1,0 +1,44 @@
+"""The functions Dask runs on the workers. Each worker process keeps one
+batch state (the library keeps one per process), made on first use."""
+
+from __future__ import annotations
+
+from typing import List, Optional, Sequence, Tuple
+
+from ._inputs import Input, prepare_file
+from ._native import BatchLibrary
+
+_state: Optional[BatchLibrary] = None
+
+#: A partition as it stays on a worker: its packed documents and their
+#: token counts.
+Partition = Tuple[bytes, List[int]]
+
+
+def state(lexicon: str, limits: Tuple[int, int], enter: bool = True) -> BatchLibrary:
+    """The process's batch state for this lexicon and these limits."""
+    global _state
+    if _state is None or _state.lexicon != lexicon or _state.limits != tuple(limits):
+        _state = BatchLibrary(lexicon, limits[0], limits[1], enter=enter)
+    return _state
+
+
+def cut_partition(lexicon: str, limits: Tuple[int, int], inputs: Sequence[Input]) -> Partition:
+    """Reads, condenses and cuts one partition's documents."""
+    documents = [(prepare_file(path), signature) for path, signature in inputs]
+    return state(lexicon, limits).cut(documents)
+
+
+def token_counts(partition: Partition) -> List[int]:
+    return partition[1]
+
+
+def build_batch(lexicon: str, limits: Tuple[int, int],
+                spans: Sequence[Tuple[int, int]], *partitions: Partition) -> bytes:
+    """Builds one batch alone: stretch k of ``spans`` of partition k."""
+    return state(lexicon, limits).build(
+        [(part[0], first, end) for part, (first, end) in zip(partitions, spans)])
+
+
+def label_clusters(lexicon: str, limits: Tuple[int, int], listed: bytes) -> bytes:
+    return state(lexicon, limits).label(listed)
