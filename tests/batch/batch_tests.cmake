@@ -11,7 +11,13 @@ endif()
 gtest_discover_tests(batch_tests DISCOVERY_TIMEOUT 60
   PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1" LABELS batch)
 
-if(TARGET KelvoBatch AND TARGET kelvocluster AND TARGET default_lexicon AND NOT WIN32
+
+# The library with a small automatic build, for the Dask module's tests.
+add_executable(batch_reference "${CMAKE_CURRENT_LIST_DIR}/batch_reference.cpp")
+target_link_libraries(batch_reference PRIVATE kelvo_test_support)
+
+# The Dask module against the tool and the library, run by Debian's Python.
+if(TARGET KelvoBatch AND TARGET batch_reference AND TARGET kelvocluster AND TARGET default_lexicon AND NOT WIN32
    AND NOT KELVO_SANITIZE AND NOT KELVO_SANITIZE_THREAD)
   add_test(NAME python_distributed
     COMMAND sh -c "[ -x \"$0\" ] && \"$0\" -c 'import pytest, distributed' 2>/dev/null || exit 77; exec \"$0\" -m pytest -q -p no:cacheprovider tests/batch/python"

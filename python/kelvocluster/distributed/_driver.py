@@ -13,7 +13,7 @@ the listed clusters are labelled on the workers; the driver writes the file.
 from __future__ import annotations
 
 import os
-from typing import Iterable, List, Optional, Sequence, Tuple
+from typing import Callable, Iterable, List, Optional, Tuple
 
 from ._inputs import collect_inputs
 from ._native import BatchLibrary, find_lexicon
@@ -38,7 +38,8 @@ def cluster_corpus(client, inputs: Iterable[str], output: str, *,
                    recursive: bool = False, max_clusters: int = DEFAULT_MAX_CLUSTERS,
                    max_docs: int = DEFAULT_MAX_DOCS, batch_tokens: int = DEFAULT_BATCH_TOKENS,
                    partitions: Optional[int] = None, lexicon: Optional[str] = None,
-                   problems: Optional[List[str]] = None) -> int:
+                   problems: Optional[List[str]] = None,
+                   progress: Optional[Callable[[str, int, int], None]] = None) -> int:
     """Clusters the files of ``inputs`` (the tool's rules: files, folders of
     ``*.txt``, subfolders with ``recursive``) on the Dask ``client`` and
     writes the library's result file to ``output``. Returns the number of
@@ -47,14 +48,19 @@ def cluster_corpus(client, inputs: Iterable[str], output: str, *,
     ``partitions`` defaults to four per worker thread. ``batch_tokens`` is
     where a batch ends (the library's 50,000,000; smaller for tests). The
     lexicon folder must be at the same path on every worker, and so must
-    the input files.
+    the input files. The workers must be processes (the library keeps one
+    state per process). ``progress``, when given, is told
+    ``(stage, done, of)`` for the stages "cut" (once the token counts are
+    in), "folded" (after each batch) and "labelled".
     """
+    tell = progress or (lambda stage, done, of: None)
     lexicon = find_lexicon(lexicon)
     limits = (int(max_clusters), int(max_docs))
     output = os.path.abspath(output)
     documents = collect_inputs(inputs, recursive, problems)
     # The driver's own state folds and writes; it reads the lexicon only.
     driver = _tasks.state(lexicon, limits, enter=False)
+    driver.reset()
     if partitions is None:
         partitions = 4 * max(1, sum(client.nthreads().values()))
     stretches = _split(len(documents), partitions)
@@ -66,6 +72,7 @@ def cluster_corpus(client, inputs: Iterable[str], output: str, *,
     flat = [c for part in counts for c in part]
     taken = sum(1 for c in flat if c >= 0)
     ends = driver.batch_ends(flat, batch_tokens)
+    tell("cut", len(flat), len(flat))
 
     builds = []
     begin = 0
@@ -80,9 +87,10 @@ def cluster_corpus(client, inputs: Iterable[str], output: str, *,
                                     pure=False))
         begin = end
     # Folded in order, each as soon as it and those before it are built.
-    for build in builds:
+    for k, build in enumerate(builds):
         driver.fold(build.result())
         build.release()
+        tell("folded", k + 1, len(builds))
     del parts
 
     listed = driver.listed_count()
@@ -91,5 +99,8 @@ def cluster_corpus(client, inputs: Iterable[str], output: str, *,
                  for i in range(0, listed, LABEL_STRETCH)]
     labels = [client.submit(_tasks.label_clusters, lexicon, limits, s, pure=False)
               for s in stretches]
-    driver.write(output, client.gather(labels))
+    entries = client.gather(labels)
+    tell("labelled", listed, listed)
+    driver.write(output, entries)
+    driver.reset()
     return taken

@@ -143,6 +143,10 @@ class BatchLibrary:
         if not self._lib.KB_FoldBatch(batch, len(batch)):
             raise BatchError(self._error())
 
+    def reset(self) -> None:
+        """Empties the kept list."""
+        self._lib.KB_ResetFold()
+
     def listed_count(self) -> int:
         return int(self._lib.KB_ListedCount())
 
