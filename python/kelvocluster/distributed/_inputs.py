@@ -106,6 +106,12 @@ def _utf8_to_gb(data: bytes) -> bytes:
     return data.decode("utf-8").encode("gb18030", "replace")
 
 
+#: Every byte but the control bytes that make a file "not text" (a blank or
+#: ESC does not): deleting these leaves the ones to count.
+_NOT_CONTROLS = bytes(c for c in range(256)
+                      if not ((c < 0x20 or c == 0x7F) and c not in b" \t\n\r\f\v\x1b"))
+
+
 def _text_kind(data: bytes) -> str:
     """"empty", "not text", "utf-16", "utf-32" or "text", as the tool tells them."""
     if data.startswith(b"\xff\xfe\0\0") or data.startswith(b"\0\0\xfe\xff"):
@@ -117,7 +123,7 @@ def _text_kind(data: bytes) -> str:
         return "not text"
     if not body.strip(b" \t\n\r\f\v"):
         return "empty"
-    controls = sum(1 for c in body if (c < 0x20 or c == 0x7F) and c not in b" \t\n\r\f\v\x1b")
+    controls = len(body.translate(None, _NOT_CONTROLS))
     return "not text" if controls * 20 > len(body) else "text"
 
 
