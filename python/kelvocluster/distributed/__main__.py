@@ -5,12 +5,13 @@ from __future__ import annotations
 import argparse
 import sys
 import time
+from typing import Any, List, Optional
 
 from ._driver import DEFAULT_BATCH_TOKENS, DEFAULT_MAX_CLUSTERS, DEFAULT_MAX_DOCS, cluster_corpus
 from ._native import BatchError
 
 
-def main(argv=None) -> int:
+def main(argv: Optional[List[str]] = None) -> int:
     parser = argparse.ArgumentParser(
         prog="python3 -m kelvocluster.distributed",
         description="Clusters text files on a Dask cluster; the result file is the one "
@@ -33,16 +34,18 @@ def main(argv=None) -> int:
     if args.max_clusters < 1 or args.max_docs < 1 or args.workers < 1:
         parser.error("--max-clusters, --max-docs and --workers must be positive")
 
-    from distributed import Client, LocalCluster
+    import distributed
 
-    cluster = None
+    Client: Any = distributed.Client
+    LocalCluster: Any = distributed.LocalCluster
+    cluster: Any = None
     if args.scheduler:
         client = Client(args.scheduler)
     else:
         cluster = LocalCluster(n_workers=args.workers, threads_per_worker=1, processes=True,
                                host="127.0.0.1", dashboard_address=":0")
         client = Client(cluster)
-    problems = []
+    problems: List[str] = []
     started = time.monotonic()
     try:
         taken = cluster_corpus(client, args.inputs, args.output, recursive=args.recursive,

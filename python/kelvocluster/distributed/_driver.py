@@ -13,7 +13,7 @@ the listed clusters are labelled on the workers; the driver writes the file.
 from __future__ import annotations
 
 import os
-from typing import Callable, Iterable, List, Optional, Tuple
+from typing import Any, Callable, Iterable, List, Optional, Tuple
 
 from ._inputs import collect_inputs
 from ._native import BatchLibrary, find_lexicon
@@ -34,7 +34,7 @@ def _split(n: int, parts: int) -> List[Tuple[int, int]]:
     return [(n * k // parts, n * (k + 1) // parts) for k in range(parts)]
 
 
-def cluster_corpus(client, inputs: Iterable[str], output: str, *,
+def cluster_corpus(client: Any, inputs: Iterable[str], output: str, *,
                    recursive: bool = False, max_clusters: int = DEFAULT_MAX_CLUSTERS,
                    max_docs: int = DEFAULT_MAX_DOCS, batch_tokens: int = DEFAULT_BATCH_TOKENS,
                    partitions: Optional[int] = None, lexicon: Optional[str] = None,
