@@ -256,6 +256,57 @@ TEST_F(BatchStrings, DamagedOrForeignOnesAreRefusedAndChangeNothing) {
   EXPECT_FALSE(KB_SetParameter(10, 10));
 }
 
+TEST_F(BatchStrings, DamagedListingsAndEntriesAreRefused) {
+  ASSERT_TRUE(KB_FoldBatch(Data(batch_), batch_.size())) << KB_GetLastErrMsg();
+  const int32_t listed = KB_ListedCount();
+  ASSERT_GT(listed, 1);
+  EXPECT_EQ(KB_ListClusters(0, listed + 1), nullptr);
+  EXPECT_EQ(KB_ListClusters(-1, 1), nullptr);
+  KB_Bytes* list = KB_ListClusters(0, listed);
+  const std::string listing(reinterpret_cast<const char*>(KB_BytesData(list)), KB_BytesSize(list));
+  KB_BytesFree(list);
+  for (const std::string& bad :
+       {listing.substr(0, listing.size() - 1), listing + "\x01", batch_, std::string()}) {
+    EXPECT_EQ(KB_LabelClusters(Data(bad), bad.size()), nullptr);
+  }
+  KB_Bytes* labelled = KB_LabelClusters(Data(listing), listing.size());
+  ASSERT_NE(labelled, nullptr) << KB_GetLastErrMsg();
+  const std::string entries(reinterpret_cast<const char*>(KB_BytesData(labelled)),
+                            KB_BytesSize(labelled));
+  KB_BytesFree(labelled);
+  KB_Bytes* one = KB_ListClusters(0, 1);
+  KB_Bytes* oneLabelled = KB_LabelClusters(KB_BytesData(one), KB_BytesSize(one));
+  const std::string partial(reinterpret_cast<const char*>(KB_BytesData(oneLabelled)),
+                            KB_BytesSize(oneLabelled));
+  KB_BytesFree(one);
+  KB_BytesFree(oneLabelled);
+  const std::string path = dir_.Join("out.xml");
+  // Entries missing, given twice, cut short, or of another kind: no file.
+  const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+      {"none", {}},
+      {"the first only", {partial}},
+      {"twice", {entries, partial}},
+      {"cut short", {entries.substr(0, entries.size() - 2)}},
+      {"a listing", {listing}},
+  };
+  for (const auto& [what, pieces] : cases) {
+    std::vector<const unsigned char*> data;
+    std::vector<size_t> sizes;
+    for (const std::string& piece : pieces) {
+      data.push_back(Data(piece));
+      sizes.push_back(piece.size());
+    }
+    EXPECT_FALSE(KB_WriteLabelledResult(path.c_str(), data.data(), sizes.data(),
+                                        static_cast<int32_t>(data.size())))
+        << what;
+    EXPECT_FALSE(kelvo_test::FileExists(path)) << what;
+  }
+  const unsigned char* whole = Data(entries);
+  const size_t size = entries.size();
+  EXPECT_TRUE(KB_WriteLabelledResult(path.c_str(), &whole, &size, 1)) << KB_GetLastErrMsg();
+  EXPECT_TRUE(kelvo_test::FileExists(path));
+}
+
 TEST(BatchEnds, FollowTheAutomaticBuildRule) {
   struct EndsCase {
     std::vector<int32_t> counts;
