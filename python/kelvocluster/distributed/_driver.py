@@ -54,6 +54,12 @@ def cluster_corpus(client: Any, inputs: Iterable[str], output: str, *,
     in), "folded" (after each batch) and "labelled".
     """
     tell = progress or (lambda stage, done, of: None)
+    threads = client.nthreads()
+    if not threads or any(n != 1 for n in threads.values()):
+        raise ValueError("every worker must have one thread (dask worker --nthreads 1): "
+                         "the library keeps one state per process")
+    if os.getpid() in client.run(os.getpid).values():
+        raise ValueError("the workers must be processes of their own, not the driver's")
     lexicon = find_lexicon(lexicon)
     limits = (int(max_clusters), int(max_docs))
     output = os.path.abspath(output)
@@ -71,6 +77,9 @@ def cluster_corpus(client: Any, inputs: Iterable[str], output: str, *,
     counts = client.gather([client.submit(_tasks.token_counts, p, pure=False) for p in parts])
     flat = [c for part in counts for c in part]
     taken = sum(1 for c in flat if c >= 0)
+    if problems is not None:
+        problems.extend(f"skipped {documents[i][1].decode('gb18030', 'replace')}: not a text the library takes"
+                        for i, c in enumerate(flat) if c < 0)
     ends = driver.batch_ends(flat, batch_tokens)
     tell("cut", len(flat), len(flat))
 

@@ -131,3 +131,13 @@ def test_a_worker_killed_mid_run(tmp_path):
         got = run(client, "sample", tmp_path, partitions=6, batch_tokens=400, progress=kill_one)
         assert len(killed) == 2
     assert got == expected
+
+
+def test_workers_of_several_threads_are_refused(tmp_path):
+    """The library keeps one state per process: a worker running two tasks
+    at once would share it."""
+    with distributed.LocalCluster(n_workers=1, threads_per_worker=2, processes=True,
+                                  host="127.0.0.1", dashboard_address=":0") as cluster, \
+            distributed.Client(cluster) as client:
+        with pytest.raises(ValueError, match="one thread"):
+            run(client, "sample", tmp_path)
