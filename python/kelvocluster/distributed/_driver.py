@@ -78,8 +78,8 @@ def cluster_corpus(client: Any, inputs: Iterable[str], output: str, *,
     flat = [c for part in counts for c in part]
     taken = sum(1 for c in flat if c >= 0)
     if problems is not None:
-        problems.extend(f"skipped {documents[i][1].decode('gb18030', 'replace')}: not a text the library takes"
-                        for i, c in enumerate(flat) if c < 0)
+        problems.extend(f"skipped {documents[i][1].decode('gb18030', 'replace')}: "
+                        "not a text the library takes" for i, c in enumerate(flat) if c < 0)
     ends = driver.batch_ends(flat, batch_tokens)
     tell("cut", len(flat), len(flat))
 
