@@ -8,12 +8,14 @@
  *      library adds it, packed into a partition; its token count returned.
  *   2. KB_BatchEnds: where the library's automatic builds end its batches,
  *      from the token counts alone.
- *   3. KB_BuildBatch: one batch built alone; its clusters before trimming.
+ *   3. KB_BuildBatch: one batch built alone; its clusters before trimming,
+ *      members as input number and hits.
  *   4. KB_FoldBatch: a batch's clusters merged, capped and trimmed into the
  *      kept list, in batch order, as the library merges its builds.
- *   5. KB_ListClusters / KB_LabelClusters: the listed clusters labelled.
- *   6. KB_WriteLabelledResult (or KB_WriteResult, labelling here): the
- *      result file, byte for byte the library's for the same documents.
+ *   5. KB_ListClusters, KB_PartitionWordIds, KB_LabelClusters: the listed
+ *      clusters labelled where their members' word ids lie.
+ *   6. KB_WriteLabelledResult: the result file, byte for byte the
+ *      library's for the same documents.
  *
  * One state per process, as in the library: KB_Init reads the lexicon files
  * "Dict.pdat", "Dict.wordlist" and "stop.ung" of the current directory, and
@@ -81,10 +83,13 @@ KB_API int32_t KB_BatchEnds(const int32_t* tokenCounts, int32_t count, int32_t b
                             int32_t* ends);
 
 /* Builds one batch alone: documents [first[k], end[k]) of partition k for
- * k = 0..parts-1, in that order. Returns its clusters (before trimming;
- * members with their word ids), or NULL with the reason set. */
+ * k = 0..parts-1, in that order; number[k] is the input number of
+ * partition k's document 0. Returns its clusters (before trimming; members
+ * as input number and hits), or NULL with the reason set (also for a
+ * signature that repeats within the batch). */
 KB_API KB_Bytes* KB_BuildBatch(const unsigned char* const* partitions, const size_t* sizes,
-                               const int32_t* first, const int32_t* end, int32_t parts);
+                               const int32_t* first, const int32_t* end, const int32_t* number,
+                               int32_t parts);
 
 /* Merges a batch's clusters into the kept list; batches are folded in
  * their order. False, the kept list unchanged, when the bytes are not a
@@ -97,15 +102,26 @@ KB_API int32_t KB_ListedCount(void);
 /* The listed clusters [first, first + count) with their members, for
  * KB_LabelClusters in any process; NULL when out of range. */
 KB_API KB_Bytes* KB_ListClusters(int32_t first, int32_t count);
-/* Labels listed clusters; returns their result file entries, or NULL. */
-KB_API KB_Bytes* KB_LabelClusters(const unsigned char* data, size_t size);
+/* The input numbers of the members of listed clusters [first, first +
+ * count), ascending and each once: writes up to `capacity` into numbers[]
+ * and returns how many there are (-1 when out of range). */
+KB_API int32_t KB_ListedNumbers(int32_t first, int32_t count, int32_t* numbers, int32_t capacity);
+/* The word ids the library keeps for labelling of the documents numbered
+ * numbers[0..count) of a partition whose document 0 is input number
+ * `firstNumber`; NULL when one is not there. */
+KB_API KB_Bytes* KB_PartitionWordIds(const unsigned char* partition, size_t size,
+                                     int32_t firstNumber, const int32_t* numbers, int32_t count);
+/* Labels listed clusters (KB_ListClusters) with their members' word ids
+ * (strings of KB_PartitionWordIds); returns their result file entries, or
+ * NULL. */
+KB_API KB_Bytes* KB_LabelClusters(const unsigned char* data, size_t size,
+                                  const unsigned char* const* wordIds, const size_t* sizes,
+                                  int32_t count);
 /* Writes the result file of the kept list from the entries of every listed
  * cluster (byte strings of KB_LabelClusters, in cluster order). False, with
  * the reason set, when one is missing or the file cannot be written. */
 KB_API bool KB_WriteLabelledResult(const char* path, const unsigned char* const* entries,
                                    const size_t* sizes, int32_t count);
-/* Labels the listed clusters here and writes the result file. */
-KB_API bool KB_WriteResult(const char* path);
 
 #ifdef __cplusplus
 }

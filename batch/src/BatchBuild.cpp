@@ -1,6 +1,7 @@
 #include "BatchBuild.h"
 
 #include <string_view>
+#include <unordered_map>
 
 #include "ByteCodec.h"
 #include "KelvoBatch.h"
@@ -32,6 +33,7 @@ bool BuildBatch(BatchState& state, const std::vector<PartitionSpan>& spans, std:
   const int32_t keptMaxClus = state.fold.maxClus();
   builder.setMaxClus(2 * keptMaxClus);
   std::vector<int32_t> ids;
+  std::unordered_map<std::string_view, int32_t> numberOf;  // views into the partitions
   uint32_t documents = 0;
   for (const PartitionSpan& span : spans) {
     PartitionReader reader(span.data, span.size, state.fingerprint);
@@ -45,9 +47,14 @@ bool BuildBatch(BatchState& state, const std::vector<PartitionSpan>& spans, std:
       ids.resize(static_cast<size_t>(count));
       ByteReader::CopyIds(packed, static_cast<uint32_t>(count), ids.data());
       const std::string sig(signature);
-      if (sig.empty() || !builder.AddSegmentedDocument(ids.data(), count, sig.c_str())) {
+      if (sig.empty() || !numberOf.emplace(signature, span.number + index).second) {
         builder.Reset();
-        return state.Fail(sig.empty() ? "a document without a signature" : builder.message());
+        return state.Fail(sig.empty() ? "a document without a signature"
+                                      : "a signature repeated within a batch: " + sig);
+      }
+      if (!builder.AddSegmentedDocument(ids.data(), count, sig.c_str())) {
+        builder.Reset();
+        return state.Fail(builder.message());
       }
       ++documents;
     }
@@ -72,8 +79,7 @@ bool BuildBatch(BatchState& state, const std::vector<PartitionSpan>& spans, std:
   w.U32(static_cast<uint32_t>(table.size()));
   for (int32_t d = 0; d < table.size(); ++d) {
     w.Text(table.SignatureView(d));
-    table.WordIds(d, &ids);
-    w.Ids(ids.data(), ids.size());
+    w.U32(static_cast<uint32_t>(numberOf.at(table.SignatureView(d))));
   }
   w.U32(static_cast<uint32_t>(clusters.size()));
   for (const kelvo::ClusterRecord& cluster : clusters) {

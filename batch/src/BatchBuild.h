@@ -3,8 +3,8 @@
 // A batch's clusters, as its build's assignment made them, behind the header:
 //   u32 maxClus of the kept list they are for; u8 whether the builder's own
 //   cap cut the list; u32 documents the batch held;
-//   u32 documents named, each: signature (u32 length, bytes), word ids
-//   (u32 count, i32 each: the ids the library keeps for labelling);
+//   u32 documents named, each: signature (u32 length, bytes), its input
+//   number (u32; the word ids stay in the partitions);
 //   u32 clusters, each: name (u32 length, bytes), weight (f32), members
 //   (u32 count, each u32 document, i32 hits; in signature order).
 //
@@ -24,12 +24,14 @@
 
 namespace kelvo_batch {
 
-// One stretch of a partition: documents [first, end).
+// One stretch of a partition: documents [first, end); the partition's
+// document 0 is input number `number`.
 struct PartitionSpan {
   const unsigned char* data;
   size_t size;
   int32_t first;
   int32_t end;
+  int32_t number;
 };
 
 // Builds the documents of `spans` alone into *out; false with the reason.

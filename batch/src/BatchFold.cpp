@@ -2,6 +2,8 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -15,8 +17,7 @@ namespace {
 
 struct ReadDocument {
   std::string_view signature;
-  const unsigned char* ids = nullptr;
-  uint32_t idCount = 0;
+  uint32_t number = 0;
 };
 
 }  // namespace
@@ -40,7 +41,12 @@ bool FoldBatch(BatchState& state, const unsigned char* data, size_t size) {
   if (!r.Fits(named, 8)) return state.Fail("a damaged batch");
   docs.resize(named);
   for (ReadDocument& d : docs) {
-    if (!r.Text(&d.signature) || !r.Ids(&d.ids, &d.idCount)) return state.Fail("a damaged batch");
+    if (!r.Text(&d.signature) || !r.U32(&d.number) || d.number > INT32_MAX) {
+      return state.Fail("a damaged batch");
+    }
+    if (state.numberOf.count(std::string(d.signature)) != 0) {
+      return state.Fail("a signature of a kept document again: " + std::string(d.signature));
+    }
   }
   std::vector<kelvo::ClusterRecord> built;
   if (!r.U32(&count) || !r.Fits(count, 12)) return state.Fail("a damaged batch");
@@ -64,14 +70,14 @@ bool FoldBatch(BatchState& state, const unsigned char* data, size_t size) {
   if (!r.atEnd()) return state.Fail("a damaged batch");
 
   // The batch's documents enter the kept table once each, in the order the
-  // build met them.
+  // build met them, without word ids: labelling reads those from the
+  // partitions by input number.
   kelvo::DocumentTable& table = fold.documentTable();
   std::vector<int32_t> number(named);
-  std::vector<int32_t> ids;
+  std::unordered_map<std::string_view, int32_t> batchNumber;
   for (uint32_t d = 0; d < named; ++d) {
-    ids.resize(docs[d].idCount);
-    ByteReader::CopyIds(docs[d].ids, docs[d].idCount, ids.data());
-    number[d] = table.Add(docs[d].signature, ids.data(), ids.size());
+    number[d] = table.Add(docs[d].signature, nullptr, 0);
+    batchNumber.emplace(docs[d].signature, static_cast<int32_t>(docs[d].number));
   }
   for (kelvo::ClusterRecord& cluster : built) {
     for (kelvo::MemberEntry& member : cluster.members) {
@@ -81,8 +87,21 @@ bool FoldBatch(BatchState& state, const unsigned char* data, size_t size) {
   const bool capped = fold.MergeBuiltClusters(built, documents > 0);
   if (!capped && cut != 0) {
     fold.Reset();
+    state.numberOf.clear();
     return state.Fail("a batch repeats names beyond its builder's cut: the kept list is lost");
   }
+  // The input numbers of the documents still named.
+  std::unordered_map<std::string, int32_t> kept;
+  for (const kelvo::ClusterRecord& cluster : fold.clusters()) {
+    for (const kelvo::MemberEntry& member : cluster.members) {
+      const std::string_view signature = table.SignatureView(member.document);
+      auto fresh = batchNumber.find(signature);
+      kept.emplace(std::string(signature), fresh != batchNumber.end()
+                                               ? fresh->second
+                                               : state.numberOf.at(std::string(signature)));
+    }
+  }
+  state.numberOf.swap(kept);
   return true;
 }
 

@@ -70,6 +70,7 @@ bool BatchState::Init() {
 }
 
 void BatchState::Exit() {
+  numberOf.clear();
   fold.Exit();
   builder.Exit();
   scratch.Exit();

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/CParserCore.h"
@@ -20,6 +21,10 @@ constexpr char kPartitionMagic[4] = {'K', 'B', 'P', 'T'};
 constexpr char kBatchMagic[4] = {'K', 'B', 'B', 'C'};
 constexpr char kListMagic[4] = {'K', 'B', 'L', 'C'};
 constexpr char kEntriesMagic[4] = {'K', 'B', 'E', 'N'};
+constexpr char kWordIdsMagic[4] = {'K', 'B', 'W', 'I'};
+
+// The most word ids the library keeps of a document for labelling.
+constexpr uint32_t kLabelWordIds = 10002;
 
 struct BatchState {
   kelvo::CParserCore lexicon;
@@ -31,6 +36,9 @@ struct BatchState {
   int32_t nMaxDoc = kelvo::kDefaultListLimit;   // documents listed per cluster
   std::string lastError;
   std::vector<int32_t> ids;  // a text's word ids while it is cut
+  // The input number of every document the kept list names, by signature
+  // (signatures are unique in a run: the fold refuses a repeated one).
+  std::unordered_map<std::string, int32_t> numberOf;
 
   bool ready() const { return fingerprint != 0; }
   // Loads the lexicon of the current directory; false with lastError set.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "ByteCodec.h"
 #include "KelvoBatch.h"
@@ -28,23 +30,60 @@ bool ListClusters(BatchState& state, int32_t first, int32_t count, std::string* 
   w.Header(kListMagic, KB_FORMAT_VERSION, state.fingerprint);
   w.U32(static_cast<uint32_t>(state.nMaxDoc));
   w.U32(static_cast<uint32_t>(count));
-  std::vector<int32_t> ids;
   for (int32_t i = first; i < first + count; ++i) {
     const kelvo::ClusterRecord& cluster = state.fold.clusters()[static_cast<size_t>(i)];
     w.I32(i);
     w.Text(cluster.name);
     w.U32(static_cast<uint32_t>(cluster.members.size()));
     for (const kelvo::MemberEntry& member : cluster.members) {
+      const std::string_view signature = table.SignatureView(member.document);
       w.I32(member.hits);
-      w.Text(table.SignatureView(member.document));
-      table.WordIds(member.document, &ids);
-      w.Ids(ids.data(), ids.size());
+      w.Text(signature);
+      w.U32(static_cast<uint32_t>(state.numberOf.at(std::string(signature))));
     }
   }
   return true;
 }
 
-bool LabelClusters(BatchState& state, const unsigned char* data, size_t size, std::string* out) {
+bool ListedNumbers(BatchState& state, int32_t first, int32_t count, std::vector<int32_t>* out) {
+  const int32_t listed = ListedCount(state);
+  if (first < 0 || count < 0 || first > listed || count > listed - first) {
+    return state.Fail("clusters out of the listed range");
+  }
+  const kelvo::DocumentTable& table = state.fold.documentTable();
+  out->clear();
+  for (int32_t i = first; i < first + count; ++i) {
+    for (const kelvo::MemberEntry& member : state.fold.clusters()[static_cast<size_t>(i)].members) {
+      out->push_back(state.numberOf.at(std::string(table.SignatureView(member.document))));
+    }
+  }
+  std::sort(out->begin(), out->end());
+  out->erase(std::unique(out->begin(), out->end()), out->end());
+  return true;
+}
+
+bool LabelClusters(BatchState& state, const unsigned char* data, size_t size,
+                   const std::vector<EntryBytes>& wordIds, std::string* out) {
+  // Where each document's word ids lie, by input number.
+  std::unordered_map<int32_t, std::pair<const unsigned char*, uint32_t>> idsOf;
+  for (const EntryBytes& bytes : wordIds) {
+    ByteReader r(bytes.data, bytes.size);
+    uint32_t n = 0;
+    if (!r.Header(kWordIdsMagic, KB_FORMAT_VERSION, state.fingerprint) || !r.U32(&n) ||
+        !r.Fits(n, 8)) {
+      return state.Fail("not word ids of this lexicon and format");
+    }
+    for (uint32_t k = 0; k < n; ++k) {
+      uint32_t number = 0;
+      const unsigned char* ids = nullptr;
+      uint32_t count = 0;
+      if (!r.U32(&number) || !r.Ids(&ids, &count) || count > kLabelWordIds) {
+        return state.Fail("damaged word ids");
+      }
+      idsOf[static_cast<int32_t>(number)] = {ids, count};
+    }
+    if (!r.atEnd()) return state.Fail("damaged word ids");
+  }
   ByteReader r(data, size);
   uint32_t maxDocuments = 0, count = 0;
   if (!r.Header(kListMagic, KB_FORMAT_VERSION, state.fingerprint) || !r.U32(&maxDocuments) ||
@@ -72,13 +111,16 @@ bool LabelClusters(BatchState& state, const unsigned char* data, size_t size, st
     cluster.members.resize(members);
     for (kelvo::MemberEntry& member : cluster.members) {
       std::string_view signature;
-      const unsigned char* packed = nullptr;
-      uint32_t n = 0;
-      if (!r.I32(&member.hits) || !r.Text(&signature) || !r.Ids(&packed, &n)) {
+      uint32_t number = 0;
+      if (!r.I32(&member.hits) || !r.Text(&signature) || !r.U32(&number)) {
         return state.Fail("damaged listed clusters");
       }
-      ids.resize(n);
-      ByteReader::CopyIds(packed, n, ids.data());
+      auto found = idsOf.find(static_cast<int32_t>(number));
+      if (found == idsOf.end()) {
+        return state.Fail("the word ids of document " + std::to_string(number) + " are missing");
+      }
+      ids.resize(found->second.second);
+      ByteReader::CopyIds(found->second.first, found->second.second, ids.data());
       member.document = table.Add(signature, ids.data(), ids.size());
     }
     if (cluster.members.empty()) continue;

@@ -1,6 +1,9 @@
 // The C interface of KelvoBatch over the process's BatchState. Every export
 // catches what the steps throw (memory running out) and reports it.
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <memory>
 #include <exception>
 #include <new>
 #include <string>
@@ -12,7 +15,6 @@
 #include "ClusterLabels.h"
 #include "KelvoBatch.h"
 #include "PartitionFormat.h"
-#include "interface/ResultReport.h"
 
 struct KB_Bytes {
   std::string bytes;
@@ -123,16 +125,19 @@ int32_t KB_BatchEnds(const int32_t* tokenCounts, int32_t count, int32_t batchTok
 }
 
 KB_Bytes* KB_BuildBatch(const unsigned char* const* partitions, const size_t* sizes,
-                        const int32_t* first, const int32_t* end, int32_t parts) {
+                        const int32_t* first, const int32_t* end, const int32_t* number,
+                        int32_t parts) {
   return Make([&](BatchState& state, std::string* out) {
     if (parts < 0 || (parts > 0 && (partitions == nullptr || sizes == nullptr || first == nullptr ||
-                                    end == nullptr))) {
+                                    end == nullptr || number == nullptr))) {
       return state.Fail("no partitions");
     }
     std::vector<kelvo_batch::PartitionSpan> spans;
     for (int32_t k = 0; k < parts; ++k) {
-      if (first[k] < 0 || end[k] < first[k]) return state.Fail("a stretch out of order");
-      spans.push_back({partitions[k], sizes[k], first[k], end[k]});
+      if (first[k] < 0 || end[k] < first[k] || number[k] < 0 || number[k] > INT32_MAX - end[k]) {
+        return state.Fail("a stretch out of order");
+      }
+      spans.push_back({partitions[k], sizes[k], first[k], end[k], number[k]});
     }
     return kelvo_batch::BuildBatch(state, spans, out);
   });
@@ -145,6 +150,7 @@ bool KB_FoldBatch(const unsigned char* data, size_t size) {
 void KB_ResetFold(void) {
   Run([](BatchState& state) {
     state.fold.Reset();
+    state.numberOf.clear();
     return true;
   });
 }
@@ -157,9 +163,40 @@ KB_Bytes* KB_ListClusters(int32_t first, int32_t count) {
   });
 }
 
-KB_Bytes* KB_LabelClusters(const unsigned char* data, size_t size) {
+int32_t KB_ListedNumbers(int32_t first, int32_t count, int32_t* numbers, int32_t capacity) {
+  int32_t found = -1;
+  Run([&](BatchState& state) {
+    std::vector<int32_t> listed;
+    if (!kelvo_batch::ListedNumbers(state, first, count, &listed)) return false;
+    if (numbers != nullptr && capacity > 0) {
+      std::copy_n(listed.begin(), std::min<size_t>(listed.size(), static_cast<size_t>(capacity)),
+                  numbers);
+    }
+    found = static_cast<int32_t>(listed.size());
+    return true;
+  });
+  return found;
+}
+
+KB_Bytes* KB_PartitionWordIds(const unsigned char* partition, size_t size, int32_t firstNumber,
+                              const int32_t* numbers, int32_t count) {
   return Make([&](BatchState& state, std::string* out) {
-    return kelvo_batch::LabelClusters(state, data, size, out);
+    if (count < 0 || (count > 0 && numbers == nullptr)) return state.Fail("no numbers");
+    const std::vector<int32_t> wanted(numbers, numbers + count);
+    return kelvo_batch::PartitionWordIds(state, partition, size, firstNumber, wanted, out);
+  });
+}
+
+KB_Bytes* KB_LabelClusters(const unsigned char* data, size_t size,
+                           const unsigned char* const* wordIds, const size_t* sizes,
+                           int32_t count) {
+  return Make([&](BatchState& state, std::string* out) {
+    if (count < 0 || (count > 0 && (wordIds == nullptr || sizes == nullptr))) {
+      return state.Fail("no word ids");
+    }
+    std::vector<kelvo_batch::EntryBytes> ids;
+    for (int32_t k = 0; k < count; ++k) ids.push_back({wordIds[k], sizes[k]});
+    return kelvo_batch::LabelClusters(state, data, size, ids, out);
   });
 }
 
@@ -172,16 +209,6 @@ bool KB_WriteLabelledResult(const char* path, const unsigned char* const* entrie
     std::vector<kelvo_batch::EntryBytes> list;
     for (int32_t k = 0; k < count; ++k) list.push_back({entries[k], sizes[k]});
     return kelvo_batch::WriteLabelledResult(state, path, list);
-  });
-}
-
-bool KB_WriteResult(const char* path) {
-  return Run([&](BatchState& state) {
-    if (path == nullptr || path[0] == '\0') return state.Fail("result filename if empty!");
-    if (!kelvo::WriteResultFile(path, state.fold, state.scratch, state.nMaxClus, state.nMaxDoc)) {
-      return state.Fail(std::string("result file ") + path + " write failed!");
-    }
-    return true;
   });
 }
 

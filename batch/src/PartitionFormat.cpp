@@ -1,5 +1,6 @@
 #include "PartitionFormat.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "KelvoBatch.h"
@@ -38,6 +39,35 @@ int32_t AppendDocument(BatchState& state, std::string* partition, const char* te
   }
   out.I32(-1);
   return -1;
+}
+
+bool PartitionWordIds(BatchState& state, const unsigned char* data, size_t size,
+                      int32_t firstNumber, const std::vector<int32_t>& numbers, std::string* out) {
+  PartitionReader reader(data, size, state.fingerprint);
+  if (!reader.ok()) return state.Fail("not a partition of this lexicon");
+  out->clear();
+  ByteWriter w(out);
+  w.Header(kWordIdsMagic, KB_FORMAT_VERSION, state.fingerprint);
+  w.U32(static_cast<uint32_t>(numbers.size()));
+  std::string_view signature;
+  int32_t count = 0;
+  const unsigned char* packed = nullptr;
+  int64_t number = firstNumber;
+  for (const int32_t wanted : numbers) {
+    bool found = false;
+    while (number <= wanted && reader.Next(&signature, &count, &packed)) {
+      found = number++ == wanted;
+      if (found) break;
+    }
+    if (!found || count < 0) {
+      return state.Fail("document " + std::to_string(wanted) + " is not in the partition");
+    }
+    w.U32(static_cast<uint32_t>(wanted));
+    const uint32_t kept = std::min(static_cast<uint32_t>(count), kLabelWordIds);
+    w.U32(kept);
+    out->append(reinterpret_cast<const char*>(packed), 4 * static_cast<size_t>(kept));
+  }
+  return true;
 }
 
 PartitionReader::PartitionReader(const unsigned char* data, size_t size, uint64_t fingerprint)

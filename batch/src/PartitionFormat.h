@@ -24,6 +24,13 @@ std::string StartPartition(uint64_t fingerprint);
 int32_t AppendDocument(BatchState& state, std::string* partition, const char* text,
                        const char* signature);
 
+// The word ids kept for labelling (at most kLabelWordIds) of the documents
+// numbered `numbers` (ascending) of the partition at `data`, whose document
+// 0 is input number `firstNumber`; false with the reason when one is not
+// there or was refused.
+bool PartitionWordIds(BatchState& state, const unsigned char* data, size_t size,
+                      int32_t firstNumber, const std::vector<int32_t>& numbers, std::string* out);
+
 // Reads a partition's documents in order.
 class PartitionReader {
  public:

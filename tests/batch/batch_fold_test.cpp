@@ -75,7 +75,6 @@ struct Bytes {
 };
 
 struct BatchRun {
-  std::string file;      // labelled here
   std::string labelled;  // labelled in pieces, entries written after
   int32_t batches = 0;
 };
@@ -111,7 +110,7 @@ BatchRun BatchResult(const std::vector<Document>& docs, int32_t batchTokens, int
   for (int32_t b = 0; b < n; ++b) {
     std::vector<const unsigned char*> data;
     std::vector<size_t> sizes;
-    std::vector<int32_t> first, end;
+    std::vector<int32_t> first, end, number;
     for (size_t p = 0; p + 1 < partitionStart.size(); ++p) {
       const int32_t lo = std::max(from, partitionStart[p]);
       const int32_t hi = std::min(ends[b], partitionStart[p + 1]);
@@ -120,21 +119,43 @@ BatchRun BatchResult(const std::vector<Document>& docs, int32_t batchTokens, int
       sizes.push_back(partitions[p].size());
       first.push_back(lo - partitionStart[p]);
       end.push_back(hi - partitionStart[p]);
+      number.push_back(partitionStart[p]);
     }
-    Bytes batch(KB_BuildBatch(data.data(), sizes.data(), first.data(), end.data(),
+    Bytes batch(KB_BuildBatch(data.data(), sizes.data(), first.data(), end.data(), number.data(),
                               static_cast<int32_t>(data.size())));
     EXPECT_NE(batch.b, nullptr) << KB_GetLastErrMsg();
     EXPECT_TRUE(KB_FoldBatch(batch.data(), batch.size())) << KB_GetLastErrMsg();
     from = ends[b];
   }
-  EXPECT_TRUE(KB_WriteResult(dir.Join("here.xml").c_str())) << KB_GetLastErrMsg();
-  run.file = kelvo_test::ReadFile(dir.Join("here.xml"));
-  // Labelled in stretches of 7, as separate processes would.
+  // Labelled in stretches of 7, as separate processes would, with the word
+  // ids of each stretch's members taken from the partitions.
   std::vector<Bytes> entries;
   const int32_t listed = KB_ListedCount();
   for (int32_t i = 0; i < listed; i += 7) {
-    Bytes list(KB_ListClusters(i, std::min(7, listed - i)));
-    entries.emplace_back(KB_LabelClusters(list.data(), list.size()));
+    const int32_t count = std::min(7, listed - i);
+    Bytes list(KB_ListClusters(i, count));
+    std::vector<int32_t> numbers(static_cast<size_t>(KB_ListedNumbers(i, count, nullptr, 0)));
+    KB_ListedNumbers(i, count, numbers.data(), static_cast<int32_t>(numbers.size()));
+    std::vector<Bytes> ids;
+    for (size_t p = 0; p + 1 < partitionStart.size(); ++p) {
+      std::vector<int32_t> here;
+      for (int32_t n : numbers) {
+        if (n >= partitionStart[p] && n < partitionStart[p + 1]) here.push_back(n);
+      }
+      ids.emplace_back(KB_PartitionWordIds(partitions[p].data(), partitions[p].size(),
+                                           partitionStart[p], here.data(),
+                                           static_cast<int32_t>(here.size())));
+      EXPECT_NE(ids.back().b, nullptr) << KB_GetLastErrMsg();
+    }
+    std::vector<const unsigned char*> idData;
+    std::vector<size_t> idSizes;
+    for (const Bytes& b : ids) {
+      idData.push_back(b.data());
+      idSizes.push_back(b.size());
+    }
+    entries.emplace_back(KB_LabelClusters(list.data(), list.size(), idData.data(), idSizes.data(),
+                                          static_cast<int32_t>(idData.size())));
+    EXPECT_NE(entries.back().b, nullptr) << KB_GetLastErrMsg();
   }
   std::vector<const unsigned char*> data;
   std::vector<size_t> sizes;
@@ -171,8 +192,7 @@ TEST_P(BatchFold, GivesTheLibrarysResultFile) {
   ASSERT_GT(expected.size(), 100u);
   const BatchRun run = BatchResult(docs, c.batchTokens, c.parts, c.limits);
   EXPECT_GE(run.batches, c.fewestBatches);
-  EXPECT_TRUE(run.file == expected) << "labelled here, " << run.batches << " batches";
-  EXPECT_TRUE(run.labelled == expected) << "labelled in pieces";
+  EXPECT_TRUE(run.labelled == expected) << run.batches << " batches";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -206,12 +226,28 @@ class BatchStrings : public ::testing::Test {
     const unsigned char* data = Data(partition_);
     const size_t size = partition_.size();
     const int32_t first = 0, end = 6;
-    KB_Bytes* batch = KB_BuildBatch(&data, &size, &first, &end, 1);
+    KB_Bytes* batch = KB_BuildBatch(&data, &size, &first, &end, &first, 1);
     ASSERT_NE(batch, nullptr) << KB_GetLastErrMsg();
     batch_.assign(reinterpret_cast<const char*>(KB_BytesData(batch)), KB_BytesSize(batch));
     KB_BytesFree(batch);
   }
   void TearDown() override { KB_Exit(); }
+  // Labels `listing` with the word ids of the listed members numbered
+  // `numbers` of the partition.
+  KB_Bytes* Label(const std::string& listing, const std::vector<int32_t>& numbers) {
+    KB_Bytes* ids = KB_PartitionWordIds(Data(partition_), partition_.size(), 0, numbers.data(),
+                                        static_cast<int32_t>(numbers.size()));
+    const unsigned char* data = KB_BytesData(ids);
+    const size_t size = KB_BytesSize(ids);
+    KB_Bytes* labelled = KB_LabelClusters(Data(listing), listing.size(), &data, &size, 1);
+    KB_BytesFree(ids);
+    return labelled;
+  }
+  static std::vector<int32_t> ListedNumbers(int32_t first, int32_t count) {
+    std::vector<int32_t> numbers(static_cast<size_t>(KB_ListedNumbers(first, count, nullptr, 0)));
+    KB_ListedNumbers(first, count, numbers.data(), static_cast<int32_t>(numbers.size()));
+    return numbers;
+  }
   static const unsigned char* Data(const std::string& s) {
     return reinterpret_cast<const unsigned char*>(s.data());
   }
@@ -246,10 +282,10 @@ TEST_F(BatchStrings, DamagedOrForeignOnesAreRefusedAndChangeNothing) {
   const unsigned char* data = Data(cut);
   const size_t size = cut.size();
   const int32_t first = 0, end = 6, past = 7;
-  EXPECT_EQ(KB_BuildBatch(&data, &size, &first, &end, 1), nullptr);
+  EXPECT_EQ(KB_BuildBatch(&data, &size, &first, &end, &first, 1), nullptr);
   const unsigned char* whole = Data(partition_);
   const size_t wholeSize = partition_.size();
-  EXPECT_EQ(KB_BuildBatch(&whole, &wholeSize, &first, &past, 1), nullptr);
+  EXPECT_EQ(KB_BuildBatch(&whole, &wholeSize, &first, &past, &first, 1), nullptr);
   // The real string still folds, once; limits cannot change under a kept list.
   EXPECT_TRUE(KB_FoldBatch(Data(batch_), batch_.size())) << KB_GetLastErrMsg();
   EXPECT_GT(KB_ListedCount(), 0);
@@ -267,15 +303,25 @@ TEST_F(BatchStrings, DamagedListingsAndEntriesAreRefused) {
   KB_BytesFree(list);
   for (const std::string& bad :
        {listing.substr(0, listing.size() - 1), listing + "\x01", batch_, std::string()}) {
-    EXPECT_EQ(KB_LabelClusters(Data(bad), bad.size()), nullptr);
+    EXPECT_EQ(Label(bad, ListedNumbers(0, listed)), nullptr);
   }
-  KB_Bytes* labelled = KB_LabelClusters(Data(listing), listing.size());
+  // Without the word ids of one member, or asked for a document that is
+  // not in the partition: nothing.
+  std::vector<int32_t> numbers = ListedNumbers(0, listed);
+  ASSERT_GT(numbers.size(), 1u);
+  EXPECT_EQ(Label(listing, std::vector<int32_t>(numbers.begin() + 1, numbers.end())), nullptr);
+  EXPECT_EQ(KB_PartitionWordIds(Data(partition_), partition_.size(), 0,
+                                std::vector<int32_t>{6}.data(), 1),
+            nullptr);
+  KB_Bytes* labelled = Label(listing, numbers);
   ASSERT_NE(labelled, nullptr) << KB_GetLastErrMsg();
   const std::string entries(reinterpret_cast<const char*>(KB_BytesData(labelled)),
                             KB_BytesSize(labelled));
   KB_BytesFree(labelled);
   KB_Bytes* one = KB_ListClusters(0, 1);
-  KB_Bytes* oneLabelled = KB_LabelClusters(KB_BytesData(one), KB_BytesSize(one));
+  KB_Bytes* oneLabelled =
+      Label(std::string(reinterpret_cast<const char*>(KB_BytesData(one)), KB_BytesSize(one)),
+            ListedNumbers(0, 1));
   const std::string partial(reinterpret_cast<const char*>(KB_BytesData(oneLabelled)),
                             KB_BytesSize(oneLabelled));
   KB_BytesFree(one);

@@ -12,6 +12,7 @@ the listed clusters are labelled on the workers; the driver writes the file.
 
 from __future__ import annotations
 
+import bisect
 import os
 from typing import Any, Callable, Iterable, List, Optional, Tuple
 
@@ -90,7 +91,7 @@ def cluster_corpus(client: Any, inputs: Iterable[str], output: str, *,
         for k, (lo, hi) in enumerate(stretches):
             a, b = max(begin, lo), min(end, hi)
             if a < b:
-                spans.append((a - lo, b - lo))
+                spans.append((a - lo, b - lo, lo))
                 used.append(parts[k])
         builds.append(client.submit(_tasks.build_batch, lexicon, limits, spans, *used,
                                     pure=False))
@@ -100,14 +101,24 @@ def cluster_corpus(client: Any, inputs: Iterable[str], output: str, *,
         driver.fold(build.result())
         build.release()
         tell("folded", k + 1, len(builds))
-    del parts
 
+    # Each stretch of listed clusters is labelled where its members' word
+    # ids are taken from the partitions; only those ids travel.
     listed = driver.listed_count()
-    # Each stretch's members go to the workers as data, not inside the graph.
-    stretches = [client.scatter(driver.list_clusters(i, min(LABEL_STRETCH, listed - i)))
-                 for i in range(0, listed, LABEL_STRETCH)]
-    labels = [client.submit(_tasks.label_clusters, lexicon, limits, s, pure=False)
-              for s in stretches]
+    labels = []
+    for i in range(0, listed, LABEL_STRETCH):
+        count = min(LABEL_STRETCH, listed - i)
+        numbers = driver.listed_numbers(i, count)
+        ids = []
+        for k, (lo, hi) in enumerate(stretches):
+            here = numbers[bisect.bisect_left(numbers, lo):bisect.bisect_left(numbers, hi)]
+            if here:
+                ids.append(client.submit(_tasks.word_ids, lexicon, limits, parts[k], lo, here,
+                                         pure=False))
+        listing = client.scatter(driver.list_clusters(i, count))
+        labels.append(client.submit(_tasks.label_clusters, lexicon, limits, listing, *ids,
+                                    pure=False))
+    del parts
     entries = client.gather(labels)
     tell("labelled", listed, listed)
     driver.write(output, entries)

@@ -73,7 +73,10 @@ class BatchLibrary:
         lib.KB_ListedCount.restype = ctypes.c_int32
         lib.KB_ListClusters.restype = ctypes.c_void_p
         lib.KB_LabelClusters.restype = ctypes.c_void_p
-        lib.KB_LabelClusters.argtypes = [ctypes.c_char_p, ctypes.c_size_t]
+        lib.KB_ListedNumbers.restype = ctypes.c_int32
+        lib.KB_PartitionWordIds.restype = ctypes.c_void_p
+        lib.KB_PartitionWordIds.argtypes = [ctypes.c_char_p, ctypes.c_size_t, ctypes.c_int32,
+                                            ctypes.c_void_p, ctypes.c_int32]
         lib.KB_WriteLabelledResult.restype = ctypes.c_bool
         lib.KB_LexiconFingerprint.restype = ctypes.c_uint64
         self.lexicon = lexicon
@@ -130,14 +133,16 @@ class BatchLibrary:
         found = self._lib.KB_BatchEnds(array, n, batch_tokens, ends)
         return list(ends[:found])
 
-    def build(self, spans: Sequence[Tuple[bytes, int, int]]) -> bytes:
-        """One batch built alone from (partition, first, end) stretches."""
+    def build(self, spans: Sequence[Tuple[bytes, int, int, int]]) -> bytes:
+        """One batch built alone from (partition, first, end, input number of
+        the partition's document 0) stretches."""
         k = len(spans)
         data = (ctypes.c_char_p * k)(*[s[0] for s in spans])
         sizes = (ctypes.c_size_t * k)(*[len(s[0]) for s in spans])
         first = (ctypes.c_int32 * k)(*[s[1] for s in spans])
         end = (ctypes.c_int32 * k)(*[s[2] for s in spans])
-        return self._take(self._lib.KB_BuildBatch(data, sizes, first, end, k))
+        number = (ctypes.c_int32 * k)(*[s[3] for s in spans])
+        return self._take(self._lib.KB_BuildBatch(data, sizes, first, end, number, k))
 
     def fold(self, batch: bytes) -> None:
         if not self._lib.KB_FoldBatch(batch, len(batch)):
@@ -153,8 +158,28 @@ class BatchLibrary:
     def list_clusters(self, first: int, count: int) -> bytes:
         return self._take(self._lib.KB_ListClusters(first, count))
 
-    def label(self, listed: bytes) -> bytes:
-        return self._take(self._lib.KB_LabelClusters(listed, len(listed)))
+    def listed_numbers(self, first: int, count: int) -> List[int]:
+        """The input numbers of the members of listed clusters
+        [first, first + count), ascending."""
+        n = self._lib.KB_ListedNumbers(first, count, None, 0)
+        if n < 0:
+            raise BatchError(self._error())
+        numbers = (ctypes.c_int32 * max(n, 1))()
+        self._lib.KB_ListedNumbers(first, count, numbers, n)
+        return list(numbers[:n])
+
+    def word_ids(self, partition: bytes, first_number: int, numbers: Sequence[int]) -> bytes:
+        """The word ids kept for labelling of the partition's documents
+        numbered ``numbers``."""
+        array = (ctypes.c_int32 * max(len(numbers), 1))(*numbers)
+        return self._take(self._lib.KB_PartitionWordIds(partition, len(partition), first_number,
+                                                        array, len(numbers)))
+
+    def label(self, listed: bytes, word_ids: Sequence[bytes]) -> bytes:
+        k = len(word_ids)
+        data = (ctypes.c_char_p * max(k, 1))(*word_ids)
+        sizes = (ctypes.c_size_t * max(k, 1))(*[len(w) for w in word_ids])
+        return self._take(self._lib.KB_LabelClusters(listed, len(listed), data, sizes, k))
 
     def write(self, path: str, entries: Sequence[bytes]) -> None:
         k = len(entries)

@@ -34,11 +34,19 @@ def token_counts(partition: Partition) -> List[int]:
 
 
 def build_batch(lexicon: str, limits: Tuple[int, int],
-                spans: Sequence[Tuple[int, int]], *partitions: Partition) -> bytes:
-    """Builds one batch alone: stretch k of ``spans`` of partition k."""
+                spans: Sequence[Tuple[int, int, int]], *partitions: Partition) -> bytes:
+    """Builds one batch alone: stretch k of ``spans`` (first, end, input
+    number of document 0) of partition k."""
     return state(lexicon, limits).build(
-        [(part[0], first, end) for part, (first, end) in zip(partitions, spans)])
+        [(part[0], first, end, number) for part, (first, end, number) in zip(partitions, spans)])
 
 
-def label_clusters(lexicon: str, limits: Tuple[int, int], listed: bytes) -> bytes:
-    return state(lexicon, limits).label(listed)
+def word_ids(lexicon: str, limits: Tuple[int, int], partition: Partition, first_number: int,
+             numbers: Sequence[int]) -> bytes:
+    """The word ids of the partition's documents that listed clusters name."""
+    return state(lexicon, limits).word_ids(partition[0], first_number, numbers)
+
+
+def label_clusters(lexicon: str, limits: Tuple[int, int], listed: bytes,
+                   *ids: bytes) -> bytes:
+    return state(lexicon, limits).label(listed, ids)
