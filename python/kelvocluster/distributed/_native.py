@@ -7,7 +7,7 @@ import ctypes
 import os
 import tempfile
 from pathlib import Path
-from typing import List, Optional, Sequence, Tuple
+from typing import Iterable, List, Optional, Sequence, Tuple
 
 LEXICON_FILES = ("Dict.pdat", "Dict.wordlist", "stop.ung")
 _SOURCE_ROOT = Path(__file__).resolve().parents[3]
@@ -113,7 +113,7 @@ class BatchLibrary:
     def fingerprint(self) -> int:
         return int(self._lib.KB_LexiconFingerprint())
 
-    def cut(self, documents: Sequence[Tuple[Optional[bytes], bytes]]) -> Tuple[bytes, List[int]]:
+    def cut(self, documents: Iterable[Tuple[Optional[bytes], bytes]]) -> Tuple[bytes, List[int]]:
         """A partition of (text, signature) documents (text None: refused),
         and each one's token count (-1: refused)."""
         part = self._lib.KB_PartitionStart()

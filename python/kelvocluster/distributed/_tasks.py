@@ -25,7 +25,8 @@ def state(lexicon: str, limits: Tuple[int, int], enter: bool = True) -> BatchLib
 
 def cut_partition(lexicon: str, limits: Tuple[int, int], inputs: Sequence[Input]) -> Partition:
     """Reads, condenses and cuts one partition's documents."""
-    documents = [(prepare_file(path), signature) for path, signature in inputs]
+    # Read one file at a time: a partition's texts are never held at once.
+    documents = ((prepare_file(path), signature) for path, signature in inputs)
     return state(lexicon, limits).cut(documents)
 
 
