@@ -179,26 +179,27 @@ class CParserCore {
   // The lexicon, from Init to Exit; read only once loaded, so engines that
   // share it (SharedInit) may read it on several threads at once.
   std::shared_ptr<const CWordList> wordList_;
-  int32_t maxClus_;                                 // clusters a build keeps
-  int32_t maxDoc_;                                  // members a build keeps per cluster
-  bool trackDocuments_;                             // count documents twice at most, keep word ids
-  bool lostBatch_ = false;                          // the last Build could not build its batch
-  bool smallBatches_ = false;                       // see setSmallBatches
+  int32_t maxClus_;                            // clusters a build keeps
+  int32_t maxDoc_;                             // members a build keeps per cluster
+  bool trackDocuments_;                        // count documents twice at most, keep word ids
+  bool lostBatch_ = false;                     // the last Build could not build its batch
+  bool smallBatches_ = false;                  // see setSmallBatches
+  int buildThreads_ = 1;                       // see setBuildThreads
+  TaskRunner* buildRunner_ = nullptr;          // see setBuildThreads
+  std::shared_ptr<const CPDAT> trie_;          // from Init to Exit
+  std::shared_ptr<const CUnigram> stopTable_;  // word classes, from Init to Exit
+  std::vector<int32_t> idBuffer_;              // the text being added, as ids; from Init to Exit
+  std::vector<char> textBuffer_;               // segmentation's working text; from Init to Exit
+  std::unique_ptr<CIndexerControl> index_;     // the batch's index, or none
+  std::vector<int32_t> stream_;            // the batch's tokens (its size the capacity), or none
+  int32_t tokenCount_;                     // ids in stream_
+  int32_t blockLimit_;                     // postings an index block holds
+  std::vector<DocumentRecord> documents_;  // the batch's signed texts, in order
+  BatchSignatures signatures_;             // their signatures, numbered at intake
+  DocumentTable table_;                    // the clusters' member documents
+  // For batches cut and merged by the caller.
   bool keepBuiltClusters_ = false;                  // see setKeepBuiltClusters
   int32_t automaticBuild_ = kAutomaticBuildTokens;  // see setAutomaticBuild
-  int buildThreads_ = 1;                            // see setBuildThreads
-  TaskRunner* buildRunner_ = nullptr;               // see setBuildThreads
-  std::shared_ptr<const CPDAT> trie_;               // from Init to Exit
-  std::shared_ptr<const CUnigram> stopTable_;       // word classes, from Init to Exit
-  std::vector<int32_t> idBuffer_;           // the text being added, as ids; from Init to Exit
-  std::vector<char> textBuffer_;            // segmentation's working text; from Init to Exit
-  std::unique_ptr<CIndexerControl> index_;  // the batch's index, or none
-  std::vector<int32_t> stream_;             // the batch's tokens (its size the capacity), or none
-  int32_t tokenCount_;                      // ids in stream_
-  int32_t blockLimit_;                      // postings an index block holds
-  std::vector<DocumentRecord> documents_;   // the batch's signed texts, in order
-  BatchSignatures signatures_;              // their signatures, numbered at intake
-  DocumentTable table_;                     // the clusters' member documents
   // Scratch reused from batch to batch, sized by the trie's word ids: the
   // collecting index's word slots and the build's context counts.
   WordSlotMap slotMap_;
