@@ -292,6 +292,27 @@ TEST_F(BatchStrings, DamagedOrForeignOnesAreRefusedAndChangeNothing) {
   EXPECT_FALSE(KB_SetParameter(10, 10));
 }
 
+TEST_F(BatchStrings, RepeatedSignaturesAreRefused) {
+  // The members travel as input numbers, found again by signature: a
+  // signature twice in a batch, or again while the kept list names it,
+  // would label a member from the wrong document.
+  ASSERT_TRUE(KB_FoldBatch(Data(batch_), batch_.size())) << KB_GetLastErrMsg();
+  const int32_t listed = KB_ListedCount();
+  EXPECT_FALSE(KB_FoldBatch(Data(batch_), batch_.size()));
+  EXPECT_NE(std::string(KB_GetLastErrMsg()).find("again"), std::string::npos);
+  EXPECT_EQ(KB_ListedCount(), listed);
+  const std::vector<Document> docs = ReadCorpus(std::string(KELVO_SOURCE_DIR) + "/examples/sample");
+  KB_Bytes* part = KB_PartitionStart();
+  KB_PartitionAdd(part, docs[0].first.c_str(), "same");
+  KB_PartitionAdd(part, docs[1].first.c_str(), "same");
+  const unsigned char* data = KB_BytesData(part);
+  const size_t size = KB_BytesSize(part);
+  const int32_t first = 0, end = 2;
+  EXPECT_EQ(KB_BuildBatch(&data, &size, &first, &end, &first, 1), nullptr);
+  EXPECT_NE(std::string(KB_GetLastErrMsg()).find("repeated"), std::string::npos);
+  KB_BytesFree(part);
+}
+
 TEST_F(BatchStrings, DamagedListingsAndEntriesAreRefused) {
   ASSERT_TRUE(KB_FoldBatch(Data(batch_), batch_.size())) << KB_GetLastErrMsg();
   const int32_t listed = KB_ListedCount();
