@@ -25,8 +25,8 @@ DEFAULT_MAX_CLUSTERS = 1000
 DEFAULT_MAX_DOCS = 200
 #: The library's automatic build.
 DEFAULT_BATCH_TOKENS = 50_000_000
-#: Listed clusters labelled per task.
-LABEL_STRETCH = 64
+#: The fewest listed clusters labelled per task.
+LABEL_STRETCH = 16
 
 
 def _split(n: int, parts: int) -> List[Tuple[int, int]]:
@@ -105,9 +105,11 @@ def cluster_corpus(client: Any, inputs: Iterable[str], output: str, *,
     # Each stretch of listed clusters is labelled where its members' word
     # ids are taken from the partitions; only those ids travel.
     listed = driver.listed_count()
+    # Two stretches per worker thread: enough to share the work, few tasks.
+    stretch = max(LABEL_STRETCH, -(-listed // (2 * sum(threads.values()))))
     labels = []
-    for i in range(0, listed, LABEL_STRETCH):
-        count = min(LABEL_STRETCH, listed - i)
+    for i in range(0, listed, stretch):
+        count = min(stretch, listed - i)
         numbers = driver.listed_numbers(i, count)
         ids = []
         for k, (lo, hi) in enumerate(stretches):
