@@ -237,6 +237,61 @@ TEST_F(KelvoLexiconToolTest, OutputFolderIsMadeWhenMissing) {
   }
 }
 
+TEST_F(KelvoLexiconToolTest, NamesWhatItLeftOutAndWhatTheDefaultRecipeHasMore) {
+  kelvo_test::WriteFile("my.txt", kJingjiUtf8 + "\n" + kTraditionalUtf8 + "x\n");
+  struct Case {
+    std::string arguments;
+    bool noIdfWarning, noStopWarning;
+  } cases[] = {
+      {"-w dict.txt -w my.txt", true, true},
+      {"-w dict.txt -w my.txt --stop stop.txt", true, false},
+      {"-w dict.txt -w my.txt --idf dict.txt", false, true},
+      {"-w dict.txt -w my.txt --idf dict.txt --stop stop.txt", false, false},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = RunTool(c.arguments);
+    ASSERT_EQ(run.status, 0) << run.output;
+    // Each dropped word by name, where it was read and why.
+    EXPECT_NE(run.output.find("left out " + kTraditionalUtf8 + " (dict.txt:7): has no GB2312 form"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("left out " + kTraditionalUtf8 + "x (my.txt:2): has no GB2312 form"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("built without --idf: the base dictionary was not thinned out") !=
+                  std::string::npos,
+              c.noIdfWarning)
+        << c.arguments << ": " << run.output;
+    EXPECT_EQ(run.output.find("built without --stop") != std::string::npos, c.noStopWarning)
+        << c.arguments << ": " << run.output;
+    EXPECT_EQ(run.output.find("--base") != std::string::npos, c.noIdfWarning || c.noStopWarning)
+        << c.arguments << ": " << run.output;
+  }
+}
+
+TEST_F(KelvoLexiconToolTest, DerivesFromABuiltLexicon) {
+  ASSERT_EQ(RunTool("-w dict.txt --stop stop.txt -o base").status, 0);
+  kelvo_test::WriteFile("own.txt", kWomenUtf8 + "\n" + kTraditionalUtf8 + "\nnew\n");
+  const ToolRun run = RunTool("--base base --user-words own.txt --cache cache -o . 2>/dev/null");
+  ASSERT_EQ(run.status, 0) << run.output;
+  Load();
+  EXPECT_EQ(ClassOf(kWomen), kelvo::kOrdinaryWord);  // the pronoun is an own word now
+  EXPECT_EQ(ClassOf(kDe), kelvo::kStopWord);         // the base's classes stay
+  EXPECT_EQ(ClassOf("new"), kelvo::kOrdinaryWord);
+  // Without --output the cached folder is printed; the refused word is named.
+  const ToolRun cached = RunTool("--base base --user-words own.txt --cache cache");
+  EXPECT_EQ(cached.status, 0);
+  EXPECT_NE(cached.output.find("left out " + kTraditionalUtf8 + " (own.txt:2)"), std::string::npos)
+      << cached.output;
+  EXPECT_NE(cached.output.find("cache/lexicon-"), std::string::npos) << cached.output;
+  for (const char* arguments : {"--base base", "--base base --user-words own.txt -w dict.txt",
+                                "--user-words own.txt -w dict.txt"}) {
+    const ToolRun refused = RunTool(arguments);
+    ASSERT_TRUE(WIFEXITED(refused.status));
+    EXPECT_EQ(WEXITSTATUS(refused.status), 2) << arguments << ": " << refused.output;
+  }
+}
+
 }  // namespace
 
 #endif  // KELVO_LEXICON_TOOL
