@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #ifndef KELVO_BUILD_LEXICON_DIR
 #define KELVO_BUILD_LEXICON_DIR ""
 #endif
@@ -36,7 +38,10 @@ std::string LexiconBesideProgram() {
   const size_t slash = dir.rfind('/');
   if (slash == std::string::npos) return std::string();
   dir.resize(slash);
-  return dir + "/" + KELVO_INSTALLED_LEXICON_FROM_BIN;
+  // "/usr/share/kelvocluster" rather than "/usr/bin/../share/kelvocluster".
+  return std::filesystem::path(dir + "/" + KELVO_INSTALLED_LEXICON_FROM_BIN)
+      .lexically_normal()
+      .string();
 }
 
 }  // namespace
@@ -45,10 +50,13 @@ std::string LocateLexicon(const std::string& requested, const std::string& curre
   if (!requested.empty()) return Absolute(requested, currentDir);
   const char* env = getenv("KELVO_LEXICON");
   if (env != nullptr && env[0] != '\0') return Absolute(env, currentDir);
-  const std::string build = KELVO_BUILD_LEXICON_DIR;
-  if (!build.empty() && HasLexicon(build)) return build;
+  // An installed program takes the lexicon installed with it even while the
+  // build tree it came from still exists; a program in the build tree has
+  // no share folder beside it and takes the build's.
   const std::string beside = LexiconBesideProgram();
   if (!beside.empty() && HasLexicon(beside)) return beside;
+  const std::string build = KELVO_BUILD_LEXICON_DIR;
+  if (!build.empty() && HasLexicon(build)) return build;
   return KELVO_INSTALLED_LEXICON_DIR;
 }
 

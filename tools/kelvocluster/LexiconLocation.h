@@ -12,8 +12,8 @@ extern const char* const kLexiconFileNames[3];
 
 // The lexicon folder to use: `requested` when not empty (from --lexicon),
 // else the environment variable KELVO_LEXICON when set and not empty, else
-// the build tree's lexicon folder when it holds "Dict.pdat", else the share
-// folder beside the installed program when it holds "Dict.pdat", else the
+// the share folder beside the installed program when it holds "Dict.pdat",
+// else the build tree's lexicon folder when it holds "Dict.pdat", else the
 // share folder of the configured install prefix. Relative folders are taken
 // against `currentDir`.
 std::string LocateLexicon(const std::string& requested, const std::string& currentDir);
