@@ -57,8 +57,8 @@ class DerivedLexiconTest : public ::testing::Test {
     }
   }
   bool Derive(const std::string& own, const std::string& stop) {
-    return DeriveLexicon(kelvo_test::DefaultLexiconDir(), own, stop, dir_.Join("cache"),
-                         &derived_, &refused_, &error_);
+    return DeriveLexicon(kelvo_test::DefaultLexiconDir(), own, stop, dir_.Join("cache"), &derived_,
+                         &refused_, &error_);
   }
 
   kelvo_test::TempWorkdir dir_;
@@ -92,7 +92,7 @@ TEST_F(DerivedLexiconTest, AddsOwnAndStopWordsKeepingTheBaseIds) {
       {kCamera, -1, kelvo::kOrdinaryWord},                      // a new own word
       {kLibrary, kelvo::kWeightlessEnd, kelvo::kOrdinaryWord},  // own word over the base class
       {kNewItem, kelvo::kOrdinaryWord, kelvo::kStopWord},       // stop word
-      {kInvented, -1, kelvo::kStopWord},  // in both lists: the stop list wins
+      {kInvented, -1, kelvo::kStopWord},                        // in both lists: the stop list wins
   };
   for (const Case& c : cases) {
     EXPECT_EQ(base.ClassOf(c.word), c.baseClass) << c.word;

@@ -186,8 +186,7 @@ bool Build(const std::string& folder, const std::string& wordListBytes,
   std::FILE* wl = fmemopen(const_cast<char*>(wordListBytes.data()), wordListBytes.size(), "rb");
   std::FILE* cl = fmemopen(const_cast<char*>(classBytes.data()), classBytes.size(), "rb");
   const kelvo::Status wordsRead = wl != nullptr ? baseWords.Load(wl) : kelvo::Status::Error("");
-  const kelvo::Status classesRead =
-      cl != nullptr ? baseClasses.Load(cl) : kelvo::Status::Error("");
+  const kelvo::Status classesRead = cl != nullptr ? baseClasses.Load(cl) : kelvo::Status::Error("");
   if (!wordsRead.ok() || !classesRead.ok() || baseWords.wordCount() != baseClasses.wordCount()) {
     *error = "the base lexicon's word list and class table are damaged or do not match";
     return false;
@@ -282,8 +281,8 @@ bool DeriveLexicon(const std::string& baseLexiconDir, const std::string& userWor
   }
 
   std::string wordListBytes, classBytes, userBytes, stopBytes;
-  if (!ReadWhole(baseLexiconDir + "/" + kelvo::kWordListFileName, kLargestBaseFile,
-                 &wordListBytes, error) ||
+  if (!ReadWhole(baseLexiconDir + "/" + kelvo::kWordListFileName, kLargestBaseFile, &wordListBytes,
+                 error) ||
       !ReadWhole(baseLexiconDir + "/" + kelvo::kClassFileName, kLargestBaseFile, &classBytes,
                  error) ||
       (!userWordsFile.empty() && !ReadWhole(userWordsFile, kLargestList, &userBytes, error)) ||
@@ -292,8 +291,8 @@ bool DeriveLexicon(const std::string& baseLexiconDir, const std::string& userWor
   }
   // The file names are part of the key because the refusals name them.
   ContentHash hash;
-  for (const std::string* part : std::initializer_list<const std::string*>{&wordListBytes, &classBytes, &userWordsFile, &userBytes,
-                                  &stopWordsFile, &stopBytes}) {
+  for (const std::string* part : std::initializer_list<const std::string*>{
+           &wordListBytes, &classBytes, &userWordsFile, &userBytes, &stopWordsFile, &stopBytes}) {
     hash.Add(*part);
   }
   hash.Add(kRecipeVersion);

@@ -53,7 +53,8 @@ int64_t WordCollection::Add(const std::string& entry, const std::string& path, i
       shown = 60;
       while (shown > 0 && (static_cast<unsigned char>(entry[shown]) & 0xC0) == 0x80) --shown;
     }
-    dropped_.emplace_back(path, entry.substr(0, shown) + (shown < entry.size() ? "..." : "") + " (" + path + ":" + std::to_string(line) + "): " + reason);
+    dropped_.emplace_back(path, entry.substr(0, shown) + (shown < entry.size() ? "..." : "") +
+                                    " (" + path + ":" + std::to_string(line) + "): " + reason);
     return -1;
   };
   if (!converter_.Convert(entry, &gb)) {

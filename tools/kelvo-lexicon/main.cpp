@@ -87,9 +87,10 @@ int Derive(const std::string& base, const std::string& userWords, const std::str
                                std::filesystem::copy_options::overwrite_existing, failed);
   }
   if (failed) return Fail("cannot write the lexicon to " + output + ": " + failed.message());
-  std::printf("kelvo-lexicon: wrote Dict.pdat, Dict.wordlist, stop.ung in %s (%s with %zu words "
-              "left out)\n",
-              output.c_str(), base.c_str(), refused.size());
+  std::printf(
+      "kelvo-lexicon: wrote Dict.pdat, Dict.wordlist, stop.ung in %s (%s with %zu words "
+      "left out)\n",
+      output.c_str(), base.c_str(), refused.size());
   return kExitBuilt;
 }
 
@@ -184,8 +185,8 @@ int main(int argc, char** argv) {
     return app.exit(e) == 0 ? kExitBuilt : kExitUsage;
   }
   if (!base.empty()) {
-    if (!dictionaries.empty() || !idfPath.empty() || !stopLists.empty() ||
-        !notAloneLists.empty() || !weakEndLists.empty() || !boostLists.empty()) {
+    if (!dictionaries.empty() || !idfPath.empty() || !stopLists.empty() || !notAloneLists.empty() ||
+        !weakEndLists.empty() || !boostLists.empty()) {
       return Usage("--base derives from a built lexicon; the source options do not apply");
     }
     if (userWords.empty() && stopWords.empty()) {
@@ -196,7 +197,8 @@ int main(int argc, char** argv) {
   if (!userWords.empty() || !stopWords.empty() || !cache.empty()) {
     return Usage("--user-words, --stop-words and --cache go with --base");
   }
-  if (dictionaries.empty()) return Usage("--words is required (or --base, to derive from a built lexicon)");
+  if (dictionaries.empty())
+    return Usage("--words is required (or --base, to derive from a built lexicon)");
 
   const auto start = std::chrono::steady_clock::now();
   kelvo_lexicon::GbConverter converter(encoding);
