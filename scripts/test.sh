@@ -4,16 +4,35 @@
 # the threaded interface under ThreadSanitizer.
 # Then the Windows build (MinGW-w64) of the library and the demonstration
 # program, tested under Wine, and the fuzzers (libFuzzer, clang-14) for a
-# minute each.
-# Usage: scripts/test.sh [--no-sanitize]
+# minute each. Before the builds it checks the formatting of the C and C++
+# files (scripts/check-format.sh); after the normal build it makes the Debian
+# packages and tries them unpacked (scripts/package.sh).
+# Usage: scripts/test.sh [--quick] [--no-sanitize]
+#   --quick        only the normal build and its tests
+#   --no-sanitize  leave out the AddressSanitizer build
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh --demo --windows
+quick=no
+sanitize=yes
+for a in "$@"; do
+  case "$a" in
+    --quick) quick=yes ;;
+    --no-sanitize) sanitize=no ;;
+    *) echo "usage: scripts/test.sh [--quick] [--no-sanitize]" >&2; exit 2 ;;
+  esac
+done
+if [ "$quick" = yes ]; then
+  bash scripts/install-deps.sh
+else
+  bash scripts/install-deps.sh --demo --windows --ci
+  bash scripts/check-format.sh
+fi
 jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKELVO_WERROR=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+if [ "$quick" = yes ]; then exit 0; fi
 
 # The installed library, header, pkg-config file and lexicon serve a C program
 # compiled on its own with cc.
@@ -27,7 +46,10 @@ cc -std=c99 -Wall -Wextra -Werror tests/interface/c_api_smoke.c -o "$prefix/c_ap
 "$prefix/c_api_smoke" "$prefix/share/kelvocluster"
 "$prefix/bin/kelvocluster" --format text --max-clusters 3 examples/sample >/dev/null
 
-if [ "${1:-}" != "--no-sanitize" ]; then
+# The Debian packages: their files, dependencies and programs.
+bash scripts/package.sh build
+
+if [ "$sanitize" = yes ]; then
   cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_WERROR=ON \
     -DKELVO_SANITIZE=ON -DKELVO_BUILD_BENCH=OFF
   cmake --build build-sanitize -j"$jobs"
