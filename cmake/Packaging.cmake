@@ -22,8 +22,15 @@ if(TARGET kelvocluster-server)
   # The unit of examples/server, starting the packaged program.
   file(READ "${PROJECT_SOURCE_DIR}/examples/server/kelvocluster-server.service" unit)
   string(REPLACE "/usr/local/bin/" "${KELVO_PACKAGE_PREFIX}/bin/" unit "${unit}")
-  string(REPLACE "installed under /usr/local (cmake\n# --install build)"
-    "installed by the package kelvocluster-server" unit "${unit}")
+  # Its opening comment tells how to place it by hand; the package has placed it.
+  string(FIND "${unit}" "[Unit]" unit_start)
+  string(SUBSTRING "${unit}" ${unit_start} -1 unit)
+  string(PREPEND unit
+    "# systemd unit of the package kelvocluster-server. Start it with\n"
+    "#   systemctl enable --now kelvocluster-server\n"
+    "# It listens on 127.0.0.1:8080; change that with systemctl edit\n"
+    "# kelvocluster-server (ExecStart=). SIGTERM (systemctl stop) answers the\n"
+    "# requests taken, then exits 0. One log line per request goes to the journal.\n")
   file(WRITE "${PROJECT_BINARY_DIR}/packaging/kelvocluster-server.service" "${unit}")
   install(FILES "${PROJECT_BINARY_DIR}/packaging/kelvocluster-server.service"
     DESTINATION "lib/systemd/system" COMPONENT server EXCLUDE_FROM_ALL)
@@ -53,7 +60,8 @@ set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 
 set(CPACK_DEBIAN_LIB_PACKAGE_NAME "libkelvocluster${PROJECT_VERSION_MAJOR}")
 set(CPACK_DEBIAN_LIB_PACKAGE_SECTION "libs")
-set(CPACK_DEBIAN_LIB_PACKAGE_GENERATE_SHLIBS ON)
+# A shlibs file for the packages with a shared library (only libkelvocluster1).
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_COMPONENT_LIB_DESCRIPTION
   "Chinese text clustering library and its default lexicon\n"
   " libKelvoCluster, the clustering library with a small C interface, libKelvoOverview,\n"
