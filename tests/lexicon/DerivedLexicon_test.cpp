@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lexicon/CPDAT.h"
@@ -133,6 +134,13 @@ TEST_F(DerivedLexiconTest, CachesByContent) {
   EXPECT_NE(derived_, second);
   EXPECT_EQ(Lexicon(derived_).ClassOf(kCamera), kelvo::kStopWord);
 
+  // A cached folder missing a file is made again.
+  std::filesystem::remove(second + "/Dict.wordlist");
+  kelvo_test::WriteFile("own.txt", kCameraUtf8 + "\n");
+  ASSERT_TRUE(Derive("own.txt", "")) << error_;
+  EXPECT_EQ(derived_, second);
+  EXPECT_EQ(Lexicon(derived_).ClassOf(kCamera), kelvo::kOrdinaryWord);
+
   // No file: the base itself.
   ASSERT_TRUE(Derive("", "")) << error_;
   EXPECT_EQ(derived_, kelvo_test::DefaultLexiconDir());
@@ -140,6 +148,33 @@ TEST_F(DerivedLexiconTest, CachesByContent) {
   for (const auto& entry : std::filesystem::directory_iterator(dir_.Join("cache"))) {
     EXPECT_EQ(entry.path().filename().string().rfind("lexicon-", 0), 0u) << entry.path();
   }
+}
+
+TEST_F(DerivedLexiconTest, ThreadsDerivingTheSameLexiconShareOneFolder) {
+  kelvo_test::WriteFile("own.txt", kCameraUtf8 + "\n");
+  const std::string base = kelvo_test::DefaultLexiconDir(), cache = dir_.Join("cache");
+  constexpr int kThreads = 4;
+  std::string folders[kThreads], errors[kThreads];
+  bool ok[kThreads] = {};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      std::vector<std::string> refused;
+      ok[t] = DeriveLexicon(base, "own.txt", "", cache, &folders[t], &refused, &errors[t]);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (int t = 0; t < kThreads; ++t) {
+    ASSERT_TRUE(ok[t]) << errors[t];
+    EXPECT_EQ(folders[t], folders[0]);
+  }
+  EXPECT_EQ(Lexicon(folders[0]).ClassOf(kCamera), kelvo::kOrdinaryWord);
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(cache)) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);  // the one lexicon, no building folder left
 }
 
 TEST_F(DerivedLexiconTest, FailuresSayWhy) {

@@ -254,8 +254,17 @@ void RemoveQuietly(const std::string& folder) {
   std::filesystem::remove_all(folder, ignored);
 }
 
-// The trie builder's output is silenced through a process-wide sink, so
-// builds in one process take turns.
+// Whether a cached folder holds all it is made of.
+bool Complete(const std::string& folder) {
+  for (const char* name :
+       {kelvo::kTrieFileName, kelvo::kWordListFileName, kelvo::kClassFileName, kRefusedFileName}) {
+    if (access((folder + "/" + name).c_str(), R_OK) != 0) return false;
+  }
+  return true;
+}
+
+// Derivations in one process take turns (the trie builder's output is also
+// silenced through a process-wide sink).
 std::mutex& BuildTurn() {
   static std::mutex turn;
   return turn;
@@ -309,7 +318,10 @@ bool DeriveLexicon(const std::string& baseLexiconDir, const std::string& userWor
     return false;
   }
   const std::string final = cache + "/lexicon-" + hash.Hex();
-  if (access((final + "/" + kRefusedFileName).c_str(), R_OK) == 0) {
+  // One derivation at a time in a process, so threads asking for the same
+  // lexicon build it once; processes meet at the rename below.
+  const std::lock_guard<std::mutex> turn(BuildTurn());
+  if (Complete(final)) {
     if (!ReadRefused(final + "/" + kRefusedFileName, refusedWithReasons)) {
       *error = "cannot read " + final + "/" + kRefusedFileName;
       return false;
@@ -323,22 +335,19 @@ bool DeriveLexicon(const std::string& baseLexiconDir, const std::string& userWor
     *error = "cannot make a folder in " + cache + ": " + std::strerror(errno);
     return false;
   }
-  bool built;
-  {
-    const std::lock_guard<std::mutex> turn(BuildTurn());
-    built = Build(temporary, wordListBytes, classBytes, userWordsFile, userBytes, stopWordsFile,
-                  stopBytes, refusedWithReasons, error);
-  }
-  if (!built) {
+  if (!Build(temporary, wordListBytes, classBytes, userWordsFile, userBytes, stopWordsFile,
+             stopBytes, refusedWithReasons, error)) {
     RemoveQuietly(temporary);
     refusedWithReasons->clear();
     return false;
   }
   chmod(temporary.c_str(), 0755);
+  // A folder of that name with a file missing (removed by hand) is replaced.
+  if (!Complete(final)) RemoveQuietly(final);
   if (rename(temporary.c_str(), final.c_str()) != 0) {
     // Another process finished the same lexicon first: its folder is as good.
     RemoveQuietly(temporary);
-    if (access((final + "/" + kRefusedFileName).c_str(), R_OK) != 0) {
+    if (!Complete(final)) {
       *error = "cannot place " + final + ": " + std::strerror(errno);
       refusedWithReasons->clear();
       return false;
