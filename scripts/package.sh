@@ -50,6 +50,7 @@ expected_files() {
       /usr/share/kelvocluster/Dict.pdat /usr/share/kelvocluster/Dict.wordlist \
       /usr/share/kelvocluster/stop.ung ;;
     kelvocluster-tools) printf '%s\n' /usr/bin/kelvo-lexicon /usr/bin/kelvocluster \
+      /usr/share/kelvocluster/recipe/genre-stop-words.txt \
       /usr/share/man/man1/kelvo-lexicon.1.gz /usr/share/man/man1/kelvocluster.1.gz ;;
     kelvocluster-server) printf '%s\n' /usr/bin/kelvocluster-server \
       /usr/lib/systemd/system/kelvocluster-server.service \
@@ -97,6 +98,9 @@ try_programs() {
   rm -rf "$kept"
   [ "$linked" = "$(readlink -f "$share/Dict.pdat")" ] ||
     fail "the installed kelvocluster took the lexicon $linked, not the installed one"
+  # The default recipe's genre list is the installed one.
+  "$root"/usr/bin/kelvo-lexicon --help | grep -qF -- "--stop $share/recipe/genre-stop-words.txt" ||
+    fail "the installed kelvo-lexicon does not take the installed genre list"
   printf 'zzyzx\n' >"$scratch/own.txt"
   local derived
   derived=$("$root"/usr/bin/kelvo-lexicon --base "$root/usr/share/kelvocluster" \

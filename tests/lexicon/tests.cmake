@@ -13,3 +13,10 @@ if(TARGET lexicon_tests AND TARGET kelvo_lexicon_recipe)
     add_dependencies(lexicon_tests kelvocluster)
   endif()
 endif()
+# The default recipe's sources, which the builder's warnings name.
+if(TARGET lexicon_tests AND TARGET kelvo-lexicon)
+  include("${PROJECT_SOURCE_DIR}/cmake/DefaultLexiconRecipe.cmake")
+  target_compile_definitions(lexicon_tests PRIVATE
+    KELVO_RECIPE_STOPWORDS="${KELVO_LEXICON_STOPWORDS}" KELVO_RECIPE_GENRE="${KELVO_LEXICON_GENRE}"
+    KELVO_RECIPE_IDF="${KELVO_LEXICON_IDF}")
+endif()

@@ -1,5 +1,7 @@
 // kelvo-lexicon: builds the lexicon files "Dict.pdat", "Dict.wordlist" and
 // "stop.ung" from word-list sources and class lists.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <CLI/CLI.hpp>
 
 #include "ClassPolicy.h"
+#include "DefaultRecipe.h"
 #include "DerivedLexicon.h"
 #include "GbConverter.h"
 #include "IdfTable.h"
@@ -146,6 +149,11 @@ int main(int argc, char** argv) {
   app.add_flag("--no-part-of-speech", noPartOfSpeech,
                "Do not derive classes from the dictionaries' part-of-speech tags");
   app.add_flag("-v,--verbose", verbose, "Show the trie builder's progress lines");
+  bool defaultRecipe = false;
+  app.add_flag("--default-recipe", defaultRecipe,
+               "Build from the default lexicon's sources (below); every --words file is then "
+               "the user's own words, every --stop list an addition, and --idf replaces the "
+               "table");
   std::string base, userWords, stopWords, cache;
   app.add_option("--base", base,
                  "Instead of building from sources, derive from the built lexicon in this folder "
@@ -161,7 +169,11 @@ int main(int argc, char** argv) {
   app.add_option("--cache", cache,
                  "With --base: the cache folder of derived lexicons (default: "
                  "$XDG_CACHE_HOME/kelvocluster, else ~/.cache/kelvocluster)");
-  char footer[1200];
+  const kelvo_lexicon::LexiconSources recipe = kelvo_lexicon::DefaultRecipe();
+  std::string recipeLine = "Default recipe: --words " + recipe.words;
+  for (const std::string& list : recipe.stopLists) recipeLine += " --stop " + list;
+  recipeLine += " --idf " + recipe.idf;
+  char footer[2400];
   std::snprintf(
       footer, sizeof footer,
       "Lists hold one entry per line; a line starting with '#' and going on is a comment\n"
@@ -175,9 +187,10 @@ int main(int argc, char** argv) {
       "Chinese words of %d or more characters (3), then the tags m q t (2). A word that\n"
       "the idf table lacks takes the table's median. The user's own words (--words after\n"
       "the first) are kept, and the idf rules give them no class.\n"
+      "%s\n"
       "Exit status: 0 built, 1 a source cannot be read or nothing can be built, 2 usage\n"
       "error.",
-      Policy::kGeneralIdf, Policy::kLongWord);
+      Policy::kGeneralIdf, Policy::kLongWord, recipeLine.c_str());
   app.footer(footer);
   try {
     app.parse(argc, argv);
@@ -186,7 +199,7 @@ int main(int argc, char** argv) {
   }
   if (!base.empty()) {
     if (!dictionaries.empty() || !idfPath.empty() || !stopLists.empty() || !notAloneLists.empty() ||
-        !weakEndLists.empty() || !boostLists.empty()) {
+        !weakEndLists.empty() || !boostLists.empty() || defaultRecipe) {
       return Usage("--base derives from a built lexicon; the source options do not apply");
     }
     if (userWords.empty() && stopWords.empty()) {
@@ -197,8 +210,25 @@ int main(int argc, char** argv) {
   if (!userWords.empty() || !stopWords.empty() || !cache.empty()) {
     return Usage("--user-words, --stop-words and --cache go with --base");
   }
-  if (dictionaries.empty())
-    return Usage("--words is required (or --base, to derive from a built lexicon)");
+  if (defaultRecipe) {
+    dictionaries.insert(dictionaries.begin(), recipe.words);
+    stopLists.insert(stopLists.begin(), recipe.stopLists.begin(), recipe.stopLists.end());
+    if (idfPath.empty()) idfPath = recipe.idf;
+    std::vector<std::string> sources = recipe.stopLists;
+    sources.push_back(recipe.words);
+    sources.push_back(idfPath);
+    for (const std::string& source : sources) {
+      if (access(source.c_str(), R_OK) != 0) {
+        return Fail("the default recipe's source " + source +
+                    " cannot be read; install the packages python3-jieba and friso-dict");
+      }
+    }
+  }
+  if (dictionaries.empty()) {
+    return Usage(
+        "--words is required (or --default-recipe, or --base to derive from a built "
+        "lexicon)");
+  }
 
   const auto start = std::chrono::steady_clock::now();
   kelvo_lexicon::GbConverter converter(encoding);
@@ -282,24 +312,34 @@ int main(int argc, char** argv) {
   }
   std::printf("  seconds:                 %.2f\n", seconds);
   // What the default lexicon's recipe (data/README.md) has and this build lacks.
+  bool lacking = false;
   if (idfPath.empty()) {
+    lacking = true;
     std::fprintf(stderr,
-                 "kelvo-lexicon: warning: built without --idf: the base dictionary was not "
-                 "thinned out, so all %zu words were kept (the default lexicon keeps about "
-                 "60000 of jieba's) and rare compounds stay single words that cannot name a "
-                 "cluster\n",
-                 words.size());
+                 "kelvo-lexicon: warning: built without --idf (the default recipe's is %s): the "
+                 "base dictionary was not thinned out, so all %zu words were kept (the default "
+                 "lexicon keeps about 60000 of jieba's) and rare compounds stay single words "
+                 "that cannot name a cluster\n",
+                 recipe.idf.c_str(), words.size());
   }
-  if (stopLists.empty()) {
-    std::fprintf(stderr,
-                 "kelvo-lexicon: warning: built without --stop: no stop list, so function "
-                 "words and news genre words (as in data/genre-stop-words.txt) can name "
-                 "clusters\n");
+  for (const std::string& list : recipe.stopLists) {
+    bool given = false;
+    for (const std::string& s : stopLists) given = given || kelvo_lexicon::SameFile(s, list);
+    if (!given) {
+      lacking = true;
+      std::fprintf(stderr,
+                   "kelvo-lexicon: warning: built without the default recipe's stop list %s, "
+                   "so its words (function words, or news genre words such as the ones for "
+                   "photo sets and microblogs) can name clusters\n",
+                   list.c_str());
+    }
   }
-  if (idfPath.empty() || stopLists.empty()) {
+  if (lacking) {
     std::fprintf(stderr,
-                 "kelvo-lexicon: to add own words to the default lexicon instead: "
-                 "kelvo-lexicon --base %s --user-words FILE [--stop-words FILE] -o DIR\n",
+                 "kelvo-lexicon: --default-recipe builds from all of the default lexicon's "
+                 "sources with every --words file as your own words; or derive from the built "
+                 "default lexicon: kelvo-lexicon --base %s --user-words FILE [--stop-words "
+                 "FILE] -o DIR\n",
                  KELVO_INSTALLED_LEXICON_DIR);
   }
   return kExitBuilt;
