@@ -102,6 +102,9 @@ try_programs() {
   "$root"/usr/bin/kelvo-lexicon --help | grep -qF -- "--stop $share/recipe/genre-stop-words.txt" ||
     fail "the installed kelvo-lexicon does not take the installed genre list"
   printf 'zzyzx\n' >"$scratch/own.txt"
+  # A build without the recipe's lists points at the installed default lexicon.
+  "$root"/usr/bin/kelvo-lexicon --words "$scratch/own.txt" -o "$scratch/tiny" 2>&1 >/dev/null |
+    grep -qF -- "--base $share " || fail "the installed kelvo-lexicon does not name the installed lexicon"
   local derived
   derived=$("$root"/usr/bin/kelvo-lexicon --base "$root/usr/share/kelvocluster" \
     --user-words "$scratch/own.txt" --cache "$scratch/cache") || fail "kelvo-lexicon --base failed"

@@ -13,11 +13,13 @@ struct LexiconSources {
   std::string words;                   // the base dictionary
   std::vector<std::string> stopLists;  // in the order they are read
   std::string idf;
+  std::string lexicon;  // where the default lexicon built from them is installed
 };
 
 // The default recipe's sources. The genre list is the one installed beside
 // the program (../share/kelvocluster/recipe/ from its folder) when there,
-// else the source tree's.
+// else the source tree's; the lexicon folder is ../share/kelvocluster from
+// the program's folder when there, else the configured prefix's.
 LexiconSources DefaultRecipe();
 
 // Whether two paths name the same file (or are equal).

@@ -34,10 +34,6 @@ constexpr int kExitBuilt = 0;   // the three files were written
 constexpr int kExitFailed = 1;  // a source could not be read, or nothing could be built
 constexpr int kExitUsage = 2;   // bad command line
 
-#ifndef KELVO_INSTALLED_LEXICON_DIR
-#define KELVO_INSTALLED_LEXICON_DIR "/usr/local/share/kelvocluster"
-#endif
-
 int Fail(const std::string& message) {
   std::fprintf(stderr, "kelvo-lexicon: %s\n", message.c_str());
   return kExitFailed;
@@ -340,7 +336,7 @@ int main(int argc, char** argv) {
                  "sources with every --words file as your own words; or derive from the built "
                  "default lexicon: kelvo-lexicon --base %s --user-words FILE [--stop-words "
                  "FILE] -o DIR\n",
-                 KELVO_INSTALLED_LEXICON_DIR);
+                 recipe.lexicon.c_str());
   }
   return kExitBuilt;
 }
