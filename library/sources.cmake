@@ -25,6 +25,7 @@ set(KELVO_LIBRARY_SOURCES
   "${CMAKE_CURRENT_LIST_DIR}/engine/WordSlotMap.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/interface/CondenseText.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/interface/CondenseTextPipeline.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/interface/ExportGuard.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/interface/Exports.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/interface/GlobalState.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/interface/LogMessage.cpp"

@@ -19,7 +19,6 @@ bool CondenseTextPipeline::AddToMainEngine(CParserCore& main, const char* text,
 }
 
 bool CondenseTextPipeline::Submit(const char* text, const char* signature, bool condense) {
-  AdoptAfterFork();
   AddReady();
   if (!condense && pending_.empty()) return AddToMainEngine(main_, text, signature);
   while (pending_.size() >= window()) {
@@ -103,22 +102,7 @@ void CondenseTextPipeline::WaitOldest() {
   workers_.WaitUntil([&oldest] { return oldest.done.load(std::memory_order_acquire); }, own_);
 }
 
-void CondenseTextPipeline::AdoptAfterFork() {
-  if (!workers_.orphaned()) return;
-  workers_.Stop();
-  for (const std::unique_ptr<Job>& job : pending_) {
-    if (job->done.load(std::memory_order_acquire)) continue;
-    try {
-      if (job->condense) job->condensed = CondenseText(own_, job->text.c_str());
-    } catch (...) {
-      job->failure = std::current_exception();
-    }
-    job->done.store(true, std::memory_order_release);
-  }
-}
-
 void CondenseTextPipeline::Drain() {
-  AdoptAfterFork();
   while (!pending_.empty()) {
     WaitOldest();
     AddReady();
@@ -128,12 +112,6 @@ void CondenseTextPipeline::Drain() {
 }
 
 void CondenseTextPipeline::Discard() noexcept {
-  if (workers_.orphaned()) {
-    workers_.Stop();  // no worker of this process holds a job
-    pending_.clear();
-    spare_.clear();
-    return;
-  }
   for (const std::unique_ptr<Job>& job : pending_) {
     const Job& waited = *job;
     try {

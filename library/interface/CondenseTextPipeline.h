@@ -81,9 +81,6 @@ class CondenseTextPipeline {
   void KeepJob(std::unique_ptr<Job> job) noexcept;
   // Waits for the oldest pending text, condensing queued ones meanwhile.
   void WaitOldest();
-  // In a child forked while texts were pending: forgets the parent's
-  // workers and condenses here, in order, the texts they had not finished.
-  void AdoptAfterFork();
   // Texts pending at most: deep enough that a caller busy with the main
   // engine a while (a long text's postings) finds the workers still fed
   // and seldom has to condense one itself.
