@@ -9,7 +9,6 @@
 #include <unistd.h>
 #endif
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
@@ -135,16 +134,15 @@ TEST_F(ExportLockTest, CallWhileAnotherExportRunsIsRefused) {
 
 TEST_F(ExportLockTest, TwoThreadsCallingAtOnceNeverShareTheState) {
   // Each thread's calls either run alone or are refused as busy; under the
-  // sanitizers any shared write would show. The outcome of a race is not
-  // asserted, only that each call is one of the two.
+  // sanitizers any shared write would show. Which calls race is not
+  // asserted, nor read while they do: the last-error text is the process's
+  // one buffer, read here only once both threads are done.
   SetThreadCount("3");
   InitWithDefaultLexicon();
-  std::atomic<int> odd{0};
-  auto calls = [&](unsigned base) {
+  auto calls = [](unsigned base) {
     for (unsigned k = 0; k < 60; ++k) {
       const std::string signature = "t" + std::to_string(base + k);
-      const bool added = CLUS_AddContent(Document(base + k).c_str(), signature.c_str());
-      if (!added && std::string(CLUS_GetLastErrMsg()).empty()) odd.fetch_add(1);
+      CLUS_AddContent(Document(base + k).c_str(), signature.c_str());
       if (k % 20 == 19) CLUS_GetLatestResult(("r" + std::to_string(base) + ".xml").c_str());
     }
   };
@@ -152,7 +150,8 @@ TEST_F(ExportLockTest, TwoThreadsCallingAtOnceNeverShareTheState) {
   std::thread second(calls, 1000u);
   first.join();
   second.join();
-  EXPECT_EQ(odd.load(), 0);
+  const std::string last = CLUS_GetLastErrMsg();
+  EXPECT_TRUE(last.empty() || last == kBusy) << last;
   ASSERT_TRUE(CLUS_GetLatestResult("final.xml")) << CLUS_GetLastErrMsg();
   EXPECT_NE(ReadFile("final.xml").find("<clus id=\"0\">"), std::string::npos);
 }
