@@ -1,7 +1,6 @@
 #include "interface/ScratchWorkers.h"
 
 #include <algorithm>
-#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -16,8 +15,8 @@ namespace {
 // Every live set of workers, for the fork handlers. Its lock is held from
 // before a fork to after it, so no set is made or destroyed meanwhile.
 struct LiveWorkers {
-  std::mutex mutex;
-  std::vector<ScratchWorkers*> sets;
+  Mutex mutex;
+  std::vector<ScratchWorkers*> sets GUARDED_BY(mutex);
 };
 
 LiveWorkers& Live() {
@@ -29,32 +28,34 @@ LiveWorkers& Live() {
 
 ScratchWorkers::ScratchWorkers() {
   LiveWorkers& live = Live();
-  std::lock_guard<std::mutex> lock(live.mutex);
+  MutexLock lock(live.mutex);
   live.sets.push_back(this);
 }
 
 ScratchWorkers::~ScratchWorkers() {
   Stop();
   LiveWorkers& live = Live();
-  std::lock_guard<std::mutex> lock(live.mutex);
+  MutexLock lock(live.mutex);
   live.sets.erase(std::remove(live.sets.begin(), live.sets.end(), this), live.sets.end());
 }
 
-void ScratchWorkers::StopAllBeforeFork() {
+// The three fork functions hold the lock from one to the next, which the
+// analysis cannot follow across functions.
+void ScratchWorkers::StopAllBeforeFork() NO_THREAD_SAFETY_ANALYSIS {
   LiveWorkers& live = Live();
-  live.mutex.lock();
+  live.mutex.Lock();
   for (ScratchWorkers* set : live.sets) set->Join();
 }
 
-void ScratchWorkers::StartAllAfterForkInParent() {
+void ScratchWorkers::StartAllAfterForkInParent() NO_THREAD_SAFETY_ANALYSIS {
   LiveWorkers& live = Live();
   for (ScratchWorkers* set : live.sets) set->Launch();
-  live.mutex.unlock();
+  live.mutex.Unlock();
 }
 
-void ScratchWorkers::KeepAllStoppedInChild() {
+void ScratchWorkers::KeepAllStoppedInChild() NO_THREAD_SAFETY_ANALYSIS {
   // The engines stay until Stop or Start; no thread runs on them here.
-  Live().mutex.unlock();
+  Live().mutex.Unlock();
 }
 
 bool ScratchWorkers::Start(int count, const CParserCore& lexicon) {
