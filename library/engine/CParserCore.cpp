@@ -84,11 +84,11 @@ bool CParserCore::Init() {
   auto trie = std::make_unique<CPDAT>();
   if (!trie->Load(kTrieFileName)) return Fail("Dict.pdat init failed!");
   auto words = std::make_unique<CWordList>();
-  if (!words->Load(OpenRegularFile(kWordListFileName, nullptr))) {
+  if (!words->Load(OpenRegularFileToRead(kWordListFileName, nullptr))) {
     return Fail("Dict.wordlist init failed!");
   }
   auto classes = std::make_unique<CUnigram>();
-  if (!classes->Load(OpenRegularFile(kClassFileName, nullptr))) {
+  if (!classes->Load(OpenRegularFileToRead(kClassFileName, nullptr))) {
     return Fail("stop.ung init failed!");
   }
   std::vector<int32_t> ids(kIdCapacity);

@@ -161,7 +161,7 @@ bool CLUS_AddFile(const char* sFileName, const char* sSignature) {
         // A pipe, a device or a folder is refused without waiting on it, and
         // no more is read than a text may hold, whatever the file's size.
         int64_t length = 0;
-        std::FILE* file = kelvo::OpenRegularFile(sFileName, &length);
+        std::FILE* file = kelvo::OpenRegularFileToRead(sFileName, &length);
         if (file == nullptr) {
           Settle();
           ReportFailure("file %s open failed!", sFileName);

@@ -86,7 +86,9 @@ class OrderedTasks {
   // meanwhile; rethrows what the task threw (the task is then dropped).
   Result& Front() {
     Slot& slot = *pending_.front();
-    workers_.WaitUntil([&slot] { return slot.done.load(std::memory_order_acquire); }, own_);
+    if (!slot.done.load(std::memory_order_acquire)) {
+      workers_.WaitUntil([&slot] { return slot.done.load(std::memory_order_acquire); }, own_);
+    }
     if (slot.failure) {
       const std::exception_ptr failure = slot.failure;
       Pop([](Result&) { return false; });
