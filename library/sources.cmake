@@ -2,6 +2,7 @@
 # build (tests/fuzz), which compiles them once more with instrumentation.
 # A new source file is added here.
 set(KELVO_LIBRARY_SOURCES
+  "${CMAKE_CURRENT_LIST_DIR}/base/GbToUtf8.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/base/LibraryOutput.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/base/LibraryThreads.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/base/PlatformFile.cpp"
