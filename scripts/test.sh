@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test twice: a normal build (warnings are
 # errors) and a build under AddressSanitizer and UndefinedBehaviorSanitizer;
-# the threaded interface under ThreadSanitizer.
+# the library and the overview under clang's thread-safety analysis; the
+# threaded interface under ThreadSanitizer.
 # Then the Windows build (MinGW-w64) of the library and the demonstration
 # program, tested under Wine, and the fuzzers (libFuzzer, clang-14) for a
 # minute each. Before the builds it checks the formatting of the C and C++
@@ -56,6 +57,14 @@ if [ "$sanitize" = yes ]; then
   ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
 fi
+
+# Checked locking: the library and the overview built with clang's
+# thread-safety analysis as errors, so that state declared GUARDED_BY a
+# lock (base/Mutex.h, base/ThreadAnnotations.h) is only touched under it.
+cmake -S . -B build-tsa -DCMAKE_BUILD_TYPE=Release -DKELVO_WERROR=ON \
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS=-Wthread-safety \
+  -DKELVO_BUILD_BENCH=OFF -DKELVO_BUILD_DEMO=OFF
+cmake --build build-tsa -j"$jobs" --target KelvoCluster KelvoOverview
 
 # ThreadSanitizer: the engine tests (the build's team, on threads of its own
 # and on lent ones), the interface tests (every one runs with worker threads,

@@ -23,7 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "GbToUtf8.h"
+#include "base/GbToUtf8.h"
 #include "LoadedOverview.h"
 
 namespace {
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
   for (size_t t = 0; t < result.topics.size(); ++t) {
     const Topic& topic = result.topics[t];
     out << "<clus id=\"" << t << "\">\n<feature>";
-    for (const std::string& w : topic.label) out << Escape(GbToUtf8(w)) << " ";
+    for (const std::string& w : topic.label) out << Escape(kelvo::GbToUtf8(w)) << " ";
     out << "</feature>\n<docs num=\"" << topic.documents.size() << "\">\n";
     for (const TopicDocument& d : topic.documents) {
       out << "<doc>" << Escape(documents[d.document].signature) << "</doc>\n";
@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
                result.other.size(), documents.size(), seconds, fit / documents.size());
   for (size_t t = 0; t < result.topics.size() && t < 25; ++t) {
     std::string label;
-    for (const std::string& w : result.topics[t].label) label += GbToUtf8(w) + " ";
+    for (const std::string& w : result.topics[t].label) label += kelvo::GbToUtf8(w) + " ";
     std::fprintf(stderr, "  %5zu %.3f %s\n", result.topics[t].documents.size(),
                  result.topics[t].score, label.c_str());
   }

@@ -34,7 +34,7 @@ bool OverviewLexicon::Load(const std::string& directory, std::string* error) {
   if (!status.ok()) return refused(pdat, status);
   for (const bool wordList : {true, false}) {
     const std::string path = dir + (wordList ? kelvo::kWordListFileName : kelvo::kClassFileName);
-    std::FILE* file = kelvo::OpenRegularFile(path.c_str(), nullptr, &status);
+    std::FILE* file = kelvo::OpenRegularFileToRead(path.c_str(), nullptr, &status);
     if (file == nullptr) return refused(path, status);
     status = wordList ? words_.Load(file) : classes_.Load(file);
     if (!status.ok()) return refused(path, status);

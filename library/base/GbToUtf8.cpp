@@ -1,4 +1,4 @@
-#include "GbToUtf8.h"
+#include "base/GbToUtf8.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -6,7 +6,7 @@
 #include <iconv.h>
 #endif
 
-namespace kelvo_overview {
+namespace kelvo {
 
 namespace {
 
@@ -90,4 +90,4 @@ std::string GbToUtf8(const std::string& gb) {
   return out;
 }
 
-}  // namespace kelvo_overview
+}  // namespace kelvo
