@@ -168,7 +168,7 @@ def test_routes(server, api):
         response = server.get(path)
         assert response.status_code == 404 and response.json()["status"] == 404
     wrong = server.get("/v1/cluster")
-    assert wrong.status_code == 405 and wrong.headers["Allow"] == "POST"
+    assert wrong.status_code == 405 and wrong.headers["Allow"] == "POST, OPTIONS"
     log = server.log_text()
     assert '"POST /v1/cluster" 200' in log and " docs=1" in log
 
@@ -240,33 +240,27 @@ def raw_post(s, pieces, length, pause=0.0, between=None):
             answer += chunk
 
 
-def test_body_handed_on_while_it_arrives():
-    """A body that comes in pieces is clustered as one sent at once; one
-    that stops short of its length is a 400, and the worker that read its
-    start serves the next request; a worker that dies while a body arrives
-    is answered for as one that dies on any request."""
+def test_body_is_received_whole_before_a_worker_sees_it():
+    """A body that comes in pieces is clustered as one sent at once, and no
+    worker is busy while it arrives; one that stops short of its length is
+    a 400 and never reaches the worker."""
     body = json.dumps({"documents": sample_documents()}).encode()
     half = len(body) // 2
     with Server(workers=1) as s:
         whole = s.post(body).content
-        slow = raw_post(s, [body[:half], body[half:]], len(body), pause=0.3)
+        busy = []
+        slow = raw_post(s, [body[:half], body[half:]], len(body), pause=0.3,
+                        between=lambda: busy.append(s.metric("kelvo_workers_busy")))
         assert slow.startswith(b"HTTP/1.1 200") and slow.endswith(whole)
+        assert busy == [0]
         (pid,) = s.worker_pids()
         for cut in (body[:half], body):
             short = raw_post(s, [cut], len(body) + 100, pause=0.1)
-            assert short == b"" or b" 400 " in short.split(b"\r\n")[0]
+            assert b" 400 " in short.split(b"\r\n")[0] and b"stopped short" in short
         assert s.post(body).content == whole
         assert s.worker_pids() == [pid]
         assert s.metric("kelvo_worker_crashes_total") == 0
-        assert s.log_text().count('"POST /v1/cluster" 400') == 2
-
-        def kill_worker():
-            s.wait_until(lambda: s.metric("kelvo_workers_busy") == 1, "the worker to take it")
-            os.kill(pid, signal.SIGKILL)
-        killed = raw_post(s, [body[:half], body[half:]], len(body), between=kill_worker)
-        assert b" 500 " in killed.split(b"\r\n")[0] and b"signal 9" in killed
-        s.wait_until(lambda: s.worker_pids() not in ([], [pid]), "a new worker")
-        assert s.post(body).content == whole
+        assert s.log_text().count(" 400 ") == 2
 
 
 def stop_worker_on_a_request(s, body):
@@ -332,13 +326,11 @@ def test_request_over_the_time_limit_is_stopped():
         assert "0.5 s" in response.json()["error"]
         s.wait_until(lambda: s.worker_pids() not in ([], [pid]), "a new worker")
         assert s.post(body).status_code == 200
-        # A body that arrives too slowly counts against the limit too.
+        # A body that arrives slowly holds no worker, so its time is not the
+        # worker's: the HTTP side's own deadlines bound it.
         raw = json.dumps(body).encode()
-        (pid,) = s.worker_pids()
         slow = raw_post(s, [raw[:100], raw[100:200], raw[200:]], len(raw), pause=0.4)
-        assert b" 504 " in slow.split(b"\r\n")[0] and b"0.5 s" in slow
-        s.wait_until(lambda: s.worker_pids() not in ([], [pid]), "a new worker")
-        assert s.post(body).status_code == 200
+        assert slow.startswith(b"HTTP/1.1 200")
 
 
 def test_sigterm_answers_what_was_taken_and_exits_0():
