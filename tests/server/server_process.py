@@ -37,13 +37,15 @@ class Server:
         self.process = None
         self.url = None
         self.log_path = pathlib.Path(self.tmp.name) / "server.log"
+        self.preexec = None  # run in the server's process before it starts
 
     def __enter__(self):
         env = dict(os.environ, TMPDIR=self.workdirs_root())
         pathlib.Path(self.workdirs_root()).mkdir()
         self.log = open(self.log_path, "w+b")
         self.process = subprocess.Popen([SERVER_BIN] + self.args, stdout=subprocess.DEVNULL,
-                                        stderr=self.log, env=env)
+                                        stderr=self.log, env=env,
+                                        preexec_fn=self.preexec)
         deadline = time.time() + 60
         while time.time() < deadline:
             found = re.search(rb"listening on (http://[0-9.]+:[0-9]+)", self.log_path.read_bytes())

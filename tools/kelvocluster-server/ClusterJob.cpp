@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <system_error>
 #include <thread>
 
 #include "ErrorBody.h"
@@ -28,8 +29,24 @@ ClusterReply Error(int status, const std::string& message) {
 
 }  // namespace
 
+ClusterReply OutOfMemory() {
+  return Error(503,
+               "the worker ran out of memory clustering this request (its memory or "
+               "address-space limit); try fewer or shorter documents");
+}
+
 ClusterReply ClusterJob::Run(const RequestLimits& limits, const ArrivingBody& body) {
-  ClusterReply reply = Cluster(limits, body);
+  ClusterReply reply;
+  try {
+    reply = Cluster(limits, body);
+  } catch (const std::bad_alloc&) {
+    outOfMemory_ = true;
+    reply = OutOfMemory();
+  } catch (const std::system_error&) {
+    // No thread to be had for the reader: memory again, in address space.
+    outOfMemory_ = true;
+    reply = OutOfMemory();
+  }
   session_->Clear();
   unlink(resultPath_.c_str());
   return reply;
@@ -48,11 +65,29 @@ ClusterReply ClusterJob::Cluster(const RequestLimits& limits, const ArrivingBody
   RequestStatus status;
   bool stopped = false;
   std::thread reader([&] {
-    status = ReadClusterRequest(
-        body, limits, &options,
-        [&queue](RequestDocument&& document) { return queue.Push(std::move(document)); }, &stopped);
+    try {
+      status = ReadClusterRequest(
+          body, limits, &options,
+          [&queue](RequestDocument&& document) { return queue.Push(std::move(document)); },
+          &stopped);
+    } catch (const std::bad_alloc&) {
+      outOfMemory_ = true;
+      status = RequestStatus(503, "out of memory");
+    }
     queue.Close();
   });
+  // Out of memory here, the reader is stopped and waited for before the
+  // error leaves.
+  struct JoinReader {
+    std::thread& thread;
+    DocumentQueue& queue;
+    ~JoinReader() {
+      if (thread.joinable()) {
+        queue.Cancel();
+        thread.join();
+      }
+    }
+  } joinReader{reader, queue};
   std::vector<std::string> texts;
   std::vector<kelvocluster::RunDocument> documents;
   std::string refused;
@@ -70,6 +105,7 @@ ClusterReply ClusterJob::Cluster(const RequestLimits& limits, const ArrivingBody
     texts.push_back(std::move(document.text));
   }
   reader.join();
+  if (outOfMemory_) return OutOfMemory();
   if (!status.ok()) return Error(status.status(), status.error());
   if (!refused.empty()) return Error(422, refused);
   const uint64_t count = texts.size();

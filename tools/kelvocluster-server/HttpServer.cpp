@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <new>
 
 namespace kelvocluster_server {
 
@@ -299,7 +300,14 @@ void HttpServer::Read(Connection* c) {
     c->in.append(buffer, static_cast<size_t>(n));
   }
   if (c->phase == Connection::Phase::kReading) {
-    Serve(c);
+    try {
+      Serve(c);
+    } catch (const std::bad_alloc&) {
+      // This request is dropped, not the server: its buffers are freed.
+      std::string().swap(c->in);
+      std::string().swap(c->parser.request().body);
+      Refuse(c, 503, "the server is out of memory for this request now; try again later");
+    }
   } else {
     Watch(c);
   }
