@@ -140,6 +140,11 @@ class OpenApi:
 
     def validate(self, path, method, response):
         described = self.schema_for(path, method, response.status_code)
+        if "content" not in described:
+            assert response.content == b"", "a body where none is described"
+            for header in described.get("headers", {}):
+                assert header in response.headers, "missing header " + header
+            return response
         media = response.headers.get("Content-Type", "").split(";")[0]
         assert media in described["content"], "undocumented media type " + media
         schema = dict(described["content"][media]["schema"])

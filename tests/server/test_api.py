@@ -11,6 +11,7 @@ import threading
 import time
 
 import pytest
+import requests
 
 from server_process import SERVER_BIN, SOURCE_DIR, OpenApi, Server, sample_documents
 
@@ -52,6 +53,20 @@ def test_sample_is_the_tools_json(server, api):
     assert server.post(body).content == tool
 
 
+def without_request_terms(result):
+    """A server answer with what it adds to the tool's JSON taken out: the
+    overview's ids and listing counts."""
+    overview = result.get("overview")
+    if overview:
+        overview.pop("listedTopics", None)
+        overview["other"].pop("listed", None)
+        for topic in overview["topics"]:
+            topic.pop("listed", None)
+            for member in topic["documents"]:
+                member.pop("id", None)
+    return result
+
+
 def test_overview_is_the_tools_and_places_every_document_once(server, api):
     tool = subprocess.run([TOOL_BIN, "-q", "--format", "json", "--overview", "--topics", "6",
                            "examples/sample"], cwd=SOURCE_DIR, capture_output=True,
@@ -60,11 +75,15 @@ def test_overview_is_the_tools_and_places_every_document_once(server, api):
     response = api.validate("/v1/cluster", "post", server.post(
         {"documents": docs, "options": {"overview": {"topics": 6}}}))
     assert response.status_code == 200
-    assert response.content == tool
     result = response.json()
     overview = result["overview"]
+    for topic in overview["topics"]:
+        # One name for a document in the request and the answer; the old
+        # one stays beside it.
+        assert all(d["id"] == d["signature"] for d in topic["documents"])
+    assert without_request_terms(response.json()) == json.loads(tool)
     assert overview["topicCount"] == len(overview["topics"]) > 1
-    placed = [d["signature"] for t in overview["topics"] for d in t["documents"]]
+    placed = [d["id"] for t in overview["topics"] for d in t["documents"]]
     placed += overview["other"]["documents"]
     assert sorted(placed) == sorted(d["id"] for d in docs)
     cluster_ids = {c["id"] for c in result["clusters"]}
@@ -85,15 +104,83 @@ def test_options_cut_the_listing_not_the_sizes(server, api):
     assert cut["documentCount"] == len(docs)
 
 
-def test_ids_integers_defaults_and_non_ascii(server, api):
+def test_options_cut_the_overview_too(server, api):
+    docs = sample_documents()
+    whole = server.post({"documents": docs, "options": {"overview": {"topics": 6}}}).json()
+    cut = api.validate("/v1/cluster", "post", server.post(
+        {"documents": docs, "options": {"maxClusters": 2, "maxDocs": 1,
+                                        "overview": {"topics": 6}}})).json()["overview"]
+    assert cut["topicCount"] == whole["overview"]["topicCount"] > 2
+    assert cut["listedTopics"] == len(cut["topics"]) == 2
+    for short, full in zip(cut["topics"], whole["overview"]["topics"]):
+        assert short["size"] == full["size"] > 1
+        assert short["listed"] == len(short["documents"]) == 1
+        assert short["documents"][0] == full["documents"][0]
+
+
+def all_listed(result):
+    seen = list(result["unclustered"])
+    for cluster in result["clusters"]:
+        seen += cluster["documents"]
+    return seen
+
+
+def test_ids_come_back_as_given(server, api):
     text = sample_documents()[0]["text"]
     response = api.validate("/v1/cluster", "post", server.post({"documents": [
-        {"id": 7, "text": text}, {"text": text + "。"}, {"id": "新闻/台风 & <一>", "text": text}]}))
+        {"id": 7, "text": text}, {"text": text + "。"}, {"id": "新闻/台风 & <一>", "text": text},
+        {"id": "8", "text": text + "！"}], "options": {"overview": {}}}))
     assert response.status_code == 200
-    seen = set(response.json()["unclustered"])
-    for cluster in response.json()["clusters"]:
-        seen.update(cluster["documents"])
-    assert seen == {"7", "1", "新闻/台风 & <一>"}
+    result = response.json()
+    assert sorted(all_listed(result), key=str) == sorted([7, 1, "新闻/台风 & <一>", "8"], key=str)
+    overview = result["overview"]
+    ids = [d["id"] for t in overview["topics"] for d in t["documents"]]
+    ids += overview["other"]["documents"]
+    assert sorted(ids, key=str) == sorted([7, 1, "新闻/台风 & <一>", "8"], key=str)
+
+
+def test_titles_are_clustered_with_the_text_and_returned_apart(server, api):
+    """A title goes to the library as the text's first line: the clusters
+    are those of the joined text; the answer lists each title beside its id."""
+    docs = sample_documents()
+    split = []
+    for doc in docs:
+        at = doc["text"].find("，")
+        split.append({"id": doc["id"], "title": doc["text"][:at], "text": doc["text"][at + 1:]})
+    joined = [{"id": d["id"], "text": d["title"] + "\n" + d["text"]} for d in split]
+    titled = api.validate("/v1/cluster", "post", server.post({"documents": split})).json()
+    plain = server.post({"documents": joined}).json()
+    title_of = {d["id"]: d["title"] for d in split}
+    assert [c["documents"] for c in titled["clusters"]] == [c["documents"] for c in plain["clusters"]]
+    assert titled["unclustered"] == plain["unclustered"]
+    for cluster in titled["clusters"]:
+        assert cluster["titles"] == [title_of[i] for i in cluster["documents"]]
+    assert titled["unclusteredTitles"] == [title_of[i] for i in titled["unclustered"]]
+    assert "titles" not in plain["clusters"][0]
+
+
+def test_cors_only_for_the_configured_origin():
+    mine, other = "https://app.example.org", "https://evil.example.net"
+    with Server("--cors-origin", mine, workers=1) as s:
+        api = OpenApi(s.get("/openapi.json").json())
+        preflight = {"Origin": mine, "Access-Control-Request-Method": "POST",
+                     "Access-Control-Request-Headers": "content-type"}
+        answer = api.validate("/v1/cluster", "options",
+                              requests.options(s.url + "/v1/cluster", headers=preflight, timeout=30))
+        assert answer.status_code == 204
+        assert answer.headers["Access-Control-Allow-Origin"] == mine
+        assert "POST" in answer.headers["Access-Control-Allow-Methods"]
+        assert "Content-Type" in answer.headers["Access-Control-Allow-Headers"]
+        refused = requests.options(s.url + "/v1/cluster", timeout=30,
+                                   headers=dict(preflight, Origin=other))
+        assert refused.status_code == 204 and "Access-Control-Allow-Origin" not in refused.headers
+        body = {"documents": [{"text": "台风"}]}
+        assert s.post(body, headers={"Origin": mine}).headers[
+            "Access-Control-Allow-Origin"] == mine
+        assert "Access-Control-Allow-Origin" not in s.post(body, headers={"Origin": other}).headers
+    with Server(workers=1) as s:
+        plain = s.post({"documents": [{"text": "台风"}]}, headers={"Origin": mine})
+        assert "Access-Control-Allow-Origin" not in plain.headers
 
 
 BAD_REQUESTS = [
@@ -108,8 +195,10 @@ BAD_REQUESTS = [
     ("documents not an array", b'{"documents": {"text": "a"}}', 400, "documents must be an array"),
     ("no document in it", b'{"documents": []}', 400, "documents is empty"),
     ("document not an object", b'{"documents": ["a"]}', 400, "documents[0] must be an object"),
-    ("unknown document field", b'{"documents": [{"text": "a", "title": "t"}]}', 400,
-     'unknown field "title" in documents[0]'),
+    ("unknown document field", b'{"documents": [{"text": "a", "titel": "t"}]}', 400,
+     'unknown field "titel" in documents[0]'),
+    ("title a number", b'{"documents": [{"text": "a", "title": 5}]}', 400,
+     "documents[0].title must be a string"),
     ("text missing", b'{"documents": [{"id": "a"}]}', 400, "documents[0].text is missing"),
     ("text a number", b'{"documents": [{"text": 5}]}', 400, "documents[0].text must be a string"),
     ("text empty", b'{"documents": [{"text": "a"}, {"text": ""}]}', 400, "documents[1].text is empty"),

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <thread>
 
+#include "AnswerInRequestTerms.h"
 #include "ErrorBody.h"
 #include "FileBytes.h"
 #include "ClusterSession.h"
@@ -90,6 +91,7 @@ ClusterReply ClusterJob::Cluster(const RequestLimits& limits, const ArrivingBody
   } joinReader{reader, queue};
   std::vector<std::string> texts;
   std::vector<kelvocluster::RunDocument> documents;
+  std::vector<DocumentTerms> terms;
   std::string refused;
   RequestDocument document;
   while (queue.Pop(&document)) {
@@ -102,6 +104,8 @@ ClusterReply ClusterJob::Cluster(const RequestLimits& limits, const ArrivingBody
     }
     documents.push_back(
         kelvocluster::RunDocument{kelvocluster::GbToUtf8(session_->signatures().back()), ""});
+    terms.push_back(DocumentTerms{documents.back().signature, std::move(document.idJson),
+                                  document.hasTitle, std::move(document.title)});
     texts.push_back(std::move(document.text));
   }
   reader.join();
@@ -131,6 +135,9 @@ ClusterReply ClusterJob::Cluster(const RequestLimits& limits, const ArrivingBody
     if (!kelvocluster::AddOverviewToJson(run, overview, &json, &message)) {
       return Error(500, "the overview cannot be added: " + message);
     }
+  }
+  if (NeedsRequestTerms(terms, options) && !PutInRequestTerms(terms, options, &json, &message)) {
+    return Error(500, "the answer cannot be put in the request's terms: " + message);
   }
   return ClusterReply{200, count, std::move(json)};
 }
