@@ -4,6 +4,7 @@ that dies or hangs mid-request, and a drain on SIGTERM."""
 
 import json
 import os
+import shutil
 import signal
 import socket
 import subprocess
@@ -446,3 +447,21 @@ def test_command_line(args, status, words):
     done = subprocess.run([SERVER_BIN] + args, capture_output=True, timeout=60)
     assert done.returncode == status
     assert words in (done.stdout + done.stderr).decode()
+
+
+@pytest.mark.skipif(shutil.which("curl") is None, reason="needs curl")
+def test_readme_example_gives_clusters_and_topics(server):
+    """The README's request, run as written against this server."""
+    readme = (SOURCE_DIR / "README.md").read_text(encoding="utf-8").splitlines()
+    start = next(i for i, line in enumerate(readme) if line.startswith("    python3 -c 'import glob"))
+    command = "\n".join(line[4:] for line in readme[start:start + 2])
+    assert "curl" in command
+    command = command.replace("localhost:8080", server.url.split("//")[1])
+    done = subprocess.run(["sh", "-c", command], cwd=SOURCE_DIR, capture_output=True, timeout=120)
+    result = json.loads(done.stdout)
+    assert result["listedClusters"] == 5 and result["clusters"][0]["size"] > 2
+    members = [tuple(sorted(c["documents"])) for c in result["clusters"]]
+    assert len(set(members)) == len(members)
+    overview = result["overview"]
+    assert overview["topicCount"] >= 3 and overview["listedTopics"] == len(overview["topics"])
+    assert all(t["listed"] == 3 < t["size"] for t in overview["topics"])
