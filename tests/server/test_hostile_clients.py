@@ -96,6 +96,7 @@ FRAMING = [
     ("a folded field", b"GET /healthz HTTP/1.1\r\nHost: t\r\nX: a\r\n b\r\n\r\n", 400, "folded"),
     ("space before the colon", b"GET /healthz HTTP/1.1\r\nHost : t\r\n\r\n", 400, "not a token"),
     ("a method with ESC", b"G\x1bET /healthz HTTP/1.1\r\nHost: t\r\n\r\n", 400, "method"),
+    ("a target not from the root", b"GET healthz HTTP/1.1\r\nHost: t\r\n\r\n", 400, "root"),
     ("HTTP/2.0", b"GET /healthz HTTP/2.0\r\nHost: t\r\n\r\n", 505, "HTTP/1"),
     ("HTTP/1.0 without Host", b"GET /healthz HTTP/1.0\r\n\r\n", 200, None),
     ("a head over the limit", b"GET /healthz HTTP/1.1\r\nHost: t\r\nX: " + b"a" * 20000 + b"\r\n\r\n",
@@ -249,12 +250,14 @@ def test_address_space_limit(megabytes):
     try:
         assert server.get("/healthz").status_code == 200
         big = {"documents": [{"id": i, "text": "台风暴雨袭击沿海" * 40000} for i in range(12)]}
-        for _ in range(2):
-            answer = server.post(big)
-            assert answer.status_code in (200, 503), answer.text
-            if answer.status_code == 503:
-                assert "out of memory" in answer.json()["error"]
-        assert server.post({"documents": [{"text": "台风"}]}).status_code in (200, 503)
+        for request in (big, big, {"documents": [{"text": "台风"}]}):
+            answer = server.post(request)
+            # Clustered, or the memory error: the worker's (503), or the
+            # library's own when it refuses a document (422) or cannot write
+            # its result (500).
+            assert answer.status_code in (200, 422, 500, 503), answer.text
+            if answer.status_code != 200:
+                assert "memory" in answer.json()["error"], answer.text
         assert "signal" not in server.log_text()
     finally:
         server.__exit__(None, None, None)

@@ -38,6 +38,7 @@ ClusterReply OutOfMemory() {
 
 ClusterReply ClusterJob::Run(const RequestLimits& limits, const ArrivingBody& body) {
   ClusterReply reply;
+  outOfMemory_ = false;
   try {
     reply = Cluster(limits, body);
   } catch (const std::bad_alloc&) {

@@ -36,9 +36,6 @@ class ClusterJob {
   // The answer to the request `body` read with `limits`: 200 with the
   // result, or an error status and body (503 when memory ran out).
   ClusterReply Run(const RequestLimits& limits, const ArrivingBody& body);
-  // Whether memory ran out in a request: the worker should then end once it
-  // has answered, and be replaced by a fresh one.
-  bool outOfMemory() const { return outOfMemory_; }
 
  private:
   ClusterReply Cluster(const RequestLimits& limits, const ArrivingBody& body);
@@ -46,7 +43,7 @@ class ClusterJob {
   std::string resultPath_;                    // the library's result file
   kelvocluster::ClusterSession* session_;     // the worker's library session
   const kelvo_overview::Overview* overview_;  // the worker's overview
-  std::atomic<bool> outOfMemory_{false};
+  std::atomic<bool> outOfMemory_{false};      // whether memory ran out in this request
 };
 
 // The answer to a request the worker had no memory for.

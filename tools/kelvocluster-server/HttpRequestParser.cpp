@@ -165,6 +165,11 @@ bool HttpRequestParser::ReadRequestLine(const std::string& line) {
     path = slash == std::string::npos ? "/" : path.substr(slash);
   }
   request_.path = path.substr(0, path.find('?'));
+  // A path from the root, or "*" (asking about the server, with OPTIONS).
+  const bool asterisk = request_.target == "*" && request_.method == "OPTIONS";
+  if (!asterisk && request_.path.compare(0, 1, "/") != 0) {
+    return Fail(400, "the request target is not a path from the root");
+  }
   return true;
 }
 

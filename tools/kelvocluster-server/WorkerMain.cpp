@@ -102,8 +102,10 @@ int RunWorker(int fd, const std::string& lexiconDir) {
         if (!ReadFrameBytes(fd, piece, n, &error)) return kExitBroken;
         left -= n;
       }
-      WriteFrame(fd, FrameKind::kReply, EncodeReply(OutOfMemory()), &error);
-      return 0;
+      if (!WriteFrame(fd, FrameKind::kReply, EncodeReply(OutOfMemory()), &error)) {
+        return kExitBroken;
+      }
+      continue;
     }
     size_t received = 0;
     bool broken = false;
@@ -123,7 +125,6 @@ int RunWorker(int fd, const std::string& lexiconDir) {
     // The rest of a body the reader did not need ends the frame.
     if (arriving.arrive(length) < length) return kExitBroken;
     if (!WriteFrame(fd, FrameKind::kReply, EncodeReply(reply), &error)) return kExitBroken;
-    if (job.outOfMemory()) return 0;
   }
 }
 
