@@ -271,7 +271,8 @@ def available_memory():
     return 0
 
 
-@pytest.mark.skipif(available_memory() < (10 << 30), reason="needs 10 GB of free memory")
+@pytest.mark.skipif(not SERVER_BIN or sanitized() or available_memory() < (10 << 30),
+                    reason="needs 10 GB of free memory, and no sanitizer's overhead")
 def test_body_of_exactly_the_largest_size():
     """--max-body-bytes 2147483648 and a body of that many bytes: clustered."""
     most = 1 << 31
