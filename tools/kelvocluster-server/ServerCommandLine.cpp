@@ -19,7 +19,12 @@ constexpr char kDescription[] =
 
 constexpr char kFooter[] =
     "Routes: POST /v1/cluster, GET /openapi.json (the API's description), GET /healthz,\n"
-    "GET /metrics (Prometheus text), GET / (the page).\n"
+    "GET /metrics (Prometheus text), GET / (the page); OPTIONS on each.\n"
+    "\n"
+    "One event-loop thread holds every connection, so slow or idle clients stop no one;\n"
+    "a request reaches a worker only once it is whole, within --header-timeout and\n"
+    "--body-timeout at --min-body-rate. Strict HTTP/1.1: framing errors end the\n"
+    "connection. Behind a reverse proxy, give it limits no looser than these.\n"
     "\n"
     "Requests are run by worker processes, each with its own private working directory\n"
     "that links the lexicon; a worker that dies is replaced. A full queue is answered\n"
