@@ -1,6 +1,7 @@
 // kelvocluster-server: clustering over HTTP with a JSON API and a web page;
 // see --help.
 #include <limits.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <string.h>
@@ -100,13 +101,24 @@ int Serve(ServerOptions options) {
               << ": answering the requests taken, then stopping" << std::endl;
     service.Stop();
   });
-  stopper.detach();
+  // The stop signal is the only way out of Run, so the stopper has ended
+  // (or is about to) when Run returns: it is waited for before the service
+  // goes. Should anything throw first, it is woken with a signal of its own.
+  struct JoinStopper {
+    std::thread& thread;
+    ~JoinStopper() {
+      if (!thread.joinable()) return;
+      pthread_kill(thread.native_handle(), SIGTERM);
+      thread.join();
+    }
+  } joinStopper{stopper};
   std::cerr << "kelvocluster-server: listening on http://" << options.http.host << ":"
             << service.boundPort() << " with " << options.workers
             << (options.workers == 1 ? " worker" : " workers") << " (lexicon " << pool.lexiconDir
             << ")" << std::endl;
 
   service.Run();
+  stopper.join();
   workers.Shutdown();
   std::cerr << "kelvocluster-server: stopped" << std::endl;
   return kExitOk;
