@@ -138,6 +138,17 @@ def test_pipelined_requests_are_all_answered_in_order(server):
     assert answers[1][2] == answers[3][2] and b'"clusters"' in answers[1][2]
 
 
+def test_a_client_that_expects_100_continue_is_asked_for_its_body(server):
+    with connect(server) as conn:
+        conn.sendall(post(b"", CL, b"Expect: 100-continue"))
+        interim = b""
+        while not interim.endswith(b"\r\n\r\n"):
+            interim += conn.recv(1)
+        assert interim == b"HTTP/1.1 100 Continue\r\n\r\n"
+        conn.sendall(SMALL_BODY)
+        assert read_answers(conn, 1)[0][0] == 200
+
+
 def test_half_closed_client_is_answered(server):
     for raw in (post(SMALL_BODY, CL), b"GET /healthz HTTP/1.1\r\nHost: t\r\n\r\n" * 2):
         with connect(server) as conn:

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <new>
 
 namespace kelvocluster_server {
@@ -322,6 +323,20 @@ void HttpServer::Serve(Connection* c) {
   if (!wasStarted && c->parser.started()) c->since = now;
   if (state == HttpRequestParser::State::kBody && before == HttpRequestParser::State::kHead) {
     c->bodySince = now;
+    // A client that waits to be asked for its body (curl does, for bodies
+    // over 1 MB) is asked at once, rather than after its own wait.
+    const HttpRequest& head = c->parser.request();
+    if (head.minorVersion == 1 && !c->peerClosed) {
+      std::string expect = head.Field("expect");
+      for (char& ch : expect) ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
+      if (expect == "100-continue") {
+        c->out = "HTTP/1.1 100 Continue\r\n\r\n";
+        c->outAt = 0;
+        const uint64_t id = c->id;
+        Write(c);
+        if (connections_.count(id) == 0) return;  // the write failed and closed it
+      }
+    }
   }
   if (state == HttpRequestParser::State::kFailed) {
     Refuse(c, c->parser.errorStatus(), c->parser.errorMessage());
