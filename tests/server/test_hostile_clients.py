@@ -97,6 +97,7 @@ FRAMING = [
     ("space before the colon", b"GET /healthz HTTP/1.1\r\nHost : t\r\n\r\n", 400, "not a token"),
     ("a method with ESC", b"G\x1bET /healthz HTTP/1.1\r\nHost: t\r\n\r\n", 400, "method"),
     ("a target not from the root", b"GET healthz HTTP/1.1\r\nHost: t\r\n\r\n", 400, "root"),
+    ("OPTIONS *", b"OPTIONS * HTTP/1.1\r\nHost: t\r\n\r\n", 204, None),
     ("HTTP/2.0", b"GET /healthz HTTP/2.0\r\nHost: t\r\n\r\n", 505, "HTTP/1"),
     ("HTTP/1.0 without Host", b"GET /healthz HTTP/1.0\r\n\r\n", 200, None),
     ("a head over the limit", b"GET /healthz HTTP/1.1\r\nHost: t\r\nX: " + b"a" * 20000 + b"\r\n\r\n",

@@ -169,6 +169,11 @@ bool HttpService::Route(const HttpRequest& request, const Stamp& stamp,
   const bool known = cluster || path == "/" || path == "/openapi.json" || path == "/healthz" ||
                      path == "/metrics" ||
                      (path.compare(0, 8, "/static/") == 0 && IsStaticName(path.substr(8)));
+  if (path == "*" && method == "OPTIONS") {  // about the server as a whole
+    response->status = 204;
+    response->fields.emplace_back("Allow", "GET, HEAD, POST, OPTIONS");
+    return true;
+  }
   if (!known) {
     *response = Error(404, "no such resource: " + Escaped(path));
     return true;
