@@ -11,6 +11,7 @@ import subprocess
 import threading
 import time
 
+import jsonschema
 import pytest
 import requests
 
@@ -32,6 +33,28 @@ def api(server):
     document = response.json()
     assert document["openapi"].startswith("3.")
     return OpenApi(document)
+
+
+def test_openapi_schemas_are_valid_and_every_route_is_described(server, api):
+    document = api.document
+    for name, schema in document["components"]["schemas"].items():
+        jsonschema.Draft202012Validator.check_schema(schema)
+    refs = set()
+
+    def collect(node):
+        if isinstance(node, dict):
+            if "$ref" in node:
+                refs.add(node["$ref"])
+            for value in node.values():
+                collect(value)
+        elif isinstance(node, list):
+            for value in node:
+                collect(value)
+    collect(document)
+    for ref in refs:
+        assert api.resolve(ref) is not None, ref
+    assert set(document["paths"]) == {"/v1/cluster", "/healthz", "/metrics", "/openapi.json", "/"}
+    assert set(document["paths"]["/v1/cluster"]) == {"post", "options"}
 
 
 def in_background(function, *args):
