@@ -71,13 +71,16 @@ cmake --build build-tsa -j"$jobs" --target KelvoCluster KelvoOverview
 # one session is compared with one thread and four), the overview's team of
 # threads and its parallel steps, the tool's read-ahead pool, and the tool on
 # a corpus with eight threads (two of them reading ahead), whose result must
-# equal the normal build's.
+# equal the normal build's; and the server's event loop, pool and slots
+# through its API and hostile-client tests.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_WERROR=ON \
   -DKELVO_SANITIZE_THREAD=ON -DKELVO_BUILD_BENCH=OFF -DKELVO_BUILD_DEMO=OFF
 cmake --build build-tsan -j"$jobs" --target engine_tests interface_tests tools_unit_tests \
-  overview_parallel_tests kelvocluster default_lexicon
+  overview_parallel_tests kelvocluster kelvocluster-server default_lexicon
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build-tsan -L 'engine|interface|tools|overview_threads' --output-on-failure -j"$jobs"
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir build-tsan -R 'server_(api|hostile_clients)' --output-on-failure
 tsan_out=$(mktemp -d)
 corpus=examples/sample
 [ -d ../shared/corpora/sogou_tiny/docs ] && corpus=../shared/corpora/sogou_tiny/docs

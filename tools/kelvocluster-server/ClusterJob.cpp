@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <system_error>
 #include <thread>
 
+#include "AnswerInRequestTerms.h"
 #include "ErrorBody.h"
 #include "FileBytes.h"
 #include "ClusterSession.h"
@@ -28,8 +30,25 @@ ClusterReply Error(int status, const std::string& message) {
 
 }  // namespace
 
+ClusterReply OutOfMemory() {
+  return Error(503,
+               "the worker ran out of memory clustering this request (its memory or "
+               "address-space limit); try fewer or shorter documents");
+}
+
 ClusterReply ClusterJob::Run(const RequestLimits& limits, const ArrivingBody& body) {
-  ClusterReply reply = Cluster(limits, body);
+  ClusterReply reply;
+  outOfMemory_ = false;
+  try {
+    reply = Cluster(limits, body);
+  } catch (const std::bad_alloc&) {
+    outOfMemory_ = true;
+    reply = OutOfMemory();
+  } catch (const std::system_error&) {
+    // No thread to be had for the reader: memory again, in address space.
+    outOfMemory_ = true;
+    reply = OutOfMemory();
+  }
   session_->Clear();
   unlink(resultPath_.c_str());
   return reply;
@@ -48,13 +67,32 @@ ClusterReply ClusterJob::Cluster(const RequestLimits& limits, const ArrivingBody
   RequestStatus status;
   bool stopped = false;
   std::thread reader([&] {
-    status = ReadClusterRequest(
-        body, limits, &options,
-        [&queue](RequestDocument&& document) { return queue.Push(std::move(document)); }, &stopped);
+    try {
+      status = ReadClusterRequest(
+          body, limits, &options,
+          [&queue](RequestDocument&& document) { return queue.Push(std::move(document)); },
+          &stopped);
+    } catch (const std::bad_alloc&) {
+      outOfMemory_ = true;
+      status = RequestStatus(503, "out of memory");
+    }
     queue.Close();
   });
+  // Out of memory here, the reader is stopped and waited for before the
+  // error leaves.
+  struct JoinReader {
+    std::thread& thread;
+    DocumentQueue& queue;
+    ~JoinReader() {
+      if (thread.joinable()) {
+        queue.Cancel();
+        thread.join();
+      }
+    }
+  } joinReader{reader, queue};
   std::vector<std::string> texts;
   std::vector<kelvocluster::RunDocument> documents;
+  std::vector<DocumentTerms> terms;
   std::string refused;
   RequestDocument document;
   while (queue.Pop(&document)) {
@@ -67,9 +105,12 @@ ClusterReply ClusterJob::Cluster(const RequestLimits& limits, const ArrivingBody
     }
     documents.push_back(
         kelvocluster::RunDocument{kelvocluster::GbToUtf8(session_->signatures().back()), ""});
+    terms.push_back(DocumentTerms{documents.back().signature, std::move(document.idJson),
+                                  document.hasTitle, std::move(document.title)});
     texts.push_back(std::move(document.text));
   }
   reader.join();
+  if (outOfMemory_) return OutOfMemory();
   if (!status.ok()) return Error(status.status(), status.error());
   if (!refused.empty()) return Error(422, refused);
   const uint64_t count = texts.size();
@@ -95,6 +136,9 @@ ClusterReply ClusterJob::Cluster(const RequestLimits& limits, const ArrivingBody
     if (!kelvocluster::AddOverviewToJson(run, overview, &json, &message)) {
       return Error(500, "the overview cannot be added: " + message);
     }
+  }
+  if (NeedsRequestTerms(terms, options) && !PutInRequestTerms(terms, options, &json, &message)) {
+    return Error(500, "the answer cannot be put in the request's terms: " + message);
   }
   return ClusterReply{200, count, std::move(json)};
 }

@@ -12,6 +12,7 @@
 #ifndef KELVOCLUSTER_SERVER_CLUSTERJOB_H_
 #define KELVOCLUSTER_SERVER_CLUSTERJOB_H_
 
+#include <atomic>
 #include <string>
 
 #include "ClusterRequest.h"
@@ -33,7 +34,7 @@ class ClusterJob {
       : resultPath_(std::move(resultPath)), session_(session), overview_(overview) {}
 
   // The answer to the request `body` read with `limits`: 200 with the
-  // result, or an error status and body.
+  // result, or an error status and body (503 when memory ran out).
   ClusterReply Run(const RequestLimits& limits, const ArrivingBody& body);
 
  private:
@@ -42,7 +43,11 @@ class ClusterJob {
   std::string resultPath_;                    // the library's result file
   kelvocluster::ClusterSession* session_;     // the worker's library session
   const kelvo_overview::Overview* overview_;  // the worker's overview
+  std::atomic<bool> outOfMemory_{false};      // whether memory ran out in this request
 };
+
+// The answer to a request the worker had no memory for.
+ClusterReply OutOfMemory();
 
 }  // namespace kelvocluster_server
 
