@@ -10,6 +10,7 @@
 #include "ModelFromTopics.h"
 #include "NameTopics.h"
 #include "ParallelRanges.h"
+#include "PlusPlusSeeds.h"
 
 namespace kelvo_overview {
 
@@ -138,7 +139,7 @@ double Objective(const Assignment& a) {
 
 void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vectors,
                  const std::vector<PhraseCluster>& clusters, const Options& options,
-                 const Tuning& tuning, Result* result, const OverviewLexicon* lexicon,
+                 const Tuning& tuning, const OverviewLexicon& lexicon, Result* result,
                  TopicModelData* model) {
   const size_t n = vectors.documentCount();
   const size_t topics = options.topics > 0 ? static_cast<size_t>(options.topics) : 0;
@@ -178,8 +179,8 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
   // The topics named, and their model when asked.
   auto finish = [&](const Assignment& assignment) {
     NameTopics(texts, clusters, assignment, tuning.labelPhrases, rule.threads, result);
-    if (model != nullptr && lexicon != nullptr) {
-      *model = ModelFromTopics(*lexicon, vectors, tuning.assignTerms, *result, rule.placeAbove,
+    if (model != nullptr) {
+      *model = ModelFromTopics(lexicon, vectors, tuning.assignTerms, *result, rule.placeAbove,
                                rule.placeRelative);
     }
   };
@@ -251,6 +252,18 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
       coarse.push_back(std::move(docs));
     }
     Assignment candidate = assign(groupsOf(AssignDocuments(space, coarse, fine)), rule);
+    const double fit = Objective(candidate);
+    if (fit > best) {
+      best = fit;
+      assignment = std::move(candidate);
+    }
+  }
+  // Starts of k-means++ in the latent space, each from its own seed (only
+  // beside the phrase clusters': a topic needs their phrases for a name).
+  for (size_t start = 0; start < tuning.plusPlusStarts && !bases.empty(); ++start) {
+    const std::vector<std::vector<size_t>> drawn =
+        PlusPlusSeeds(space, topics, tuning.seed + 1 + start);
+    Assignment candidate = assign(groupsOf(AssignDocuments(space, drawn, fine)), rule);
     const double fit = Objective(candidate);
     if (fit > best) {
       best = fit;
