@@ -13,8 +13,13 @@ topics are judged with Debian's python3-jieba (precise mode, default dictionary)
   is a single function character (the 在 of 在职场, the 中 of 中含有);
 - a label of a single character is reported on its own.
 
-Prints one line per label (with --verbose) and the totals; exits 0. The last line reads
-`fragments F of L labels, single characters S` for scripts.
+A topic of 100 or more documents whose label words hold one and the same character in three
+or more of them, without a longer piece in common (卡片 资料片 预告片), is reported as named by a
+shared character: such a topic is most likely made of that character, not of a subject.
+
+Prints one line per label (with --verbose), the topics named by a shared character, and the
+totals; exits 0. The last line reads `fragments F of L labels, single characters S, shared-
+character topics C` for scripts.
 """
 import argparse
 import json
@@ -110,7 +115,26 @@ def main():
         if args.verbose:
             print('%2d %-12s %5.2f %s%s' % (i // 5, w, share, 'FRAGMENT' if fragment else '',
                                             ' (function character)' if lone else ''))
-    print('fragments %d of %d labels, single characters %d' % (fragments, len(labels), single))
+    shared = 0
+    for topic in overview.get('topics', []):
+        size = topic.get('size', len(topic['documents']))
+        words = topic['label']
+        if size < 100 or len(words) < 3:
+            continue
+        for c in sorted(set(''.join(words))):
+            holding = [w for w in words if c in w]
+            if len(holding) < 3:
+                continue
+            pairs = set()
+            for w in holding:
+                pairs |= {w[i:i + 2] for i in range(len(w) - 1) if c in w[i:i + 2]}
+            common = [p for p in pairs if sum(p in w for w in holding) >= 2]
+            if not common:
+                shared += 1
+                print('shared character %s: %s (%d documents)' % (c, ' '.join(words), size))
+                break
+    print('fragments %d of %d labels, single characters %d, shared-character topics %d' %
+          (fragments, len(labels), single, shared))
 
 
 if __name__ == '__main__':

@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
   tuning.latentRounds = static_cast<int>(num("lrounds", tuning.latentRounds));
   tuning.assignTerms = static_cast<size_t>(num("aterms", static_cast<double>(tuning.assignTerms)));
   tuning.settledShare = num("settled", tuning.settledShare);
+  tuning.splitBelow = num("split", tuning.splitBelow);
   tuning.plusPlusStarts =
       static_cast<size_t>(num("pp", static_cast<double>(tuning.plusPlusStarts)));
   if (kv.count("starts")) {

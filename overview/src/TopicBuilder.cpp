@@ -11,6 +11,7 @@
 #include "NameTopics.h"
 #include "ParallelRanges.h"
 #include "PlusPlusSeeds.h"
+#include "SplitTopics.h"
 
 namespace kelvo_overview {
 
@@ -223,8 +224,15 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
                 seeds.end());
   }
   if (topics == 0 || tuning.method != SeedMethod::kMergeCentroids) {
-    space = LatentSpace();  // the seeds are made
-    finish(assign(seeds, rule));
+    Assignment assignment = assign(seeds, rule);
+    if (topics == 0 && tuning.splitBelow > 0) {
+      // Topics that fall apart in two start again as two.
+      const std::vector<std::vector<size_t>> split =
+          SplitSeparatedTopics(space, assignment, minSize, tuning.splitBelow);
+      if (split.size() > assignment.topicCount) assignment = assign(split, rule);
+    }
+    space = LatentSpace();
+    finish(assignment);
     return;
   }
   // With the topics asked, several starts: the bases merged to K, and to K

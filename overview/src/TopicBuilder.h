@@ -37,6 +37,8 @@ struct Tuning {
   double overlapAbove = 0.5;    // overlap: |A & B| / min(|A|, |B|) joining two clusters
   std::vector<size_t> starts = {2,
                                 4};  // with K asked: further starts from K times these, merged to K
+  double splitBelow =
+      0.3;  // automatic: a topic whose two halves are less alike than this splits (0: never)
   size_t plusPlusStarts = 3;  // with K asked: further starts seeded by k-means++ (seeds seed+1...)
   size_t assignTerms =
       100;  // heaviest terms per document that k-means on tf-idf rows sees (0: all)
