@@ -26,6 +26,10 @@ constexpr double kPieceShare = 0.3;
 constexpr size_t kFewestToGrow = 3;
 constexpr size_t kFewestForBoilerplate = 5;
 
+// A text of this many bytes or more is long: a phrase in its last fifth
+// stands where credit lines and links to a site's other pages stand.
+constexpr size_t kLongText = 400;
+
 // No character there: the text's start or end.
 constexpr uint32_t kNone = 0xFFFFFFFF;
 
@@ -94,6 +98,7 @@ struct Neighbour {
 // Per phrase its occurrences and, per side, the commonest neighbour and its count.
 struct Context {
   size_t occurrences = 0;
+  size_t atEnd = 0;  // occurrences in the last fifth of a long text
   uint32_t code[2] = {kNone, kNone};
   size_t count[2] = {0, 0};
 };
@@ -117,10 +122,13 @@ std::vector<Context> Contexts(const std::vector<const std::string*>& texts,
   const size_t parts = std::max<size_t>(1, std::min(4 * threads, n / kTextsPerPart));
   std::vector<std::vector<Neighbour>> found(parts);
   std::vector<std::vector<size_t>> occurrences(parts, std::vector<size_t>(q, 0));
+  std::vector<std::vector<size_t>> atEnd(parts, std::vector<size_t>(q, 0));
   ParallelRanges(n, parts, kTextsPerPart, [&](size_t part, size_t begin, size_t end) {
     for (size_t d = begin; d < end; ++d) {
       const auto* start = reinterpret_cast<const unsigned char*>(texts[d]->data());
       const unsigned char* stop = start + texts[d]->size();
+      const unsigned char* lastTenth =
+          texts[d]->size() >= kLongText ? stop - texts[d]->size() / 5 : stop;
       uint32_t before = kNone;
       for (const unsigned char* p = start; p < stop;) {
         const size_t length = CharacterLength(p, stop);
@@ -132,6 +140,7 @@ std::vector<Context> Contexts(const std::vector<const std::string*>& texts,
             continue;
           }
           ++occurrences[part][i];
+          if (p >= lastTenth) ++atEnd[part][i];
           const unsigned char* after = p + phrase.size();
           const uint32_t following =
               after < stop ? CodeOf(after, CharacterLength(after, stop)) : kNone;
@@ -148,7 +157,10 @@ std::vector<Context> Contexts(const std::vector<const std::string*>& texts,
   for (size_t part = 0; part < parts; ++part) {
     all.insert(all.end(), found[part].begin(), found[part].end());
     std::vector<Neighbour>().swap(found[part]);
-    for (size_t i = 0; i < q; ++i) contexts[i].occurrences += occurrences[part][i];
+    for (size_t i = 0; i < q; ++i) {
+      contexts[i].occurrences += occurrences[part][i];
+      contexts[i].atEnd += atEnd[part][i];
+    }
   }
   std::sort(all.begin(), all.end());
   for (size_t i = 0; i < all.size();) {
@@ -227,6 +239,10 @@ std::vector<WholePhrase> WholePhrases(const std::vector<const std::string*>& tex
       const Context& c = contexts[g];
       WholePhrase& whole = out[growing[g]];
       bool grew = false;
+      if (c.occurrences >= kFewestForBoilerplate &&
+          static_cast<double>(c.atEnd) >= kSameShare * c.occurrences) {
+        whole.boilerplate = true;  // a footer's phrase
+      }
       // A character cut off that still stands there in two of five
       // occurrences belongs to the word (the pass of a transfer): the
       // phrase is taken as it was given.

@@ -31,7 +31,10 @@ struct WholePhrase {
 //   comes back where the texts hold it as part of a word);
 // - a phrase of which four in five occurrences (of at least five) stand
 //   next to one and the same character that is no Chinese character (a
-//   bracket, a Latin letter, a digit, a colon) is boilerplate;
+//   bracket, a Latin letter, a digit, a colon) is boilerplate, and so is one
+//   of which four in five occurrences (of at least five) stand in the last
+//   fifth of a text of 400 bytes or more (a footer: a credit line, a link to
+//   the site's forum);
 // - a phrase that could not grow but of which two in five occurrences (of
 //   at least three) stand next to one and the same Chinese character is a
 //   piece: mostly part of a few longer words (the championship of the world,

@@ -32,6 +32,7 @@ const std::string kAsia = "\xD1\xC7";
 const std::string kNation = "\xC8\xAB";
 const std::string kChampion = "\xB9\xDA\xBE\xFC";
 const std::string kGood = "\xBA\xC3";
+const std::string kForum = "\xC2\xDB\xCC\xB3";  // a site's forum, linked at the foot of its pages
 
 TEST(WholePhrases, FragmentsAreCompletedCutOrRefused) {
   // Words around the phrases vary from text to text, as they do in a corpus.
@@ -49,6 +50,11 @@ TEST(WholePhrases, FragmentsAreCompletedCutOrRefused) {
                     kChampionships + filler(i));
   }
   owned.push_back(kToday + kAtWork);
+  for (int i = 0; i < 5; ++i) {
+    std::string body;
+    for (int j = 0; j < 110; ++j) body += filler(j);  // 440 bytes
+    owned.push_back(body + filler(i) + kForum + filler(i + 1));
+  }
   std::vector<const std::string*> texts;
   for (const std::string& t : owned) texts.push_back(&t);
   const struct {
@@ -63,6 +69,7 @@ TEST(WholePhrases, FragmentsAreCompletedCutOrRefused) {
        false},
       {"a leading function character is cut off", kAtWork, kWork, false, false},
       {"a site name in its credit line", kSogou, kSogou, true, false},
+      {"a phrase of the foot of long texts", kForum, kForum, true, false},
       {"a piece of three different words", kChampionships, kChampionships, false, true},
       {"a single character is left alone", kGood, kGood, false, false},
       {"a phrase found nowhere is left alone", kChampion + kConcert, kChampion + kConcert, false,
