@@ -103,13 +103,19 @@ struct Context {
   size_t count[2] = {0, 0};
 };
 
-// The neighbours of every occurrence of `phrases` in `texts`.
+// The neighbours of every occurrence of `phrases` in the texts whose
+// `*where` entry is 1 (all of them when `where` is empty); `*where` then
+// marks the texts that hold one of them.
 std::vector<Context> Contexts(const std::vector<const std::string*>& texts,
-                              const std::vector<std::string>& phrases, size_t threads) {
+                              const std::vector<std::string>& phrases, size_t threads,
+                              std::vector<uint8_t>* where) {
   const size_t q = phrases.size();
   constexpr size_t kBuckets = 1 << 16;
   std::vector<uint32_t> head(kBuckets, UINT32_MAX);
   std::vector<uint32_t> next(q, UINT32_MAX);
+  // A bit per bucket that holds a phrase: a small table that most positions
+  // stop at.
+  std::vector<uint64_t> used(kBuckets / 64, 0);
   for (size_t i = q; i-- > 0;) {
     if (phrases[i].empty()) continue;
     const auto* p = reinterpret_cast<const unsigned char*>(phrases[i].data());
@@ -117,23 +123,28 @@ std::vector<Context> Contexts(const std::vector<const std::string*>& texts,
         CodeOf(p, std::min<size_t>(2, CharacterLength(p, p + phrases[i].size()))) & 0xFFFF;
     next[i] = head[b];
     head[b] = static_cast<uint32_t>(i);
+    used[b / 64] |= uint64_t{1} << (b % 64);
   }
   const size_t n = texts.size();
   const size_t parts = std::max<size_t>(1, std::min(4 * threads, n / kTextsPerPart));
   std::vector<std::vector<Neighbour>> found(parts);
   std::vector<std::vector<size_t>> occurrences(parts, std::vector<size_t>(q, 0));
   std::vector<std::vector<size_t>> atEnd(parts, std::vector<size_t>(q, 0));
+  if (where->empty()) where->assign(n, 1);
   ParallelRanges(n, parts, kTextsPerPart, [&](size_t part, size_t begin, size_t end) {
     for (size_t d = begin; d < end; ++d) {
+      if (!(*where)[d]) continue;
+      const size_t before = found[part].size();
       const auto* start = reinterpret_cast<const unsigned char*>(texts[d]->data());
       const unsigned char* stop = start + texts[d]->size();
       const unsigned char* lastTenth =
           texts[d]->size() >= kLongText ? stop - texts[d]->size() / 5 : stop;
-      uint32_t before = kNone;
+      uint32_t previous = kNone;
       for (const unsigned char* p = start; p < stop;) {
         const size_t length = CharacterLength(p, stop);
         const size_t b = CodeOf(p, std::min<size_t>(2, length)) & 0xFFFF;
-        for (uint32_t i = head[b]; i != UINT32_MAX; i = next[i]) {
+        for (uint32_t i = (used[b / 64] >> (b % 64) & 1) ? head[b] : UINT32_MAX; i != UINT32_MAX;
+             i = next[i]) {
           const std::string& phrase = phrases[i];
           if (static_cast<size_t>(stop - p) < phrase.size() ||
               std::memcmp(p, phrase.data(), phrase.size()) != 0) {
@@ -144,12 +155,13 @@ std::vector<Context> Contexts(const std::vector<const std::string*>& texts,
           const unsigned char* after = p + phrase.size();
           const uint32_t following =
               after < stop ? CodeOf(after, CharacterLength(after, stop)) : kNone;
-          found[part].push_back({i, 0, before});
+          found[part].push_back({i, 0, previous});
           found[part].push_back({i, 1, following});
         }
-        before = CodeOf(p, length);
+        previous = CodeOf(p, length);
         p += length;
       }
+      (*where)[d] = found[part].size() > before;  // each text is its part's alone
     }
   });
   std::vector<Neighbour> all;
@@ -230,10 +242,13 @@ std::vector<WholePhrase> WholePhrases(const std::vector<const std::string*>& tex
   for (size_t i = 0; i < phrases.size(); ++i) {
     if (CharacterStarts(out[i].phrase).size() >= 2) growing.push_back(i);
   }
+  std::vector<uint8_t> where;  // texts to read: at first every one
   for (int step = 0; step <= kGrowthSteps && !growing.empty(); ++step) {
     std::vector<std::string> asked;
     for (const size_t i : growing) asked.push_back(out[i].phrase);
-    const std::vector<Context> contexts = Contexts(texts, asked, threads);
+    // A phrase grown holds what it grew from: only the texts where the last
+    // step found something can hold it.
+    const std::vector<Context> contexts = Contexts(texts, asked, threads, &where);
     std::vector<size_t> still;
     for (size_t g = 0; g < growing.size(); ++g) {
       const Context& c = contexts[g];
