@@ -268,10 +268,21 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
   }
   // Starts of k-means++ in the latent space, each from its own seed (only
   // beside the phrase clusters': a topic needs their phrases for a name).
+  // They are run in the latent space, and the one that fits best there is
+  // refined on the tf-idf rows to compete with the others.
+  Assignment drawnBest;
+  double drawnFit = -1;
   for (size_t start = 0; start < tuning.plusPlusStarts && !bases.empty(); ++start) {
-    const std::vector<std::vector<size_t>> drawn =
-        PlusPlusSeeds(space, topics, tuning.seed + 1 + start);
-    Assignment candidate = assign(groupsOf(AssignDocuments(space, drawn, fine)), rule);
+    Assignment candidate =
+        AssignDocuments(space, PlusPlusSeeds(space, topics, tuning.seed + 1 + start), fine);
+    const double fit = Objective(candidate);
+    if (fit > drawnFit) {
+      drawnFit = fit;
+      drawnBest = std::move(candidate);
+    }
+  }
+  if (drawnFit >= 0) {
+    Assignment candidate = assign(groupsOf(drawnBest), rule);
     const double fit = Objective(candidate);
     if (fit > best) {
       best = fit;
