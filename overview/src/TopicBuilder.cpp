@@ -244,7 +244,11 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
   fine.placeAbove = 0;
   fine.minTopicSize = 1;
   fine.rounds = tuning.latentRounds;
-  Assignment assignment = assign(groupsOf(AssignDocuments(space, seeds, fine)), rule);
+  // The phrase clusters' starts' best fit in the latent space too, which a
+  // k-means++ start must pass there to be refined.
+  Assignment latent = AssignDocuments(space, seeds, fine);
+  double bestLatent = Objective(latent);
+  Assignment assignment = assign(groupsOf(latent), rule);
   double best = Objective(assignment);
   for (size_t start = 1; start < finerSeeds.size(); ++start) {
     const Assignment first = AssignDocuments(space, finerSeeds[start], fine);
@@ -259,7 +263,9 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
       std::sort(docs.begin(), docs.end());
       coarse.push_back(std::move(docs));
     }
-    Assignment candidate = assign(groupsOf(AssignDocuments(space, coarse, fine)), rule);
+    latent = AssignDocuments(space, coarse, fine);
+    bestLatent = std::max(bestLatent, Objective(latent));
+    Assignment candidate = assign(groupsOf(latent), rule);
     const double fit = Objective(candidate);
     if (fit > best) {
       best = fit;
@@ -268,8 +274,9 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
   }
   // Starts of k-means++ in the latent space, each from its own seed (only
   // beside the phrase clusters': a topic needs their phrases for a name).
-  // They are run in the latent space, and the one that fits best there is
-  // refined on the tf-idf rows to compete with the others.
+  // They are run in the latent space, and the one that fits best there, if
+  // it fits better than the phrase clusters' starts did there, is refined on
+  // the tf-idf rows to compete with them.
   Assignment drawnBest;
   double drawnFit = -1;
   for (size_t start = 0; start < tuning.plusPlusStarts && !bases.empty(); ++start) {
@@ -281,7 +288,7 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
       drawnBest = std::move(candidate);
     }
   }
-  if (drawnFit >= 0) {
+  if (drawnFit > bestLatent) {
     Assignment candidate = assign(groupsOf(drawnBest), rule);
     const double fit = Objective(candidate);
     if (fit > best) {
