@@ -70,6 +70,9 @@ bool LexiconTopicModel::Save(const std::string& path, std::string* error) const 
       std::remove(temporary.c_str());
       return false;
     }
+#if defined(_WIN32)
+    std::remove(path.c_str());  // rename does not replace a file there
+#endif
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
       reason = "cannot rename " + temporary + " to " + path + ": " + std::strerror(errno);
       std::remove(temporary.c_str());
