@@ -26,6 +26,10 @@ constexpr double kPieceShare = 0.3;
 constexpr size_t kFewestToGrow = 3;
 constexpr size_t kFewestForBoilerplate = 5;
 
+// Occurrences a phrase needs before it can be called a piece: among fewer,
+// three in ten standing by one character is chance.
+constexpr size_t kFewestForPiece = 10;
+
 // A text of this many bytes or more is long: a phrase in its last fifth
 // stands where credit lines and links to a site's other pages stand.
 constexpr size_t kLongText = 400;
@@ -285,7 +289,7 @@ std::vector<WholePhrase> WholePhrases(const std::vector<const std::string*>& tex
           break;  // one side per step: the other is counted again on the longer phrase
         }
       }
-      if (!grew && c.occurrences >= kFewestToGrow) {
+      if (!grew && c.occurrences >= kFewestForPiece) {
         for (int side = 0; side < 2; ++side) {
           const uint32_t code = c.code[side];
           whole.piece =

@@ -35,8 +35,8 @@ struct WholePhrase {
 //   of which four in five occurrences (of at least five) stand in the last
 //   fifth of a text of 400 bytes or more (a footer: a credit line, a link to
 //   the site's forum);
-// - a phrase that could not grow but of which two in five occurrences (of
-//   at least three) stand next to one and the same Chinese character is a
+// - a phrase that could not grow but of which three in ten occurrences (of
+//   at least ten) stand next to one and the same Chinese character is a
 //   piece: mostly part of a few longer words (the championship of the world,
 //   of Asia, of the nation), none of which is the phrase itself.
 // A phrase of one character, or found nowhere, is left as it is. The texts

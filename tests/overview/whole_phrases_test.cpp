@@ -50,6 +50,7 @@ TEST(WholePhrases, FragmentsAreCompletedCutOrRefused) {
                     kChampionships + filler(i));
   }
   owned.push_back(kToday + kAtWork);
+  for (int i = 0; i < 3; ++i) owned.push_back(filler(i) + kConcert + filler(i + 1));
   for (int i = 0; i < 5; ++i) {
     std::string body;
     for (int j = 0; j < 110; ++j) body += filler(j);  // 440 bytes
@@ -72,6 +73,7 @@ TEST(WholePhrases, FragmentsAreCompletedCutOrRefused) {
       {"a phrase of the foot of long texts", kForum, kForum, true, false},
       {"a piece of three different words", kChampionships, kChampionships, false, true},
       {"a single character is left alone", kGood, kGood, false, false},
+      {"three occurrences are too few to call a piece", kConcert, kConcert, false, false},
       {"a phrase found nowhere is left alone", kChampion + kConcert, kChampion + kConcert, false,
        false},
   };
