@@ -205,7 +205,6 @@ void Host::State::Stop() {
   session.reset();
   if (workdir) {
     workdir->Finish();
-    if (options.keepWorkdir) Notice("kept the working directory " + workdir->path());
   }
   workdir.reset();
   if (gHolder == this) gHolder = nullptr;
@@ -216,7 +215,15 @@ bool Host::State::Admit(std::string gb, std::string id, std::string* why) {
   if (!Start(why)) return false;
   std::string own = table.NextId(id);
   Inside inside(*this);
-  if (!session->Add(gb, DocumentTable::OrdinalSignature(table.size()), why)) return false;
+  const std::string ordinal = DocumentTable::OrdinalSignature(table.size());
+  if (!session->Add(gb, ordinal, why)) {
+    // The library's message names the document by the signature it got.
+    for (size_t at = why->find(ordinal); at != std::string::npos;
+         at = why->find(ordinal, at + own.size())) {
+      why->replace(at, ordinal.size(), own);
+    }
+    return false;
+  }
   std::string preview = DocumentTable::PreviewStart(gb, options.previewChars);
   table.Append(std::move(own), std::move(preview),
                options.keepTexts ? std::move(gb) : std::string());
