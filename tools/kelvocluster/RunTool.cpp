@@ -127,6 +127,8 @@ int RunTool(const ToolOptions& options) {
   } else if (!host.Run(onProgress, nullptr, &error)) {
     return fail(error, kExitCannotRun);
   }
+  // Documents without Chinese count as skipped inputs: they had nothing to cluster.
+  if (host.withoutChinese() > 0) status = kExitSkipped;
   if (options.overview) {
     onProgress(kelvo_host::Stage::kTopics, 0, 0);
     if (!host.MakeTopics({options.topics, options.minTopicSize}, &topics, &error)) {
