@@ -412,13 +412,22 @@ bool Host::Run(const ProgressFn& progress, const std::atomic<bool>* cancel, std:
   r.clusnum = std::min<long>(read.clusnum, s.options.maxClusters);
   r.documents.resize(count);
   {
-    const std::vector<std::string> previews = AllToUtf8(s.table.previews());
+    const std::vector<std::string> previews = s.options.previewChars > 0
+                                                  ? AllToUtf8(s.table.previews())
+                                                  : std::vector<std::string>(count);
     for (size_t d = 0; d < count; ++d) {
       r.documents[d].id = std::move(s.table.ids()[d]);
       r.documents[d].preview = previews[d];
     }
   }
   s.gbLabels.clear();
+  std::vector<std::string> allWords;
+  for (const ReadCluster& rc : read.clusters) {
+    if (!rc.members.empty()) allWords.insert(allWords.end(), rc.label.begin(), rc.label.end());
+  }
+  std::vector<std::string> utf8Words = AllToUtf8(allWords);
+  allWords.clear();
+  size_t nextWord = 0;
   std::vector<char> inListed(count, 0);
   const size_t maxDocs = static_cast<size_t>(std::max(s.options.maxDocs, 0));
   for (size_t c = 0; c < read.clusters.size(); ++c) {
@@ -426,7 +435,9 @@ bool Host::Run(const ProgressFn& progress, const std::atomic<bool>* cancel, std:
     if (rc.members.empty()) continue;
     Cluster cluster;
     cluster.id = rc.id;
-    cluster.label = AllToUtf8(rc.label);
+    for (size_t w = 0; w < rc.label.size(); ++w) {
+      cluster.label.push_back(std::move(utf8Words[nextWord++]));
+    }
     cluster.members = std::move(rc.members);
     cluster.listed = std::min(cluster.members.size(), maxDocs);
     if (rc.id < s.options.maxClusters) {

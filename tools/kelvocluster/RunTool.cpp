@@ -57,6 +57,8 @@ kelvo_host::Options HostOptions(const ToolOptions& options) {
   host.recursive = options.recursive;
   host.keepTexts = options.overview;
   host.keepWorkdir = options.keepWorkdir;
+  // The xml view shows no text.
+  if (options.format == OutputFormat::kXml) host.previewChars = 0;
   host.collectOnly = !options.assign.empty();
   return host;
 }
