@@ -101,6 +101,9 @@ int main(int argc, char** argv) {
   tuning.latentRounds = static_cast<int>(num("lrounds", tuning.latentRounds));
   tuning.assignTerms = static_cast<size_t>(num("aterms", static_cast<double>(tuning.assignTerms)));
   tuning.settledShare = num("settled", tuning.settledShare);
+  tuning.splitBelow = num("split", tuning.splitBelow);
+  tuning.plusPlusStarts =
+      static_cast<size_t>(num("pp", static_cast<double>(tuning.plusPlusStarts)));
   if (kv.count("starts")) {
     tuning.starts.clear();
     std::istringstream list(kv["starts"]);
@@ -179,7 +182,8 @@ int main(int argc, char** argv) {
     for (const Document& d : documents) texts.push_back(d.text);
     std::vector<int> own(documents.size(), -1);
     for (size_t t = 0; t < result.topics.size(); ++t) {
-      for (const TopicDocument& d : result.topics[t].documents) own[d.document] = static_cast<int>(t);
+      for (const TopicDocument& d : result.topics[t].documents)
+        own[d.document] = static_cast<int>(t);
     }
     const auto placing = std::chrono::steady_clock::now();
     std::vector<Placement> placements;

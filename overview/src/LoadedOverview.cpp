@@ -111,7 +111,7 @@ bool LoadedOverview::BuildTuned(const std::vector<Document>& documents,
     }
     Result built;
     TopicModelData data;
-    BuildTopics(texts, std::move(vectors), clusters, options, tuning, &built, lexicon_.get(),
+    BuildTopics(texts, std::move(vectors), clusters, options, tuning, *lexicon_, &built,
                 model != nullptr ? &data : nullptr);
     if (model != nullptr) {
       std::unique_ptr<LexiconTopicModel> made =

@@ -104,7 +104,10 @@ bool TermVectors::Build(const OverviewLexicon& lexicon,
       if (documents[id] < 2) continue;
       compact[id] = static_cast<uint32_t>(wordIds_.size());
       wordIds_.push_back(static_cast<int32_t>(id));
-      idf.push_back(PortableLog(static_cast<double>(n) / documents[id]) *
+      // ln((N + 1) / df): a word of every document still weighs a little,
+      // so that a corpus of one text many times over is one topic, not
+      // documents without a word.
+      idf.push_back(PortableLog(static_cast<double>(n + 1) / documents[id]) *
                     (lexicon.IsSingleCharacter(static_cast<int32_t>(id)) ? singleWeight : 1.0));
     }
     std::vector<uint32_t>().swap(documents);

@@ -10,6 +10,8 @@
 #include "ModelFromTopics.h"
 #include "NameTopics.h"
 #include "ParallelRanges.h"
+#include "PlusPlusSeeds.h"
+#include "SplitTopics.h"
 
 namespace kelvo_overview {
 
@@ -138,7 +140,7 @@ double Objective(const Assignment& a) {
 
 void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vectors,
                  const std::vector<PhraseCluster>& clusters, const Options& options,
-                 const Tuning& tuning, Result* result, const OverviewLexicon* lexicon,
+                 const Tuning& tuning, const OverviewLexicon& lexicon, Result* result,
                  TopicModelData* model) {
   const size_t n = vectors.documentCount();
   const size_t topics = options.topics > 0 ? static_cast<size_t>(options.topics) : 0;
@@ -178,8 +180,8 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
   // The topics named, and their model when asked.
   auto finish = [&](const Assignment& assignment) {
     NameTopics(texts, clusters, assignment, tuning.labelPhrases, rule.threads, result);
-    if (model != nullptr && lexicon != nullptr) {
-      *model = ModelFromTopics(*lexicon, vectors, tuning.assignTerms, *result, rule.placeAbove,
+    if (model != nullptr) {
+      *model = ModelFromTopics(lexicon, vectors, tuning.assignTerms, *result, rule.placeAbove,
                                rule.placeRelative);
     }
   };
@@ -222,8 +224,15 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
                 seeds.end());
   }
   if (topics == 0 || tuning.method != SeedMethod::kMergeCentroids) {
-    space = LatentSpace();  // the seeds are made
-    finish(assign(seeds, rule));
+    Assignment assignment = assign(seeds, rule);
+    if (topics == 0 && tuning.splitBelow > 0) {
+      // Topics that fall apart in two start again as two.
+      const std::vector<std::vector<size_t>> split =
+          SplitSeparatedTopics(space, assignment, minSize, tuning.splitBelow);
+      if (split.size() > assignment.topicCount) assignment = assign(split, rule);
+    }
+    space = LatentSpace();
+    finish(assignment);
     return;
   }
   // With the topics asked, several starts: the bases merged to K, and to K
@@ -251,6 +260,29 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
       coarse.push_back(std::move(docs));
     }
     Assignment candidate = assign(groupsOf(AssignDocuments(space, coarse, fine)), rule);
+    const double fit = Objective(candidate);
+    if (fit > best) {
+      best = fit;
+      assignment = std::move(candidate);
+    }
+  }
+  // Starts of k-means++ in the latent space, each from its own seed (only
+  // beside the phrase clusters': a topic needs their phrases for a name).
+  // They are run in the latent space, and the one that fits best there is
+  // refined on the tf-idf rows to compete with the others.
+  Assignment drawnBest;
+  double drawnFit = -1;
+  for (size_t start = 0; start < tuning.plusPlusStarts && !bases.empty(); ++start) {
+    Assignment candidate =
+        AssignDocuments(space, PlusPlusSeeds(space, topics, tuning.seed + 1 + start), fine);
+    const double fit = Objective(candidate);
+    if (fit > drawnFit) {
+      drawnFit = fit;
+      drawnBest = std::move(candidate);
+    }
+  }
+  if (drawnFit >= 0) {
+    Assignment candidate = assign(groupsOf(drawnBest), rule);
     const double fit = Objective(candidate);
     if (fit > best) {
       best = fit;

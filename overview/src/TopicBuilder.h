@@ -37,6 +37,9 @@ struct Tuning {
   double overlapAbove = 0.5;    // overlap: |A & B| / min(|A|, |B|) joining two clusters
   std::vector<size_t> starts = {2,
                                 4};  // with K asked: further starts from K times these, merged to K
+  double splitBelow =
+      0.3;  // automatic: a topic whose two halves are less alike than this splits (0: never)
+  size_t plusPlusStarts = 3;  // with K asked: further starts seeded by k-means++ (seeds seed+1...)
   size_t assignTerms =
       100;  // heaviest terms per document that k-means on tf-idf rows sees (0: all)
   double settledShare =
@@ -57,12 +60,12 @@ struct Tuning {
 // Builds the topics of `options` into `*result` from the documents' texts
 // (GB bytes, one per document) and their term rows, each already cut to
 // its `tuning.assignTerms` heaviest terms (TermVectors::Build with that
-// `keep`); `vectors` is taken over. With `model` given, also the topic
-// model of the result (ModelFromTopics), its words as `lexicon` writes them.
-// Throws std::bad_alloc when memory runs out.
+// `keep`) with `lexicon`; `vectors` is taken over. With `model` given,
+// also the topic model of the result (ModelFromTopics). Throws
+// std::bad_alloc when memory runs out.
 void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vectors,
                  const std::vector<PhraseCluster>& clusters, const Options& options,
-                 const Tuning& tuning, Result* result, const OverviewLexicon* lexicon = nullptr,
+                 const Tuning& tuning, const OverviewLexicon& lexicon, Result* result,
                  TopicModelData* model = nullptr);
 
 }  // namespace kelvo_overview

@@ -52,27 +52,27 @@ class Reader {
   Reader(const char* begin, const char* end) : at_(begin), end_(end) {}
   size_t left() const { return static_cast<size_t>(end_ - at_); }
   bool U32(uint32_t* v) {
-    uint64_t x;
+    uint64_t x = 0;
     if (!Little(4, &x)) return false;
     *v = static_cast<uint32_t>(x);
     return true;
   }
   bool U64(uint64_t* v) { return Little(8, v); }
   bool F32(float* v) {
-    uint32_t bits;
+    uint32_t bits = 0;
     if (!U32(&bits)) return false;
     std::memcpy(v, &bits, 4);
     return true;
   }
   bool F64(double* v) {
-    uint64_t bits;
+    uint64_t bits = 0;
     if (!U64(&bits)) return false;
     std::memcpy(v, &bits, 8);
     return true;
   }
   // A text of at most `longest` bytes.
   bool Text(size_t longest, std::string* text) {
-    uint32_t size;
+    uint32_t size = 0;
     if (!U32(&size) || size > longest || size > left()) return false;
     text->assign(at_, size);
     at_ += size;
@@ -108,7 +108,7 @@ bool Parse(const std::string& bytes, TopicModelData* model, std::string* error) 
     return false;
   }
   Reader header(bytes.data() + sizeof kMagic, bytes.data() + bytes.size());
-  uint32_t version;
+  uint32_t version = 0;
   if (!header.U32(&version)) {
     *error = "the topic model file is cut short";
     return false;
@@ -124,7 +124,7 @@ bool Parse(const std::string& bytes, TopicModelData* model, std::string* error) 
   }
   const size_t body = bytes.size() - 8;
   Reader tail(bytes.data() + body, bytes.data() + bytes.size());
-  uint64_t sum;
+  uint64_t sum = 0;
   tail.U64(&sum);
   if (sum != Checksum(bytes.data(), body)) {
     *error = "the topic model file is damaged (its checksum does not match)";
@@ -133,7 +133,7 @@ bool Parse(const std::string& bytes, TopicModelData* model, std::string* error) 
   const std::string malformed = "the topic model file is malformed";
   Reader in(bytes.data() + sizeof kMagic + 4, bytes.data() + body);
   TopicModelData m;
-  uint32_t termCount;
+  uint32_t termCount = 0;
   if (!in.U64(&m.lexiconFingerprint) || !in.U32(&m.keepTerms) || !in.Count(4 + 8, &termCount)) {
     *error = malformed;
     return false;
@@ -148,7 +148,7 @@ bool Parse(const std::string& bytes, TopicModelData* model, std::string* error) 
       return false;
     }
   }
-  uint32_t topicCount;
+  uint32_t topicCount = 0;
   if (!in.Count(8 + 4 + 4, &topicCount)) {
     *error = malformed;
     return false;
@@ -156,8 +156,8 @@ bool Parse(const std::string& bytes, TopicModelData* model, std::string* error) 
   m.topics.resize(topicCount);
   for (uint32_t k = 0; k < topicCount; ++k) {
     ModelTopic& topic = m.topics[k];
-    uint32_t labels;
-    uint32_t entries;
+    uint32_t labels = 0;
+    uint32_t entries = 0;
     bool ok = in.F64(&topic.otherBelow) && std::isfinite(topic.otherBelow) && in.Count(4, &labels);
     for (uint32_t i = 0; ok && i < labels; ++i) {
       topic.label.emplace_back();

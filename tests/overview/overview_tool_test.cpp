@@ -56,6 +56,53 @@ TEST(OverviewTool, JsonPlacesEveryDocumentOnceAndIsRepeatable) {
   }
 }
 
+// The sizes of the topics of an overview JSON, and the count in Other.
+std::vector<size_t> TopicSizes(const std::string& out, size_t* other) {
+  const nlohmann::json overview = nlohmann::json::parse(out).at("overview");
+  std::vector<size_t> sizes;
+  for (const auto& topic : overview.at("topics")) sizes.push_back(topic.at("size").get<size_t>());
+  *other = overview.at("other").at("documents").size();
+  return sizes;
+}
+
+// Forty copies of one text are one topic of forty, however many are asked:
+// a word in every document still weighs, and identical texts cannot be
+// told apart.
+TEST(OverviewTool, CopiesOfOneTextAreOneTopic) {
+  kelvo_test::TempWorkdir dir(kelvo_test::TempWorkdir::kStayOutside);
+  const std::string text = kelvo_test::ReadFile(kSample + "/phone-01.txt");
+  ASSERT_FALSE(text.empty());
+  for (int i = 0; i < 40; ++i) {
+    kelvo_test::WriteFile(dir.Join("copy-" + std::to_string(100 + i) + ".txt"), text);
+  }
+  for (const std::vector<std::string>& extra :
+       {std::vector<std::string>{}, {"--topics", "3"}, {"--topics", "1"}}) {
+    std::vector<std::string> args = {"--overview", "--format", "json", dir.path()};
+    args.insert(args.begin(), extra.begin(), extra.end());
+    const ChildResult run = Tool(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    size_t other = 0;
+    EXPECT_EQ(TopicSizes(run.out, &other), std::vector<size_t>{40}) << extra.size();
+    EXPECT_EQ(other, 0u);
+  }
+}
+
+// --min-topic-size is a floor for every topic, also for one that the Other
+// rule shrinks at the end (sogou_news gave a topic of 47 with 50 asked).
+TEST(OverviewTool, SmallestTopicSizeHoldsAfterOtherIsTaken) {
+  const std::string corpus = kelvo_test::SharedDir() + "/corpora/sogou_news/docs";
+  if (access(corpus.c_str(), R_OK) != 0) GTEST_SKIP() << "no " << corpus;
+  for (const char* floor : {"50", "120"}) {
+    const ChildResult run =
+        Tool({"--overview", "--min-topic-size", floor, "--format", "json", corpus});
+    ASSERT_EQ(run.status, 0) << run.err;
+    size_t other = 0;
+    const std::vector<size_t> sizes = TopicSizes(run.out, &other);
+    EXPECT_FALSE(sizes.empty());
+    for (const size_t size : sizes) EXPECT_GE(size, std::stoul(floor)) << "floor " << floor;
+  }
+}
+
 TEST(OverviewTool, TextFormatLeadsWithTheTopicsAndListsClustersOnRequest) {
   const ChildResult run = Tool({"--overview", "--topics", "6", "--format", "text", kSample});
   ASSERT_EQ(run.status, 0) << run.err;

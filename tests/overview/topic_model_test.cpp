@@ -2,6 +2,7 @@
 // sample corpus clustered by the real library with the real lexicon.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -55,7 +56,13 @@ std::vector<int> TopicsOf(const Result& result, size_t documents) {
 }
 
 // Setting KELVO_THREADS for the calls that follow.
-void SetThreads(const char* value) { setenv("KELVO_THREADS", value, 1); }
+void SetThreads(const char* value) {
+#if defined(_WIN32)
+  _putenv_s("KELVO_THREADS", value);
+#else
+  setenv("KELVO_THREADS", value, 1);
+#endif
+}
 
 // Built, saved and read back, the model places the build's own documents in
 // their topics, with the scores the build gave them, the same before and
