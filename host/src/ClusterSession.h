@@ -2,8 +2,8 @@
 // to CLUS_Exit, with every failure turned into a readable UTF-8 text. The
 // process's current directory must be the private working directory for
 // the whole session: the library reads its lexicon and writes its log there.
-#ifndef KELVOCLUSTER_TOOL_CLUSTERSESSION_H_
-#define KELVOCLUSTER_TOOL_CLUSTERSESSION_H_
+#ifndef KELVOHOST_CLUSTERSESSION_H_
+#define KELVOHOST_CLUSTERSESSION_H_
 
 #include <string>
 #include <unordered_map>
@@ -70,4 +70,4 @@ class ClusterSession {
 
 }  // namespace kelvocluster
 
-#endif  // KELVOCLUSTER_TOOL_CLUSTERSESSION_H_
+#endif  // KELVOHOST_CLUSTERSESSION_H_

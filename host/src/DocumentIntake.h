@@ -11,8 +11,8 @@
 // file is small enough to be read once, else a line at a time, so a huge
 // file is never copied whole. A whole file can be read and checked
 // ahead, on another thread (Prepare), and added later in its turn (Add).
-#ifndef KELVOCLUSTER_TOOL_DOCUMENTINTAKE_H_
-#define KELVOCLUSTER_TOOL_DOCUMENTINTAKE_H_
+#ifndef KELVOHOST_DOCUMENTINTAKE_H_
+#define KELVOHOST_DOCUMENTINTAKE_H_
 
 #include <functional>
 #include <string>
@@ -85,4 +85,4 @@ class DocumentIntake {
 
 }  // namespace kelvocluster
 
-#endif  // KELVOCLUSTER_TOOL_DOCUMENTINTAKE_H_
+#endif  // KELVOHOST_DOCUMENTINTAKE_H_

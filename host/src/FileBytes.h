@@ -1,7 +1,7 @@
 // Reading and writing through descriptors, with errno texts instead of
 // exceptions.
-#ifndef KELVOCLUSTER_TOOL_FILEBYTES_H_
-#define KELVOCLUSTER_TOOL_FILEBYTES_H_
+#ifndef KELVOHOST_FILEBYTES_H_
+#define KELVOHOST_FILEBYTES_H_
 
 #include <string>
 
@@ -31,4 +31,4 @@ bool WriteAll(int fd, const std::string& data, std::string* error);
 
 }  // namespace kelvocluster
 
-#endif  // KELVOCLUSTER_TOOL_FILEBYTES_H_
+#endif  // KELVOHOST_FILEBYTES_H_

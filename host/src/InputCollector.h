@@ -4,8 +4,8 @@
 // name, and with `recursive` its subfolders too, each where its name falls in
 // the sorted listing. Symbolic links to folders are not followed, so a loop
 // of links cannot make the walk endless. "-" stands for standard input.
-#ifndef KELVOCLUSTER_TOOL_INPUTCOLLECTOR_H_
-#define KELVOCLUSTER_TOOL_INPUTCOLLECTOR_H_
+#ifndef KELVOHOST_INPUTCOLLECTOR_H_
+#define KELVOHOST_INPUTCOLLECTOR_H_
 
 #include <string>
 #include <vector>
@@ -38,4 +38,4 @@ CollectedInputs CollectInputs(const std::vector<std::string>& paths, bool recurs
 
 }  // namespace kelvocluster
 
-#endif  // KELVOCLUSTER_TOOL_INPUTCOLLECTOR_H_
+#endif  // KELVOHOST_INPUTCOLLECTOR_H_

@@ -1,7 +1,7 @@
 // Finds the folder that holds the lexicon files "Dict.pdat", "Dict.wordlist"
 // and "stop.ung".
-#ifndef KELVOCLUSTER_TOOL_LEXICONLOCATION_H_
-#define KELVOCLUSTER_TOOL_LEXICONLOCATION_H_
+#ifndef KELVOHOST_LEXICONLOCATION_H_
+#define KELVOHOST_LEXICONLOCATION_H_
 
 #include <string>
 
@@ -21,4 +21,4 @@ std::string LocateLexicon(const std::string& requested, const std::string& curre
 
 }  // namespace kelvocluster
 
-#endif  // KELVOCLUSTER_TOOL_LEXICONLOCATION_H_
+#endif  // KELVOHOST_LEXICONLOCATION_H_

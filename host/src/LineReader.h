@@ -1,8 +1,8 @@
 // Reads a file one line at a time, for collections of short texts
 // (headlines, posts) kept one per line, without holding more of the file
 // than one line and one buffer.
-#ifndef KELVOCLUSTER_TOOL_LINEREADER_H_
-#define KELVOCLUSTER_TOOL_LINEREADER_H_
+#ifndef KELVOHOST_LINEREADER_H_
+#define KELVOHOST_LINEREADER_H_
 
 #include <string>
 
@@ -46,4 +46,4 @@ class LineReader {
 
 }  // namespace kelvocluster
 
-#endif  // KELVOCLUSTER_TOOL_LINEREADER_H_
+#endif  // KELVOHOST_LINEREADER_H_

@@ -1,8 +1,8 @@
 // Reads one input file whole and makes it ready for the library, on any
 // thread: the checks and conversions a document goes through before it is
 // handed over, done away from the thread that hands it over.
-#ifndef KELVOCLUSTER_TOOL_PREPAREDDOCUMENT_H_
-#define KELVOCLUSTER_TOOL_PREPAREDDOCUMENT_H_
+#ifndef KELVOHOST_PREPAREDDOCUMENT_H_
+#define KELVOHOST_PREPAREDDOCUMENT_H_
 
 #include <string>
 
@@ -49,4 +49,4 @@ PreparedDocument PrepareFile(const InputFile& file, InputEncoding encoding);
 
 }  // namespace kelvocluster
 
-#endif  // KELVOCLUSTER_TOOL_PREPAREDDOCUMENT_H_
+#endif  // KELVOHOST_PREPAREDDOCUMENT_H_

@@ -8,8 +8,8 @@
 // or "kelvocluster-kept-PID-XXXXXX" when it is to be kept, and is removed when
 // the object goes, or by the stop-signal handler (see StopSignals.h). A run
 // killed outright leaves its directory behind: the next run removes it.
-#ifndef KELVOCLUSTER_TOOL_PRIVATEWORKDIR_H_
-#define KELVOCLUSTER_TOOL_PRIVATEWORKDIR_H_
+#ifndef KELVOHOST_PRIVATEWORKDIR_H_
+#define KELVOHOST_PRIVATEWORKDIR_H_
 
 #include <string>
 
@@ -60,4 +60,4 @@ class PrivateWorkdir {
 
 }  // namespace kelvocluster
 
-#endif  // KELVOCLUSTER_TOOL_PRIVATEWORKDIR_H_
+#endif  // KELVOHOST_PRIVATEWORKDIR_H_

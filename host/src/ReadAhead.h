@@ -5,8 +5,8 @@
 // hold more than `byteBudget` bytes, so memory stays bounded whatever the
 // input. With no threads each document is prepared when it is taken, on
 // the taking thread.
-#ifndef KELVOCLUSTER_TOOL_READAHEAD_H_
-#define KELVOCLUSTER_TOOL_READAHEAD_H_
+#ifndef KELVOHOST_READAHEAD_H_
+#define KELVOHOST_READAHEAD_H_
 
 #include <condition_variable>
 #include <cstddef>
@@ -82,4 +82,4 @@ class ReadAhead {
 
 }  // namespace kelvocluster
 
-#endif  // KELVOCLUSTER_TOOL_READAHEAD_H_
+#endif  // KELVOHOST_READAHEAD_H_

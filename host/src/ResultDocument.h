@@ -2,8 +2,8 @@
 // "<" in a <feature> text, as older writers left them, is tolerated); it is
 // transcoded to UTF-8, its declaration is changed to say so, and it is read
 // with an XML parser.
-#ifndef KELVOCLUSTER_TOOL_RESULTDOCUMENT_H_
-#define KELVOCLUSTER_TOOL_RESULTDOCUMENT_H_
+#ifndef KELVOHOST_RESULTDOCUMENT_H_
+#define KELVOHOST_RESULTDOCUMENT_H_
 
 #include <string>
 #include <vector>
@@ -34,4 +34,4 @@ bool ParseResultXml(const std::string& utf8Xml, ResultDocument* result, std::str
 
 }  // namespace kelvocluster
 
-#endif  // KELVOCLUSTER_TOOL_RESULTDOCUMENT_H_
+#endif  // KELVOHOST_RESULTDOCUMENT_H_

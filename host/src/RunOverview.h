@@ -1,7 +1,7 @@
 // The overview of a run that the server made: the run's documents and
 // phrase clusters handed to KelvoOverview.
-#ifndef KELVOCLUSTER_TOOL_RUNOVERVIEW_H_
-#define KELVOCLUSTER_TOOL_RUNOVERVIEW_H_
+#ifndef KELVOHOST_RUNOVERVIEW_H_
+#define KELVOHOST_RUNOVERVIEW_H_
 
 #include <string>
 #include <vector>
@@ -28,4 +28,4 @@ bool BuildRunOverview(const kelvo_overview::Overview& builder, const RunResult& 
 
 }  // namespace kelvocluster
 
-#endif  // KELVOCLUSTER_TOOL_RUNOVERVIEW_H_
+#endif  // KELVOHOST_RUNOVERVIEW_H_

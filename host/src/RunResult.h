@@ -3,8 +3,8 @@
 // all its members, together with the limits of what is listed. The library
 // is asked for all clusters and members (see kReportAll), and the listing is
 // cut here, so sizes and what is left out can be told.
-#ifndef KELVOCLUSTER_TOOL_RUNRESULT_H_
-#define KELVOCLUSTER_TOOL_RUNRESULT_H_
+#ifndef KELVOHOST_RUNRESULT_H_
+#define KELVOHOST_RUNRESULT_H_
 
 #include <climits>
 #include <cstddef>
@@ -52,4 +52,4 @@ RunResult MakeRunResult(const ResultDocument& all, std::vector<RunDocument> docu
 
 }  // namespace kelvocluster
 
-#endif  // KELVOCLUSTER_TOOL_RUNRESULT_H_
+#endif  // KELVOHOST_RUNRESULT_H_

@@ -2,8 +2,8 @@
 // each document: an open-addressing table of positions in the session's own
 // list of signatures, so that a signature is stored once and adding one
 // allocates nothing but the table's occasional growth.
-#ifndef KELVOCLUSTER_TOOL_SIGNATURESET_H_
-#define KELVOCLUSTER_TOOL_SIGNATURESET_H_
+#ifndef KELVOHOST_SIGNATURESET_H_
+#define KELVOHOST_SIGNATURESET_H_
 
 #include <cstddef>
 #include <string>
@@ -43,4 +43,4 @@ class SignatureSet {
 
 }  // namespace kelvocluster
 
-#endif  // KELVOCLUSTER_TOOL_SIGNATURESET_H_
+#endif  // KELVOHOST_SIGNATURESET_H_

@@ -6,8 +6,8 @@
 // The handler reads plain bytes set here before it is armed; everything it
 // calls is async-signal-safe. One process has one set of these, so only
 // the command-line program uses this class.
-#ifndef KELVOCLUSTER_TOOL_STOPSIGNALS_H_
-#define KELVOCLUSTER_TOOL_STOPSIGNALS_H_
+#ifndef KELVOHOST_STOPSIGNALS_H_
+#define KELVOHOST_STOPSIGNALS_H_
 
 #include <string>
 
@@ -36,4 +36,4 @@ class StopSignals {
 
 }  // namespace kelvocluster
 
-#endif  // KELVOCLUSTER_TOOL_STOPSIGNALS_H_
+#endif  // KELVOHOST_STOPSIGNALS_H_

@@ -2,8 +2,8 @@
 // files and file names on Linux are mostly UTF-8. Conversions go through
 // iconv(3) and never fail: a byte that does not convert becomes a replacement
 // character, so whatever the library wrote can always be shown.
-#ifndef KELVOCLUSTER_TOOL_TEXTENCODING_H_
-#define KELVOCLUSTER_TOOL_TEXTENCODING_H_
+#ifndef KELVOHOST_TEXTENCODING_H_
+#define KELVOHOST_TEXTENCODING_H_
 
 #include <string>
 
@@ -56,4 +56,4 @@ std::string SignatureForLibrary(const std::string& signature);
 
 }  // namespace kelvocluster
 
-#endif  // KELVOCLUSTER_TOOL_TEXTENCODING_H_
+#endif  // KELVOHOST_TEXTENCODING_H_

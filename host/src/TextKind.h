@@ -2,8 +2,8 @@
 // file (NUL or many control bytes, as in programs, images and UTF-16 without
 // a byte-order mark), and UTF-16 or UTF-32 text with a byte-order mark,
 // which is converted instead of being cut at its first NUL byte.
-#ifndef KELVOCLUSTER_TOOL_TEXTKIND_H_
-#define KELVOCLUSTER_TOOL_TEXTKIND_H_
+#ifndef KELVOHOST_TEXTKIND_H_
+#define KELVOHOST_TEXTKIND_H_
 
 #include <string>
 
@@ -30,4 +30,4 @@ std::string UnicodeWithBomToUtf8(const std::string& bytes, TextKind kind);
 
 }  // namespace kelvocluster
 
-#endif  // KELVOCLUSTER_TOOL_TEXTKIND_H_
+#endif  // KELVOHOST_TEXTKIND_H_

@@ -371,3 +371,34 @@ TEST(HostCApi, TraditionalChineseIsClusteredAsItsSimplifiedOriginal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HostCApi, PathsAreReadByTheHostsInputRulesLinesIncluded) {
+  kelvo_test::TempWorkdir dir;
+  std::string lines;
+  for (const std::string& text : SampleTexts()) {
+    std::string line = text;
+    for (char& c : line) c = c == '\n' || c == '\r' ? ' ' : c;
+    lines += line + "\n\n";  // every second line empty: not a document
+  }
+  kelvo_test::WriteFile(dir.path() + "/heads.txt", lines);
+  Handle h;
+  SetLexicon(h.host);
+  ASSERT_EQ(KH_SetOption(h.host, "lines", "1"), 1);
+  ASSERT_EQ(KH_AddPath(h.host, (dir.path() + "/heads.txt").c_str()), 1) << KH_LastError();
+  EXPECT_EQ(KH_AddPath(h.host, (dir.path() + "/missing.txt").c_str()), 0);
+  EXPECT_NE(std::string(KH_LastError()).find("missing.txt"), std::string::npos) << KH_LastError();
+  EXPECT_EQ(KH_DocumentCount(h.host), SampleTexts().size());
+  ASSERT_EQ(KH_Run(h.host, nullptr, nullptr, nullptr), 1) << KH_LastError();
+  const Json result = Json::parse(Take(KH_ResultJson(h.host)));
+  for (const Json& c : result["clusters"]) {
+    for (const Json& id : c["documents"]) {
+      const std::string s = id;
+      const size_t line = std::stoul(s.substr(s.rfind(':') + 1));
+      EXPECT_EQ(line % 2, 1u) << s;  // the odd lines hold the texts
+    }
+  }
+}
+
+}  // namespace
