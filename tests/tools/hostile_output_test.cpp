@@ -146,9 +146,11 @@ TEST(HostileOutput, MemoryRunningOutEndsWithAMessageNeverAnAbort) {
                                   " --overview --format json --lexicon " +
                                   kelvo_test::DefaultLexiconDir() + " " + kSample;
       const ChildResult r = RunChild("/bin/sh", {"-c", command}, "", {"TMPDIR=" + tmp});
-      EXPECT_TRUE(r.status == 0 || r.status == 3) << limit << " " << threads << ": " << r.err;
+      // 1: a document the library refused for memory is skipped, as any refusal.
+      EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 3)
+          << limit << " " << threads << ": status " << r.status << ": " << r.err;
       EXPECT_EQ(r.err.find("terminate"), std::string::npos) << r.err;
-      if (r.status == 3) {
+      if (r.status != 0) {
         EXPECT_EQ(r.err.rfind("kelvocluster: ", 0), 0u) << r.err;
       }
       EXPECT_TRUE(fs::is_empty(tmp)) << limit << " " << threads << ": the run left its folder";
