@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #ifndef KELVO_BUILD_LEXICON_DIR
 #define KELVO_BUILD_LEXICON_DIR ""
 #endif
@@ -60,8 +62,12 @@ std::string LexiconBeside(const std::string& file) {
   const size_t slash = file.rfind('/');
   if (slash == std::string::npos) return std::string();
   const bool library = file.find(".so", slash) != std::string::npos;
-  return file.substr(0, slash) + "/" +
-         (library ? KELVO_INSTALLED_LEXICON_FROM_LIB : KELVO_INSTALLED_LEXICON_FROM_BIN);
+  // "/usr/share/kelvocluster" rather than "/usr/lib/../share/kelvocluster".
+  return std::filesystem::path(file.substr(0, slash) + "/" +
+                               (library ? KELVO_INSTALLED_LEXICON_FROM_LIB
+                                        : KELVO_INSTALLED_LEXICON_FROM_BIN))
+      .lexically_normal()
+      .string();
 }
 
 }  // namespace

@@ -16,3 +16,11 @@ if(TARGET KelvoHost AND nlohmann_json_FOUND)
   gtest_discover_tests(host_tests DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1" LABELS host)
 endif()
+
+# The installed layout: the installed tool and library take the installed lexicon.
+if(TARGET kelvocluster AND NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME host_installed_lexicon
+    COMMAND sh "${CMAKE_CURRENT_LIST_DIR}/installed_lexicon.sh" "${PROJECT_BINARY_DIR}"
+            "${PROJECT_SOURCE_DIR}/examples/sample")
+  set_tests_properties(host_installed_lexicon PROPERTIES LABELS host)
+endif()
