@@ -24,3 +24,16 @@ if(TARGET kelvocluster AND NOT CMAKE_CROSSCOMPILING)
             "${PROJECT_SOURCE_DIR}/examples/sample")
   set_tests_properties(host_installed_lexicon PROPERTIES LABELS host)
 endif()
+
+# The C interface compiled as C, the way a client outside C++ uses it.
+if(TARGET KelvoHost)
+  add_executable(host_c_smoke "${CMAKE_CURRENT_LIST_DIR}/host_c_smoke.c")
+  set_target_properties(host_c_smoke PROPERTIES C_STANDARD 99)
+  target_link_libraries(host_c_smoke PRIVATE KelvoHost)
+  if(TARGET default_lexicon)
+    add_dependencies(host_c_smoke default_lexicon)
+  endif()
+  add_test(NAME host_c_smoke COMMAND host_c_smoke "${KELVO_LEXICON_DIR}"
+           "${PROJECT_SOURCE_DIR}/examples/sample")
+  set_tests_properties(host_c_smoke PROPERTIES LABELS host)
+endif()
