@@ -118,16 +118,4 @@ int ReadAhead::ThreadsFor(int threads) {
   return std::min(kMostThreads, (threads + 3) / 4);
 }
 
-int ReadAhead::LibraryThreads(int threads) {
-  if (threads > 0) return threads;
-  const char* text = std::getenv("KELVO_THREADS");
-  if (text != nullptr && *text != '\0') {
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (*end == '\0' && value >= 1 && value <= 256) return static_cast<int>(value);
-  }
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 1 : static_cast<int>(std::min(cores, 256u));
-}
-
 }  // namespace kelvocluster

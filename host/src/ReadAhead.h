@@ -45,11 +45,6 @@ class ReadAhead {
   // most cores.
   static int ThreadsFor(int threads);
 
-  // The thread count the library will use: `threads` when positive, else
-  // KELVO_THREADS when it holds a whole number from 1 to 256, else the
-  // number of cores.
-  static int LibraryThreads(int threads);
-
  private:
   // One thread of the pool: claims the next index in the window, prepares
   // it and leaves it in its slot, until everything is claimed or Stop.
