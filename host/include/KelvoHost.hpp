@@ -98,11 +98,11 @@ struct Cluster {
 
 // The typed result of a run.
 struct Result {
-  long clusnum = 0;                  // what the library's file says at the listing limit
-  std::vector<Document> documents;   // every document taken, in the order it was added
-  std::vector<Cluster> clusters;     // every cluster with members, heaviest first
-  size_t listedClusters = 0;         // the first ones of `clusters` the views list
-  std::vector<size_t> unclustered;   // indexes of the documents in no listed cluster
+  long clusnum = 0;                 // what the library's file says at the listing limit
+  std::vector<Document> documents;  // every document taken, in the order it was added
+  std::vector<Cluster> clusters;    // every cluster with members, heaviest first
+  size_t listedClusters = 0;        // the first ones of `clusters` the views list
+  std::vector<size_t> unclustered;  // indexes of the documents in no listed cluster
 };
 
 // One document of a topic.
@@ -190,8 +190,7 @@ class KH_EXPORT Host {
   // `*why`, when the text is refused (empty, not text, too large, not
   // UTF-8 when UTF-8 was asked for, or the library refuses it) or the host
   // cannot start (no lexicon, another host running).
-  bool AddText(const std::string& id, const std::string& text, Encoding encoding,
-               std::string* why);
+  bool AddText(const std::string& id, const std::string& text, Encoding encoding, std::string* why);
   // The same with GB18030 (so also GB2312) bytes for both, no guess made.
   bool AddGbText(const std::string& gbId, const std::string& gbText, std::string* why);
 

@@ -75,12 +75,12 @@ class DocumentIntake {
   // Tells the listener "skipped WHAT: WHY".
   void Skip(const std::string& what, const std::string& why);
 
-  DocumentSink* sink_;                         // where documents go; not owned
-  bool lines_;                                 // --lines: one document per line
-  InputEncoding encoding_;                     // --encoding
-  std::string scratchDir_;                     // the run's own folder for spooled files
-  SkipListener onSkip_;                        // told of every refusal
-  int spooled_ = 0;                            // files spooled so far, for their names
+  DocumentSink* sink_;      // where documents go; not owned
+  bool lines_;              // --lines: one document per line
+  InputEncoding encoding_;  // --encoding
+  std::string scratchDir_;  // the run's own folder for spooled files
+  SkipListener onSkip_;     // told of every refusal
+  int spooled_ = 0;         // files spooled so far, for their names
 };
 
 }  // namespace kelvocluster

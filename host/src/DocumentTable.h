@@ -54,9 +54,9 @@ class DocumentTable {
   void Clear();
 
  private:
-  std::vector<std::string> ids_;       // UTF-8 ids, in input order
-  std::vector<std::string> previews_;  // GB starts of the texts
-  std::vector<std::string> texts_;     // GB texts, when kept
+  std::vector<std::string> ids_;             // UTF-8 ids, in input order
+  std::vector<std::string> previews_;        // GB starts of the texts
+  std::vector<std::string> texts_;           // GB texts, when kept
   kelvocluster::SignatureSet taken_{&ids_};  // every id of ids_
 };
 

@@ -113,8 +113,8 @@ struct Host::State : kelvocluster::DocumentSink {
 
   Result result;
   bool haveResult = false;
-  std::vector<std::vector<std::string>> gbLabels;  // each cluster's label, GB
-  std::vector<kelvo_overview::Document> texts;     // the documents' GB texts, when kept
+  std::vector<std::vector<std::string>> gbLabels;              // each cluster's label, GB
+  std::vector<kelvo_overview::Document> texts;                 // the documents' GB texts, when kept
   mutable std::unique_ptr<kelvo_overview::Overview> overview;  // opened once, when asked
   mutable std::unique_ptr<kelvo_overview::TopicModel> model;   // of the latest topics
   bool OpenOverview(std::string* error) const {
@@ -193,8 +193,8 @@ bool Host::State::Start(std::string* error) {
       *error = "the library cannot start: " + message + " (lexicon folder " + lexicon + ")";
     } else {
       const bool all = !options.listedOnly;
-      if (own->SetLimits(all ? kReportAll : options.maxClusters,
-                         all ? kReportAll : options.maxDocs, &message)) {
+      if (own->SetLimits(all ? kReportAll : options.maxClusters, all ? kReportAll : options.maxDocs,
+                         &message)) {
         session = std::move(own);
       } else {
         *error = message;
@@ -372,7 +372,8 @@ bool Host::Run(const ProgressFn& progress, const std::atomic<bool>* cancel, std:
   s.haveResult = false;
   if (!s.Start(error)) return false;
   if (s.withoutChinese > 0) {
-    s.Notice(std::to_string(s.withoutChinese) + (s.withoutChinese == 1 ? " document" : " documents") +
+    s.Notice(std::to_string(s.withoutChinese) +
+             (s.withoutChinese == 1 ? " document" : " documents") +
              " had nothing to cluster: no Chinese text");
   }
   auto stop = [&s](const std::string& why, std::string* out) {

@@ -12,12 +12,12 @@
 struct KelvoHost {
   kelvo_host::Options options;
   kelvo_host::TopicOptions topicOptions;
-  bool topics = false;                      // whether the run groups topics
-  std::unique_ptr<kelvo_host::Host> host;   // made at the first document
-  bool ran = false;                         // whether the last run succeeded
-  kelvo_host::Topics lastTopics;            // the run's topics, when asked
-  std::string modelPath;                    // the model KH_LoadModel read
-  std::string lastNotice;                   // the latest refusal of KH_AddPath
+  bool topics = false;                     // whether the run groups topics
+  std::unique_ptr<kelvo_host::Host> host;  // made at the first document
+  bool ran = false;                        // whether the last run succeeded
+  kelvo_host::Topics lastTopics;           // the run's topics, when asked
+  std::string modelPath;                   // the model KH_LoadModel read
+  std::string lastNotice;                  // the latest refusal of KH_AddPath
 };
 
 namespace {
@@ -277,9 +277,8 @@ bool AssignWith(const KelvoHost* h, const std::string& modelPath, const char* co
   for (size_t i = 0; i < count; ++i) {
     const std::string id = ids != nullptr && ids[i] != nullptr ? ids[i] : "";
     const std::string text = texts != nullptr && texts[i] != nullptr ? texts[i] : "";
-    const bool ok = encoding == KH_GB
-                        ? host.AddGbText(id, text, &why)
-                        : host.AddText(id, text, kelvo_host::Encoding::kUtf8, &why);
+    const bool ok = encoding == KH_GB ? host.AddGbText(id, text, &why)
+                                      : host.AddText(id, text, kelvo_host::Encoding::kUtf8, &why);
     // A refused text keeps its place as a document with no word to weigh.
     if (!ok && !host.AddGbText(id, "-", &why)) refused.push_back(i);
   }

@@ -119,8 +119,8 @@ class FolderWalker {
 
  private:
   bool sawFolder_ = false;  // a subfolder was met
-  bool recursive_;        // whether subfolders are entered
-  CollectedInputs* out_;  // where files and problems go; not owned
+  bool recursive_;          // whether subfolders are entered
+  CollectedInputs* out_;    // where files and problems go; not owned
 };
 
 }  // namespace
@@ -156,7 +156,7 @@ CollectedInputs CollectInputs(const std::vector<std::string>& paths, bool recurs
       walker.Walk(path, absolute);
       const bool subfolders = walker.TakeSawFolder();
       if (out.files.size() == before) {
-        out.problems.push_back(path + (recursive ? ": no *.txt files in it or its subfolders"
+        out.problems.push_back(path + (recursive    ? ": no *.txt files in it or its subfolders"
                                        : subfolders ? ": no *.txt files (it has subfolders: -r "
                                                       "reads them too)"
                                                     : ": no *.txt files"));

@@ -63,9 +63,9 @@ std::string LexiconBeside(const std::string& file) {
   if (slash == std::string::npos) return std::string();
   const bool library = file.find(".so", slash) != std::string::npos;
   // "/usr/share/kelvocluster" rather than "/usr/lib/../share/kelvocluster".
-  return std::filesystem::path(file.substr(0, slash) + "/" +
-                               (library ? KELVO_INSTALLED_LEXICON_FROM_LIB
-                                        : KELVO_INSTALLED_LEXICON_FROM_BIN))
+  return std::filesystem::path(
+             file.substr(0, slash) + "/" +
+             (library ? KELVO_INSTALLED_LEXICON_FROM_LIB : KELVO_INSTALLED_LEXICON_FROM_BIN))
       .lexically_normal()
       .string();
 }

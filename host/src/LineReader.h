@@ -33,14 +33,14 @@ class LineReader {
   // Refills the buffer; false at the end or on an error.
   bool Fill(std::string* error);
 
-  int fd_ = -1;            // the file, or -1 for `memory_`
-  size_t maxLine_;         // longest text kept of a line
+  int fd_ = -1;                          // the file, or -1 for `memory_`
+  size_t maxLine_;                       // longest text kept of a line
   const std::string* memory_ = nullptr;  // the bytes read from memory, or none
-  char buffer_[65536];     // bytes read and not yet taken
-  const char* base_ = buffer_;  // where the bytes of at_ and end_ lie
-  size_t at_ = 0;          // first byte of `buffer_` not taken
-  size_t end_ = 0;         // bytes in `buffer_`
-  long number_ = 0;        // the number of the last line returned
+  char buffer_[65536];                   // bytes read and not yet taken
+  const char* base_ = buffer_;           // where the bytes of at_ and end_ lie
+  size_t at_ = 0;                        // first byte of `buffer_` not taken
+  size_t end_ = 0;                       // bytes in `buffer_`
+  long number_ = 0;                      // the number of the last line returned
   bool skipping_ = false;  // the last line returned was cut: its rest is still to pass over
 };
 

@@ -33,8 +33,8 @@ bool ReadResultFile(const std::string& gb, size_t documentCount, ReadResult* res
   const pugi::xml_parse_result parsed =
       doc.load_buffer(gb.data(), gb.size(), pugi::parse_default, pugi::encoding_utf8);
   if (!parsed) {
-    *error = std::string("the result file does not parse: ") + parsed.description() +
-             " at byte " + std::to_string(parsed.offset);
+    *error = std::string("the result file does not parse: ") + parsed.description() + " at byte " +
+             std::to_string(parsed.offset);
     return false;
   }
   const pugi::xml_node root = doc.child("KelvoCluster-Result");

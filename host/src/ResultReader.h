@@ -12,9 +12,9 @@ namespace kelvo_host {
 
 // One <clus> of the file.
 struct ReadCluster {
-  long id = 0;                       // the clus id
-  std::vector<std::string> label;    // the feature words, GB bytes
-  std::vector<size_t> members;       // document indexes, in the listed order
+  long id = 0;                     // the clus id
+  std::vector<std::string> label;  // the feature words, GB bytes
+  std::vector<size_t> members;     // document indexes, in the listed order
 };
 
 // The whole file.

@@ -67,8 +67,7 @@ Json RunSample(const std::vector<std::string>& ids, const char* topics = "6") {
   EXPECT_EQ(KH_SetOption(h.host, "topics", topics), 1);
   const std::vector<std::string> texts = SampleTexts();
   for (size_t i = 0; i < texts.size(); ++i) {
-    EXPECT_EQ(KH_AddDocument(h.host, ids[i].c_str(), texts[i].c_str(), KH_GB), 1)
-        << KH_LastError();
+    EXPECT_EQ(KH_AddDocument(h.host, ids[i].c_str(), texts[i].c_str(), KH_GB), 1) << KH_LastError();
   }
   EXPECT_EQ(KH_Run(h.host, nullptr, nullptr, nullptr), 1) << KH_LastError();
   return Json::parse(Take(KH_ResultJson(h.host)));
@@ -79,8 +78,9 @@ Json ByPosition(Json result, const std::vector<std::string>& ids) {
   std::map<std::string, int> position;
   for (size_t i = 0; i < ids.size(); ++i) position[ids[i]] = static_cast<int>(i);
   auto renumber = [&](Json& list) {
-    for (Json& d : list) d = d.is_string() ? Json(position.at(d.get<std::string>()))
-                                           : Json(position.at(d["signature"].get<std::string>()));
+    for (Json& d : list)
+      d = d.is_string() ? Json(position.at(d.get<std::string>()))
+                        : Json(position.at(d["signature"].get<std::string>()));
   };
   renumber(result["unclustered"]);
   for (Json& c : result["clusters"]) renumber(c["documents"]);
@@ -125,8 +125,8 @@ TEST(HostCApi, RepeatedAndEmptyIdsFollowTheOneRule) {
     const char* id;        // as given
     const char* expected;  // as the result names it
   };
-  const Case cases[] = {{"a", "a"},       {"", "#2"},     {"a", "a#2"}, {"a#2", "a#2#2"},
-                        {"", "#5"},       {"#2", "#2#2"}, {"a", "a#3"}, {"\xCC\xA8", "\xE5\x8F\xB0"}};
+  const Case cases[] = {{"a", "a"}, {"", "#2"},     {"a", "a#2"}, {"a#2", "a#2#2"},
+                        {"", "#5"}, {"#2", "#2#2"}, {"a", "a#3"}, {"\xCC\xA8", "\xE5\x8F\xB0"}};
   Handle h;
   SetLexicon(h.host);
   ASSERT_EQ(KH_SetOption(h.host, "topics", "0"), 1);
@@ -285,7 +285,8 @@ TEST(HostCApi, ASavedModelPlacesTheRunsOwnTextsInTheirTopicsAndOthersInOther) {
   std::vector<const char*> pointers;
   for (const std::string& t : texts) pointers.push_back(t.c_str());
   // Placed twice: the same answer.
-  const std::string first = Take(KH_AssignJson(h.host, nullptr, pointers.data(), texts.size(), KH_GB));
+  const std::string first =
+      Take(KH_AssignJson(h.host, nullptr, pointers.data(), texts.size(), KH_GB));
   ASSERT_FALSE(first.empty()) << KH_LastError();
   EXPECT_EQ(first, Take(KH_AssignJson(h.host, nullptr, pointers.data(), texts.size(), KH_GB)));
   const Json placed = Json::parse(first);
@@ -363,11 +364,12 @@ TEST(HostCApi, TraditionalChineseIsClusteredAsItsSimplifiedOriginal) {
   const Json result = Json::parse(Take(KH_ResultJson(h.host)));
   EXPECT_EQ(TopicMembers(result), TopicMembers(simplified));
   // The documents are shown as they were given.
-  EXPECT_EQ(result["overview"]["topics"][0]["documents"][0]["preview"].get<std::string>().substr(0, 9),
-            [&] {
-              const std::string id = result["overview"]["topics"][0]["documents"][0]["signature"];
-              return traditional[std::stoul(id.substr(4))].substr(0, 9);
-            }());
+  EXPECT_EQ(
+      result["overview"]["topics"][0]["documents"][0]["preview"].get<std::string>().substr(0, 9),
+      [&] {
+        const std::string id = result["overview"]["topics"][0]["documents"][0]["signature"];
+        return traditional[std::stoul(id.substr(4))].substr(0, 9);
+      }());
 }
 
 }  // namespace

@@ -298,10 +298,12 @@ TEST(OverviewTool, EveryViewShowsTopicDocumentsWithTheirTextAndOnlyLabelledClust
   ASSERT_EQ(json.status, 0) << json.err;
   const nlohmann::json result = nlohmann::json::parse(json.out);
   std::map<long, bool> listed;
-  for (const auto& c : result.at("clusters")) listed[c.at("id").get<long>()] = !c.at("label").empty();
+  for (const auto& c : result.at("clusters"))
+    listed[c.at("id").get<long>()] = !c.at("label").empty();
   for (const auto& t : result.at("overview").at("topics")) {
     for (const auto& id : t.at("clusters")) EXPECT_TRUE(listed[id.get<long>()]) << id;
-    for (const auto& d : t.at("documents")) EXPECT_FALSE(d.at("preview").get<std::string>().empty());
+    for (const auto& d : t.at("documents"))
+      EXPECT_FALSE(d.at("preview").get<std::string>().empty());
   }
   // The report page carries the same texts (its data is the json view).
   const ChildResult html = Tool({"--max-clusters", "5", "--format", "html", kSample});

@@ -29,8 +29,10 @@ TEST(CommandLine, MistakesAreNamedWithTheProgramAndTheNearestOption) {
     const char* message;  // what standard error starts with
   };
   const Case cases[] = {
-      {{"--frmat", "text", kSample}, "kelvocluster: unknown option --frmat; did you mean --format?"},
-      {{"--overveiw", kSample}, "kelvocluster: unknown option --overveiw; did you mean --overview?"},
+      {{"--frmat", "text", kSample},
+       "kelvocluster: unknown option --frmat; did you mean --format?"},
+      {{"--overveiw", kSample},
+       "kelvocluster: unknown option --overveiw; did you mean --overview?"},
       {{"--zzzzzzzz", kSample}, "kelvocluster: unknown option --zzzzzzzz\n"},
       {{"--o", "x", kSample},
        "kelvocluster: --o is ambiguous: it may be --output, --output-encoding or --overview"},

@@ -62,9 +62,8 @@ TEST(HostileOutput, OutputOntoALinkFifoOrDeviceNeverReplacesTheNode) {
     char kind;           // the node's kind afterwards, as before
   };
   const Case cases[] = {
-      {d + "/link.json", 0, 'l'},     {d + "/dangling.json", 2, 'l'},
-      {d + "/folder", 2, 'd'},        {d + "/link-to-folder", 2, 'l'},
-      {"/dev/null", 0, 'c'},
+      {d + "/link.json", 0, 'l'},      {d + "/dangling.json", 2, 'l'}, {d + "/folder", 2, 'd'},
+      {d + "/link-to-folder", 2, 'l'}, {"/dev/null", 0, 'c'},
   };
   for (const Case& c : cases) {
     const ChildResult r = Tool({"--format", "json", "-o", c.output, kSample});
@@ -99,8 +98,8 @@ TEST(HostileOutput, OddFileNamesAreListedUnderTheDocumentsOwnIdsEverywhere) {
   // Latin-1 bytes (two that turn into the same replacement character),
   // control bytes, a carriage return, markup.
   const std::vector<std::string> names = {
-      "a\xEF\xBF\xBE", "a\xEF\xBF\xBF", "a\xEE\x9E\x8D", "l\xE9",  "l\xE8", "c\x01\x02",
-      "c\x1F",         "c\r",           "m<&>\"",        "plain",
+      "a\xEF\xBF\xBE", "a\xEF\xBF\xBF", "a\xEE\x9E\x8D", "l\xE9",  "l\xE8",
+      "c\x01\x02",     "c\x1F",         "c\r",           "m<&>\"", "plain",
   };
   for (size_t i = 0; i < texts.size(); ++i) {
     const std::string name = names[i % names.size()] + std::to_string(i / names.size()) + ".txt";

@@ -81,7 +81,8 @@ bool ExpandLongOptions(int argc, char** argv, const std::vector<std::string>& na
       continue;
     }
     const size_t equals = arg.find('=');
-    const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+    const std::string name =
+        arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
     const std::string value = equals == std::string::npos ? "" : arg.substr(equals);
     std::vector<std::string> matches;
     for (const std::string& n : names) {

@@ -56,8 +56,8 @@ bool OutputTarget::Open(const std::string& output, const std::string& currentDir
     // A link stays a link: what it points to is written.
     char* resolved = realpath(target_.c_str(), nullptr);
     if (resolved == nullptr) {
-      *error = output + ": a symbolic link to nothing that can be written (" + strerror(errno) +
-               ")";
+      *error =
+          output + ": a symbolic link to nothing that can be written (" + strerror(errno) + ")";
       return false;
     }
     target_ = resolved;

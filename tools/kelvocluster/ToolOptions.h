@@ -29,24 +29,24 @@ enum class OutputEncoding {
 
 // Everything the command line sets.
 struct ToolOptions {
-  std::vector<std::string> paths;                 // folders and files, as given
-  bool recursive = false;                         // -r: descend into subfolders
-  bool lines = false;                             // --lines: one document per non-empty line
+  std::vector<std::string> paths;  // folders and files, as given
+  bool recursive = false;          // -r: descend into subfolders
+  bool lines = false;              // --lines: one document per non-empty line
   kelvo_host::Encoding encoding = kelvo_host::Encoding::kAuto;  // --encoding
-  std::string output;                             // -o: output file; empty for standard output
-  OutputFormat format = OutputFormat::kXml;       // --format
+  std::string output;                        // -o: output file; empty for standard output
+  OutputFormat format = OutputFormat::kXml;  // --format
   OutputEncoding outputEncoding = OutputEncoding::kUtf8;  // --output-encoding
   int maxClusters = 1000;                                 // --max-clusters, passed to the library
   int maxDocs = 200;                                      // --max-docs, passed to the library
-  int threads = 0;           // --threads; 0 for the host's default
-  std::string lexicon;       // --lexicon; empty for the default
-  bool keepWorkdir = false;  // --keep-workdir
-  bool quiet = false;        // -q: no progress bar
-  bool overview = false;     // --overview (implied by --format html)
-  int topics = 0;            // --topics: about this many; 0 chooses
-  int minTopicSize = 0;      // --min-topic-size; 0 for the default rule
-  std::string saveModel;     // --save-model: write the topic model here
-  std::string assign;        // --assign: place the inputs among this model's topics
+  int threads = 0;                                        // --threads; 0 for the host's default
+  std::string lexicon;                                    // --lexicon; empty for the default
+  bool keepWorkdir = false;                               // --keep-workdir
+  bool quiet = false;                                     // -q: no progress bar
+  bool overview = false;                                  // --overview (implied by --format html)
+  int topics = 0;                                         // --topics: about this many; 0 chooses
+  int minTopicSize = 0;         // --min-topic-size; 0 for the default rule
+  std::string saveModel;        // --save-model: write the topic model here
+  std::string assign;           // --assign: place the inputs among this model's topics
   bool phraseClusters = false;  // --clusters: text format with topics lists the phrase clusters too
 };
 
