@@ -93,6 +93,11 @@ KH_API int KH_AddDocument(KelvoHost *host, const char *id, const char *text, int
 /* The number of documents taken so far. */
 KH_API size_t KH_DocumentCount(const KelvoHost *host);
 
+/* Of the documents taken so far (or, after KH_Run, of the run's), how many
+ * hold no Chinese character (English, numbers only): taken, but with
+ * nothing to cluster, for a client's warning. */
+KH_API size_t KH_WithoutChinese(const KelvoHost *host);
+
 /* Clusters every document added, and groups topics when the option
  * "topics" was set. `progress` (may be NULL) is told each stage with
  * `user`. `cancel` (may be NULL) is read between steps; once it holds a

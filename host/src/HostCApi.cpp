@@ -159,6 +159,11 @@ size_t KH_DocumentCount(const KelvoHost* h) {
   return h->host->documentCount();
 }
 
+size_t KH_WithoutChinese(const KelvoHost* h) {
+  if (h == nullptr || !h->host) return 0;
+  return h->host->withoutChinese();
+}
+
 int KH_Run(KelvoHost* h, KH_ProgressFn progress, void* user, const volatile int* cancel) {
   if (h == nullptr) return Fail("a null handle");
   return Guarded(

@@ -244,6 +244,9 @@ TEST(HostCApi, OneHandleHoldsTheLibraryAtATimeAndRefusalsSayWhy) {
     EXPECT_NE(std::string(KH_LastError()).find(r.reason), std::string::npos) << KH_LastError();
   }
   EXPECT_EQ(KH_DocumentCount(second.host), 1u);
+  EXPECT_EQ(KH_WithoutChinese(second.host), 0u);
+  ASSERT_EQ(KH_AddDocument(second.host, "english", "Nothing but English here", KH_UTF8), 1);
+  EXPECT_EQ(KH_WithoutChinese(second.host), 1u);
   EXPECT_EQ(KH_SetOption(second.host, "threads", "2"), 0);
   EXPECT_EQ(KH_SetOption(first.host, "no-such-option", "1"), 0);
   EXPECT_EQ(KH_SetOption(first.host, "threads", "300"), 0);
