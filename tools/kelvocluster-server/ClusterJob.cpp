@@ -4,6 +4,7 @@
 
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 #include "AnswerInRequestTerms.h"
 #include "ErrorBody.h"
@@ -11,10 +12,11 @@
 #include "ClusterSession.h"
 #include "DocumentQueue.h"
 #include "ResultDocument.h"
-#include "ResultFormats.h"
 #include "RunOverview.h"
 #include "RunResult.h"
 #include "TextEncoding.h"
+#include "DocumentTable.h"
+#include "Views.h"
 
 namespace kelvocluster_server {
 
@@ -23,6 +25,56 @@ namespace {
 // Documents read ahead of the library, at most: enough that the reader is
 // never held back by a slow stretch of the library's intake.
 constexpr size_t kQueuedDocuments = 4096;
+
+// The run and its overview as the host's typed result, so that the answer
+// is the host's JSON view, the same document as kelvocluster --format json.
+std::string HostJson(const kelvocluster::RunResult& run, const std::vector<std::string>& texts,
+                     const kelvo_overview::Result* overview) {
+  kelvo_host::Result result;
+  std::unordered_map<std::string, size_t> index;
+  std::string previews;
+  for (size_t d = 0; d < run.documents.size(); ++d) {
+    index.emplace(run.documents[d].signature, d);
+    previews += kelvo_host::DocumentTable::PreviewStart(texts[d], 30) + "\n";
+  }
+  previews = kelvocluster::GbToUtf8(previews);
+  size_t at = 0;
+  for (const kelvocluster::RunDocument& d : run.documents) {
+    const size_t end = previews.find('\n', at);
+    result.documents.push_back({d.signature, previews.substr(at, end - at)});
+    at = end + 1;
+  }
+  result.clusnum = run.clusnum;
+  result.listedClusters = run.listedClusters;
+  result.unclustered = run.unclustered;
+  std::unordered_map<long, size_t> clusterIndex;
+  for (const kelvocluster::RunCluster& c : run.clusters) {
+    kelvo_host::Cluster cluster;
+    cluster.id = c.id;
+    cluster.label = c.labelWords;
+    for (const std::string& signature : c.documents) cluster.members.push_back(index.at(signature));
+    cluster.listed = c.listed;
+    clusterIndex.emplace(c.id, result.clusters.size());
+    result.clusters.push_back(std::move(cluster));
+  }
+  if (overview == nullptr) return kelvo_host::JsonView(result, nullptr);
+  kelvo_host::Topics topics;
+  topics.other = overview->other;
+  for (const kelvo_overview::Topic& t : overview->topics) {
+    kelvo_host::Topic topic;
+    for (const std::string& word : t.label) topic.label.push_back(kelvocluster::GbToUtf8(word));
+    topic.score = t.score;
+    for (const kelvo_overview::TopicDocument& d : t.documents) {
+      topic.documents.push_back({d.document, d.score});
+    }
+    for (long id : t.clusters) {
+      const auto found = clusterIndex.find(id);
+      if (found != clusterIndex.end()) topic.clusters.push_back(found->second);
+    }
+    topics.topics.push_back(std::move(topic));
+  }
+  return kelvo_host::JsonView(result, &topics);
+}
 
 ClusterReply Error(int status, const std::string& message) {
   return ClusterReply{static_cast<uint32_t>(status), 0, ErrorBody(status, message)};
@@ -126,16 +178,16 @@ ClusterReply ClusterJob::Cluster(const RequestLimits& limits, const ArrivingBody
   }
   const kelvocluster::RunResult run =
       kelvocluster::MakeRunResult(all, std::move(documents), options.maxClusters, options.maxDocs);
-  std::string json = kelvocluster::FormatJson(run);
-  if (options.overviewTopics >= 0) {
+  std::string json;
+  if (options.overviewTopics < 0) {
+    json = HostJson(run, texts, nullptr);
+  } else {
     kelvo_overview::Result overview;
-    if (!kelvocluster::BuildRunOverview(*overview_, run, std::move(texts), options.overviewTopics,
+    if (!kelvocluster::BuildRunOverview(*overview_, run, texts, options.overviewTopics,
                                         options.minTopicSize, &overview, &message)) {
       return Error(500, "the overview cannot be built: " + message);
     }
-    if (!kelvocluster::AddOverviewToJson(run, overview, &json, &message)) {
-      return Error(500, "the overview cannot be added: " + message);
-    }
+    json = HostJson(run, texts, &overview);
   }
   if (NeedsRequestTerms(terms, options) && !PutInRequestTerms(terms, options, &json, &message)) {
     return Error(500, "the answer cannot be put in the request's terms: " + message);
