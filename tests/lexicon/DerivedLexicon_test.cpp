@@ -195,7 +195,8 @@ TEST_F(DerivedLexiconTest, FailuresSayWhy) {
 }
 
 #ifdef KELVO_CLUSTER_TOOL
-// The labels kelvocluster gives the phone items of the sample, in GB2312.
+// The labels kelvocluster gives the phone items of the sample, in GB2312,
+// without the documents' rows.
 std::string Labels(const std::string& lexicon) {
   const std::string command = std::string(KELVO_CLUSTER_TOOL) + " --lexicon " + lexicon +
                               " --output-encoding gb2312 --format text phones 2>&1";
@@ -206,7 +207,17 @@ std::string Labels(const std::string& lexicon) {
   size_t n;
   while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, n);
   EXPECT_EQ(pclose(pipe), 0) << output;
-  return output;
+  // The label rows only: a document's row carries the start of its text.
+  std::string labels;
+  size_t at = 0;
+  while (at < output.size()) {
+    size_t end = output.find('\n', at);
+    if (end == std::string::npos) end = output.size();
+    const std::string line = output.substr(at, end - at);
+    if (line.find("phones/") == std::string::npos) labels += line + "\n";
+    at = end + 1;
+  }
+  return labels;
 }
 
 TEST_F(DerivedLexiconTest, OwnAndStopWordsChangeTheLabels) {

@@ -37,6 +37,12 @@ constexpr char kFooter[] =
     "unclustered signatures). The xml format is the library's file at the limits.\n"
     "-o FILE replaces FILE only once the result is complete; -o - is standard output.\n"
     "\n"
+    "Scores of --overview: a document's score (0 to 1) is the cosine between its word\n"
+    "weights (tf-idf) and its topic's mean: 1 uses the topic's words as the topic does on\n"
+    "average, 0 shares none. A topic's score is the mean of its documents' scores, how\n"
+    "closely they agree. Documents are listed best first. Compare scores within one corpus\n"
+    "only: headlines score lower than articles.\n"
+    "\n"
     "Exit status: 0 success, 1 some inputs skipped or nothing to cluster, 2 usage error\n"
     "(also a closed standard output), 3 the library cannot start or no result could be\n"
     "made or written, 130 interrupted.\n"
@@ -46,6 +52,8 @@ constexpr char kFooter[] =
     "  kelvocluster -r corpus/ -o result.xml\n"
     "  kelvocluster --lines --format json headlines.txt\n"
     "  kelvocluster --overview --format text examples/sample\n"
+    "  kelvocluster --overview --save-model news.model -o result.json --format json corpus/\n"
+    "  kelvocluster --assign news.model --format csv new-corpus/\n"
     "  kelvocluster --format html -o report.html corpus/\n"
     "  grep 2024 headlines.txt | kelvocluster --lines --format text -\n";
 
