@@ -14,12 +14,14 @@ from ._cluster import Cluster
 from ._defaults import DEFAULT_MAX_CLUSTERS, DEFAULT_MAX_DOCS, MAX_LIMIT, check_limit
 from ._documents import DocumentRegistry
 from ._errors import KelvoClusterError
+from ._file_read import read_regular_file
 from ._locate import PathArg, find_lexicon, find_library
 from ._native import NativeLibrary
 from ._process import ProcessState
 from ._quiet import silenced_stdout
 from ._result import Result
 from ._result_file import decode_text, read_result_file
+from ._signals import deferred_interrupt
 from ._text import LIBRARY_ENCODING, TextArg, convert_file_bytes, signature_bytes, to_library_bytes
 from ._workdir import PrivateWorkdir
 
@@ -267,8 +269,9 @@ class Clusterer:
         """Adds prepared documents in order, each under a signature of its
         own, in one visit of the private directory; returns the position of
         the first. A refusal raises KelvoClusterError, the documents before
-        it staying added."""
-        with ProcessState.lock:
+        it staying added. An interrupt (SIGINT) waits for the batch to end,
+        so that the library and the registry hold the same documents."""
+        with deferred_interrupt(), ProcessState.lock:
             self._check_usable()
             native, workdir, documents = self._native, self._workdir, self._documents
             first = len(documents)
@@ -381,11 +384,7 @@ class Clusterer:
         if signature is None:
             signature = os.fsdecode(path)
         wanted = signature_bytes(signature)
-        try:
-            with open(os.path.abspath(path), "rb") as handle:
-                raw = handle.read()
-        except OSError as err:
-            raise KelvoClusterError(f"file {os.fsdecode(path)} open failed!", "CLUS_AddFile") from err
+        raw = read_regular_file(os.path.abspath(path), os.fsdecode(path))
         try:
             data = convert_file_bytes(raw, encoding)
         except UnicodeDecodeError as err:
@@ -452,7 +451,7 @@ class Clusterer:
         def clean() -> bool:
             native.clean_data()
             return True
-        with ProcessState.lock:
+        with deferred_interrupt(), ProcessState.lock:
             self._call("CLUS_CleanData", clean)
             self._documents.clear()
             self._texts.clear()
