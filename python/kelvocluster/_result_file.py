@@ -9,7 +9,7 @@ from typing import Dict, List, NamedTuple
 from ._cluster import Cluster
 
 from ._errors import KelvoClusterError
-from ._text import LIBRARY_ENCODING
+from ._text import LIBRARY_ENCODING, decode_text
 
 
 # The file is read as Latin-1, one character per byte, so that the XML parser
@@ -57,11 +57,6 @@ def _raw_bytes(text: str) -> bytes:
         return b"".join(bytes([ord(ch)]) if ord(ch) < 0x100 else ch.encode(LIBRARY_ENCODING,
                                                                              "replace")
                         for ch in text)
-
-
-def decode_text(raw: bytes) -> str:
-    """Library bytes as text: GB18030, undecodable bytes as lone surrogates."""
-    return raw.decode(LIBRARY_ENCODING, "surrogateescape")
 
 
 class FileCluster(NamedTuple):
