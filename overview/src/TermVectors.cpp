@@ -109,6 +109,8 @@ bool TermVectors::Build(const OverviewLexicon& lexicon,
     }
     std::vector<uint32_t>().swap(documents);
     termCount_ = static_cast<uint32_t>(wordIds_.size());
+    vocabularyIds_ = wordIds_;
+    vocabularyIdf_ = idf;
     // Second pass, each part in place on its own thread: weights, rows
     // without the dropped words, unit length, cut to the heaviest.
     double tfWeight[64];  // 1 + ln tf for the common small counts
@@ -232,6 +234,8 @@ TermVectors TermVectors::Truncated(size_t keep) const {
   });
   out.wordIds_ = wordIds_;
   out.termCount_ = termCount_;
+  out.vocabularyIds_ = vocabularyIds_;
+  out.vocabularyIdf_ = vocabularyIdf_;
   out.Renumber();
   return out;
 }

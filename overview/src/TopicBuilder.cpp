@@ -7,6 +7,7 @@
 #include "AssignDocuments.h"
 #include "LatentSpace.h"
 #include "MergePhraseClusters.h"
+#include "ModelFromTopics.h"
 #include "NameTopics.h"
 #include "ParallelRanges.h"
 
@@ -137,7 +138,8 @@ double Objective(const Assignment& a) {
 
 void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vectors,
                  const std::vector<PhraseCluster>& clusters, const Options& options,
-                 const Tuning& tuning, Result* result) {
+                 const Tuning& tuning, Result* result, const OverviewLexicon* lexicon,
+                 TopicModelData* model) {
   const size_t n = vectors.documentCount();
   const size_t topics = options.topics > 0 ? static_cast<size_t>(options.topics) : 0;
   size_t minSize = options.minTopicSize > 0 ? static_cast<size_t>(options.minTopicSize) : 0;
@@ -172,6 +174,14 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
   rule.threads = OverviewThreads();
   auto assign = [&](const std::vector<std::vector<size_t>>& seeds, const AssignRule& r) {
     return AssignDocuments(vectors, seeds, r);
+  };
+  // The topics named, and their model when asked.
+  auto finish = [&](const Assignment& assignment) {
+    NameTopics(texts, clusters, assignment, tuning.labelPhrases, rule.threads, result);
+    if (model != nullptr && lexicon != nullptr) {
+      *model = ModelFromTopics(*lexicon, vectors, tuning.assignTerms, *result, rule.placeAbove,
+                               rule.placeRelative);
+    }
   };
   // The documents of each topic of an assignment.
   auto groupsOf = [n](const Assignment& a) {
@@ -213,8 +223,7 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
   }
   if (topics == 0 || tuning.method != SeedMethod::kMergeCentroids) {
     space = LatentSpace();  // the seeds are made
-    const Assignment assignment = assign(seeds, rule);
-    NameTopics(texts, clusters, assignment, tuning.labelPhrases, rule.threads, result);
+    finish(assign(seeds, rule));
     return;
   }
   // With the topics asked, several starts: the bases merged to K, and to K
@@ -248,7 +257,7 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
       assignment = std::move(candidate);
     }
   }
-  NameTopics(texts, clusters, assignment, tuning.labelPhrases, rule.threads, result);
+  finish(assignment);
 }
 
 }  // namespace kelvo_overview

@@ -10,6 +10,7 @@
 
 #include "KelvoOverview.h"
 #include "TermVectors.h"
+#include "TopicModelFile.h"
 
 namespace kelvo_overview {
 
@@ -56,11 +57,13 @@ struct Tuning {
 // Builds the topics of `options` into `*result` from the documents' texts
 // (GB bytes, one per document) and their term rows, each already cut to
 // its `tuning.assignTerms` heaviest terms (TermVectors::Build with that
-// `keep`); `vectors` is taken over. Throws std::bad_alloc when memory runs
-// out.
+// `keep`); `vectors` is taken over. With `model` given, also the topic
+// model of the result (ModelFromTopics), its words as `lexicon` writes them.
+// Throws std::bad_alloc when memory runs out.
 void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vectors,
                  const std::vector<PhraseCluster>& clusters, const Options& options,
-                 const Tuning& tuning, Result* result);
+                 const Tuning& tuning, Result* result, const OverviewLexicon* lexicon = nullptr,
+                 TopicModelData* model = nullptr);
 
 }  // namespace kelvo_overview
 

@@ -24,10 +24,14 @@ namespace {
 PreparedDocument Numbered(size_t index, size_t bytes) {
   PreparedDocument document;
   document.state = PreparedDocument::State::kText;
-  document.signature = std::to_string(index);
-  document.text =
-      std::string(bytes > document.signature.size() ? bytes - document.signature.size() : 0, 'x');
+  document.text = std::to_string(index);
+  if (bytes > document.text.size()) document.text += std::string(bytes - document.text.size(), 'x');
   return document;
+}
+
+// The index a Numbered document tells.
+std::string IndexOf(const PreparedDocument& document) {
+  return document.text.substr(0, document.text.find('x'));
 }
 
 // A short, index-dependent pause, so that threads finish out of order.
@@ -75,7 +79,7 @@ TEST(ReadAheadTest, DocumentsComeBackInOrderWithinTheWindowAndTheBudget) {
           c.threads, c.window, c.budget);
       for (size_t i = 0; i < kCount; ++i) {
         const PreparedDocument document = ahead.Take(i);
-        ASSERT_EQ(document.signature, std::to_string(i)) << c.threads << " " << c.window;
+        ASSERT_EQ(IndexOf(document), std::to_string(i)) << c.threads << " " << c.window;
         taken.store(i + 1);
         if (i % 97 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
@@ -100,7 +104,7 @@ TEST(ReadAheadTest, WithoutThreadsEachDocumentIsPreparedWhenTakenOnTheTakingThre
       0, 8, 1 << 20);
   EXPECT_TRUE(order.empty());
   for (size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(ahead.Take(i).signature, std::to_string(i));
+    EXPECT_EQ(IndexOf(ahead.Take(i)), std::to_string(i));
     EXPECT_EQ(order.size(), i + 1);
   }
 }
@@ -118,7 +122,7 @@ TEST(ReadAheadTest, AFailureComesOutAtItsOwnDocumentAndTheRestFollow) {
       if (i == 17) {
         EXPECT_THROW(ahead.Take(i), std::runtime_error) << threads;
       } else {
-        EXPECT_EQ(ahead.Take(i).signature, std::to_string(i)) << threads;
+        EXPECT_EQ(IndexOf(ahead.Take(i)), std::to_string(i)) << threads;
       }
     }
   }
@@ -134,8 +138,8 @@ TEST(ReadAheadTest, StoppingEarlyEndsTheThreadsWithoutPreparingTheRest) {
           return Numbered(index, 16);
         },
         4, 32, 1 << 20);
-    EXPECT_EQ(ahead.Take(0).signature, "0");
-    EXPECT_EQ(ahead.Take(1).signature, "1");
+    EXPECT_EQ(IndexOf(ahead.Take(0)), "0");
+    EXPECT_EQ(IndexOf(ahead.Take(1)), "1");
   }
   EXPECT_LE(prepared.load(), 2u + 32u);
 }

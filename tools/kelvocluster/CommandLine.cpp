@@ -57,14 +57,16 @@ int ParseCommandLine(int argc, char** argv, ToolOptions* options) {
   std::string encoding = "auto";
   std::string format = "xml";
   std::string outputEncoding = "utf-8";
-  const std::map<std::string, InputEncoding> encodings = {{"auto", InputEncoding::kAuto},
-                                                          {"gb2312", InputEncoding::kGb2312},
-                                                          {"gbk", InputEncoding::kGbk},
-                                                          {"gb18030", InputEncoding::kGb18030},
-                                                          {"utf-8", InputEncoding::kUtf8}};
+  using kelvo_host::Encoding;
+  const std::map<std::string, Encoding> encodings = {{"auto", Encoding::kAuto},
+                                                     {"gb2312", Encoding::kGb2312},
+                                                     {"gbk", Encoding::kGbk},
+                                                     {"gb18030", Encoding::kGb18030},
+                                                     {"utf-8", Encoding::kUtf8}};
   const std::map<std::string, OutputFormat> formats = {{"xml", OutputFormat::kXml},
                                                        {"json", OutputFormat::kJson},
                                                        {"text", OutputFormat::kText},
+                                                       {"csv", OutputFormat::kCsv},
                                                        {"html", OutputFormat::kHtml}};
   const std::map<std::string, OutputEncoding> outputEncodings = {
       {"utf-8", OutputEncoding::kUtf8}, {"gb2312", OutputEncoding::kGb2312}};
@@ -84,8 +86,9 @@ int ParseCommandLine(int argc, char** argv, ToolOptions* options) {
       ->type_name("FILE");
   app.add_option("--format", format,
                  "xml: the library's result file; json: clusters as JSON; text: a table; "
+                 "csv: one row per document (id, topic, score; implies --overview); "
                  "html: the overview as a self-contained report page")
-      ->check(CLI::IsMember({"xml", "json", "text", "html"}))
+      ->check(CLI::IsMember({"xml", "json", "text", "csv", "html"}))
       ->capture_default_str();
   app.add_option("--output-encoding", outputEncoding,
                  "Encoding of xml and text output; gb2312 keeps the library's bytes")
@@ -101,9 +104,10 @@ int ParseCommandLine(int argc, char** argv, ToolOptions* options) {
       ->check(CLI::Range(1, INT_MAX))
       ->capture_default_str();
   app.add_option("--threads", options->threads,
-                 "Threads that condense long texts, select features and label clusters (default: "
-                 "KELVO_THREADS, else one per core); with more than one, a further thread per four "
-                 "(at most four) reads files ahead; the result is the same for every count")
+                 "Threads that condense long texts, select features, label clusters and group "
+                 "topics (default: KELVO_THREADS, else the CPUs the program may run on); with more "
+                 "than one, a further thread per four (at most four) reads files ahead; the result "
+                 "is the same for every count")
       ->check(CLI::Range(1, 256));
   app.add_option("--lexicon", options->lexicon,
                  "Folder with Dict.pdat, Dict.wordlist and stop.ung (default: $KELVO_LEXICON, "
@@ -115,6 +119,8 @@ int ParseCommandLine(int argc, char** argv, ToolOptions* options) {
   app.add_flag("--overview", options->overview,
                "Also group the documents into topics (json and text formats), each named by "
                "phrases, with every document in one topic or in Other");
+  app.add_flag("--clusters", options->phraseClusters,
+               "With --overview and --format text: list the phrase clusters after the topics");
   app.add_option("--topics", options->topics,
                  "With --overview: about this many topics (default: chosen from the data)")
       ->check(CLI::Range(1, INT_MAX));
@@ -141,6 +147,7 @@ int ParseCommandLine(int argc, char** argv, ToolOptions* options) {
     std::cerr << "kelvocluster: --output-encoding: JSON output is always UTF-8\n";
     return kExitUsage;
   }
+  if (options->format == OutputFormat::kCsv) options->overview = true;
   if (options->format == OutputFormat::kHtml) {
     if (options->outputEncoding != OutputEncoding::kUtf8) {
       std::cerr << "kelvocluster: --output-encoding: the html report is always UTF-8\n";

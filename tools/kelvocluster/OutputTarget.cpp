@@ -7,10 +7,29 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "FileBytes.h"
-#include "StopSignals.h"
+#include "KelvoHost.hpp"
 
 namespace kelvocluster {
+
+namespace {
+
+// Writes all of `data` to `fd`, going on after short writes and
+// interruptions; false with errno kept and its text in `*error`.
+bool WriteAll(int fd, const std::string& data, std::string* error) {
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *error = strerror(errno);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
 
 OutputTarget::~OutputTarget() { RemoveTemporary(); }
 
@@ -20,7 +39,7 @@ void OutputTarget::RemoveTemporary() {
   ownsFd_ = false;
   if (!temporary_.empty()) {
     unlink(temporary_.c_str());
-    StopSignals::SetPartialOutput(std::string());
+    kelvo_host::SetPartialOutput(std::string());
     temporary_.clear();
   }
 }
@@ -47,7 +66,7 @@ bool OutputTarget::Open(const std::string& output, const std::string& currentDir
   }
   ownsFd_ = true;
   temporary_ = pattern;
-  if (!StopSignals::SetPartialOutput(temporary_)) {
+  if (!kelvo_host::SetPartialOutput(temporary_)) {
     RemoveTemporary();
     *error = output + ": " + strerror(ENAMETOOLONG);
     return false;
@@ -79,7 +98,7 @@ bool OutputTarget::Commit(const std::string& data, bool* readerGone, std::string
     return false;
   }
   temporary_.clear();
-  StopSignals::SetPartialOutput(std::string());
+  kelvo_host::SetPartialOutput(std::string());
   return true;
 }
 

@@ -35,6 +35,12 @@ bool ClusterSession::SetLimits(int maxClusters, int maxDocs, std::string* messag
 
 bool ClusterSession::Add(const std::string& text, const std::string& signature,
                          std::string* message) {
+  if (unique_) {
+    if (CLUS_AddContent(text.c_str(), signature.c_str())) return true;
+    *message = ReadLogMessage();
+    if (message->empty()) *message = LastError();
+    return false;
+  }
   std::string own = signature;
   if (taken_.Contains(own)) {
     long& next = nextSuffix_.try_emplace(signature, 2).first->second;

@@ -3,7 +3,10 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <optional>
 
 #include <utility>
 
@@ -29,25 +32,6 @@ class FdCloser {
   int fd_;  // the descriptor, or -1
 };
 
-// The start of a line document for people, in UTF-8: its first characters,
-// with control characters as spaces.
-std::string PreviewOf(const std::string& gbLine) {
-  constexpr size_t kPreviewBytes = 256;  // enough GB bytes for kPreviewChars characters
-  constexpr size_t kPreviewChars = 30;
-  const std::string utf8 = GbToUtf8(gbLine.substr(0, kPreviewBytes));
-  std::string out;
-  size_t chars = 0;
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if ((c & 0xC0) != 0x80 && ++chars > kPreviewChars) {
-      out += "...";
-      break;
-    }
-    out += c < 0x20 || c == 0x7F ? ' ' : utf8[i];
-  }
-  return out;
-}
-
 // What the first pass over --lines input found.
 struct LinesSurvey {
   bool anyText = false;   // some line holds more than blanks
@@ -60,11 +44,10 @@ struct LinesSurvey {
 
 }  // namespace
 
-DocumentIntake::DocumentIntake(ClusterSession* session, bool lines, bool previews,
-                               InputEncoding encoding, std::string scratchDir, SkipListener onSkip)
-    : session_(session),
+DocumentIntake::DocumentIntake(DocumentSink* sink, bool lines, InputEncoding encoding,
+                               std::string scratchDir, SkipListener onSkip)
+    : sink_(sink),
       lines_(lines),
-      previews_(previews),
       encoding_(encoding),
       scratchDir_(std::move(scratchDir)),
       onSkip_(std::move(onSkip)) {}
@@ -111,10 +94,7 @@ void DocumentIntake::AddWhole(const std::string& bytes, const std::string& name)
 
 void DocumentIntake::AddPrepared(const std::string& name, PreparedDocument prepared) {
   if (prepared.state == PreparedDocument::State::kRefused) return Skip(name, prepared.reason);
-  const std::string gbSignature =
-      prepared.signature.empty() ? SignatureForLibrary(name) : std::move(prepared.signature);
-  AddText(std::move(prepared.text), name, gbSignature, std::move(prepared.shownSignature),
-          std::string());
+  AddText(std::move(prepared.text), name);
 }
 
 void DocumentIntake::AddLines(int fd, const std::string& name, InputEncoding encoding) {
@@ -141,14 +121,36 @@ void DocumentIntake::AddLines(int fd, const std::string& name, InputEncoding enc
     return AddLines(out, name, InputEncoding::kUtf8);
   }
 
+  // A file of up to kWholeLines bytes is read once, whole, and both passes
+  // go over its bytes; a larger one is read twice, a line at a time.
+  std::string whole;
+  struct stat status;
+  bool inMemory = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                  status.st_size <= static_cast<off_t>(kWholeLines);
+  if (inMemory) {
+    if (lseek(fd, 0, SEEK_SET) != 0 ||
+        !ReadUpTo(fd, kWholeLines, &whole, &error, static_cast<size_t>(status.st_size))) {
+      return Skip(name, "cannot read: " + (error.empty() ? std::string(strerror(errno)) : error));
+    }
+    inMemory = whole.size() <= kWholeLines;
+  }
+  std::optional<LineReader> reader;
+  auto startReading = [&]() {
+    if (inMemory) {
+      reader.emplace(&whole, kReadLimit);
+      return true;
+    }
+    if (lseek(fd, 0, SEEK_SET) != 0) return false;
+    reader.emplace(fd, kReadLimit);
+    return true;
+  };
+
   // First pass: is it text, and in which encoding?
   LinesSurvey survey;
   Line line;
   {
-    if (lseek(fd, 0, SEEK_SET) != 0)
-      return Skip(name, std::string("cannot read: ") + strerror(errno));
-    LineReader reader(fd, kReadLimit);
-    while (reader.Next(&line, &error)) {
+    if (!startReading()) return Skip(name, std::string("cannot read: ") + strerror(errno));
+    while (reader->Next(&line, &error)) {
       survey.nul = line.text.find('\0') != std::string::npos;
       if (survey.nul) break;   // binary: no need to read on
       if (line.cut) continue;  // refused in the second pass
@@ -176,10 +178,8 @@ void DocumentIntake::AddLines(int fd, const std::string& name, InputEncoding enc
                        (encoding == InputEncoding::kAuto || encoding == InputEncoding::kUtf8);
 
   // Second pass: the documents.
-  if (lseek(fd, 0, SEEK_SET) != 0)
-    return Skip(name, std::string("cannot read: ") + strerror(errno));
-  LineReader reader(fd, kReadLimit);
-  while (reader.Next(&line, &error)) {
+  if (!startReading()) return Skip(name, std::string("cannot read: ") + strerror(errno));
+  while (reader->Next(&line, &error)) {
     const std::string signature = name + ":" + std::to_string(line.number);
     if (line.cut) {
       Skip(signature, "line longer than " + std::to_string(kReadLimit) + " bytes");
@@ -188,23 +188,14 @@ void DocumentIntake::AddLines(int fd, const std::string& name, InputEncoding enc
     if (line.text.empty()) continue;
     std::string gb = convert ? Utf8ToGb(line.text) : line.text;
     if (gb.empty()) continue;
-    std::string preview = previews_ ? PreviewOf(gb) : std::string();
-    AddText(std::move(gb), signature, SignatureForLibrary(signature), std::string(),
-            std::move(preview));
+    AddText(std::move(gb), signature);
   }
   if (!error.empty()) Skip(name, "cannot read: " + error);
 }
 
-void DocumentIntake::AddText(std::string gb, const std::string& name,
-                             const std::string& gbSignature, std::string shown,
-                             std::string preview) {
+void DocumentIntake::AddText(std::string gb, const std::string& name) {
   std::string error;
-  if (!session_->Add(gb, gbSignature, &error)) return Skip(name, error);
-  // The session may have numbered a repeated signature.
-  const std::string& used = session_->signatures().back();
-  if (shown.empty() || used != gbSignature) shown = GbToUtf8(used);
-  documents_.push_back(RunDocument{std::move(shown), std::move(preview)});
-  if (texts_ != nullptr) texts_->push_back(std::move(gb));
+  if (!sink_->Take(std::move(gb), name, &error)) Skip(name, error);
 }
 
 int DocumentIntake::SpoolStandardInput() {

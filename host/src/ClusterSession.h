@@ -15,7 +15,10 @@ namespace kelvocluster {
 
 class ClusterSession {
  public:
-  ClusterSession() = default;
+  // With `signaturesUnique` the caller promises that every signature it
+  // adds is new (the host's ordinal numbers): none is then looked up, kept
+  // or numbered.
+  explicit ClusterSession(bool signaturesUnique = false) : unique_(signaturesUnique) {}
   // Calls CLUS_Exit when Start succeeded.
   ~ClusterSession();
   ClusterSession(const ClusterSession&) = delete;
@@ -58,6 +61,7 @@ class ClusterSession {
   static std::string ReadLogMessage();
 
  private:
+  bool unique_ = false;                  // whether signatures are the caller's to keep unique
   bool started_ = false;                 // whether CLUS_Init succeeded and CLUS_Exit is due
   std::vector<std::string> signatures_;  // the documents taken, in order
   SignatureSet taken_{&signatures_};     // every signature handed to the library

@@ -17,17 +17,15 @@ namespace kelvocluster {
 struct PreparedDocument {
   enum class State {
     kDeferred,  // nothing done: the input is to be read when its turn comes
-    kText,      // `text` is the document, signed `signature`
+    kText,      // `text` is the document
     kRefused,   // the input is skipped: `reason` says why
   };
   State state = State::kDeferred;  // what became of the input
   std::string text;                // kText: the GB bytes for the library
-  std::string signature;           // kText: the GB signature asked for (the display path)
-  std::string shownSignature;      // kText: `signature` in UTF-8, as results show it
   std::string reason;              // kRefused: the "why" of "skipped FILE: why"
 
   // The bytes the document holds while it waits to be handed over.
-  size_t bytes() const { return text.size() + signature.size() + shownSignature.size(); }
+  size_t bytes() const { return text.size(); }
 };
 
 // The longest text the library takes, in GB bytes.
@@ -45,7 +43,7 @@ std::string TooLargeReason(long long size);
 PreparedDocument PrepareBytes(const std::string& bytes, InputEncoding encoding);
 
 // Reads the regular file `file` (not standard input) up to the read limit and
-// prepares it as PrepareBytes does, signed with its display path. Any thread
+// prepares it as PrepareBytes does. Any thread
 // may call it for any file; the file is opened without blocking.
 PreparedDocument PrepareFile(const InputFile& file, InputEncoding encoding);
 

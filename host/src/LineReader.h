@@ -20,6 +20,8 @@ class LineReader {
   // Reads descriptor `fd` (not owned) from its current position; lines
   // longer than `maxLine` bytes are cut there.
   LineReader(int fd, size_t maxLine) : fd_(fd), maxLine_(maxLine) {}
+  // Reads the bytes `*bytes` (not owned, unchanged while read) instead.
+  LineReader(const std::string* bytes, size_t maxLine) : maxLine_(maxLine), memory_(bytes) {}
 
   // The next line, empty ones included. A last line without a line feed is a
   // line as well. A line cut at the limit is returned as soon as the limit
@@ -31,9 +33,11 @@ class LineReader {
   // Refills the buffer; false at the end or on an error.
   bool Fill(std::string* error);
 
-  int fd_;                 // the file
+  int fd_ = -1;            // the file, or -1 for `memory_`
   size_t maxLine_;         // longest text kept of a line
+  const std::string* memory_ = nullptr;  // the bytes read from memory, or none
   char buffer_[65536];     // bytes read and not yet taken
+  const char* base_ = buffer_;  // where the bytes of at_ and end_ lie
   size_t at_ = 0;          // first byte of `buffer_` not taken
   size_t end_ = 0;         // bytes in `buffer_`
   long number_ = 0;        // the number of the last line returned

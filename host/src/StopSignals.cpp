@@ -1,5 +1,7 @@
 #include "StopSignals.h"
 
+#include "KelvoHost.hpp"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -14,6 +16,7 @@ namespace {
 // flag is 0, then the flag.
 char g_workdir[4096];
 char g_partialOutput[4096];
+char g_program[256] = "kelvocluster";
 volatile sig_atomic_t g_hasWorkdir = 0;
 volatile sig_atomic_t g_keepWorkdir = 0;
 volatile sig_atomic_t g_hasPartialOutput = 0;
@@ -26,11 +29,13 @@ void WriteText(const char* text) {
 
 extern "C" void OnStopSignal(int) {
   if (g_clearsLine) WriteText("\r\x1b[K");
-  WriteText("kelvocluster: interrupted\n");
+  WriteText(g_program);
+  WriteText(": interrupted\n");
   if (g_hasPartialOutput) unlink(g_partialOutput);
   if (g_hasWorkdir) {
     if (g_keepWorkdir) {
-      WriteText("kelvocluster: working directory kept: ");
+      WriteText(g_program);
+      WriteText(": working directory kept: ");
       WriteText(g_workdir);
       WriteText("\n");
     } else {
@@ -52,7 +57,10 @@ bool SetPath(char* buffer, size_t size, volatile sig_atomic_t* flag, const std::
 
 }  // namespace
 
-void StopSignals::Arm() {
+void StopSignals::Arm(const std::string& program) {
+  if (!program.empty() && program.size() < sizeof g_program) {
+    memcpy(g_program, program.c_str(), program.size() + 1);
+  }
   struct sigaction action;
   memset(&action, 0, sizeof action);
   action.sa_handler = OnStopSignal;
@@ -99,3 +107,16 @@ void StopSignals::RemoveFlatDirectory(const char* path) {
 }
 
 }  // namespace kelvocluster
+
+namespace kelvo_host {
+
+void ArmStopSignals(const std::string& program, bool clearsLine) {
+  kelvocluster::StopSignals::SetClearsLine(clearsLine);
+  kelvocluster::StopSignals::Arm(program);
+}
+
+bool SetPartialOutput(const std::string& path) {
+  return kelvocluster::StopSignals::SetPartialOutput(path);
+}
+
+}  // namespace kelvo_host

@@ -1,4 +1,4 @@
-// Reads the inputs of a run and adds their documents to a ClusterSession:
+// Reads the inputs of a run and hands their documents to a DocumentSink:
 // a file is one document, or with --lines each of its non-empty lines; "-"
 // is standard input. What cannot be a document is refused with a message
 // and the run goes on: what is not a regular file (a FIFO, a device), what
@@ -7,8 +7,9 @@
 // is not. UTF-16 and UTF-32 with a byte-order mark are converted.
 //
 // Files are opened without blocking and read up to the limit only; --lines
-// input is read a line at a time (twice, to decide its encoding first), so
-// a huge file is never copied whole. A whole file can be read and checked
+// input is looked at twice, to decide its encoding first: in memory when the
+// file is small enough to be read once, else a line at a time, so a huge
+// file is never copied whole. A whole file can be read and checked
 // ahead, on another thread (Prepare), and added later in its turn (Add).
 #ifndef KELVOCLUSTER_TOOL_DOCUMENTINTAKE_H_
 #define KELVOCLUSTER_TOOL_DOCUMENTINTAKE_H_
@@ -17,27 +18,37 @@
 #include <string>
 #include <vector>
 
-#include "ClusterSession.h"
 #include "InputCollector.h"
 #include "PreparedDocument.h"
-#include "RunResult.h"
 #include "TextEncoding.h"
 
 namespace kelvocluster {
+
+// Where the documents read go: the host's table and the library.
+class DocumentSink {
+ public:
+  virtual ~DocumentSink() = default;
+  // Takes the GB text `gb` of the input named `name` (the display path,
+  // or PATH:N for a line). False, with the reason in `*why`, when it is
+  // refused.
+  virtual bool Take(std::string gb, const std::string& name, std::string* why) = 0;
+};
 
 class DocumentIntake {
  public:
   // The most bytes of a UTF-16 or UTF-32 file read with --lines.
   static constexpr size_t kConvertLimit = 256u << 20;
+  // The largest --lines file read whole, once; larger ones are read a line
+  // at a time, twice.
+  static constexpr size_t kWholeLines = 64u << 20;
 
   // Told "skipped WHAT: why" for every input or line refused.
   using SkipListener = std::function<void(const std::string& message)>;
 
-  // Adds to `session` (not owned). `scratchDir` is a folder of the run's own
-  // where standard input and converted --lines input are spooled. With
-  // `previews` each line document keeps the start of its text.
-  DocumentIntake(ClusterSession* session, bool lines, bool previews, InputEncoding encoding,
-                 std::string scratchDir, SkipListener onSkip);
+  // Hands documents to `sink` (not owned). `scratchDir` is a folder of the
+  // run's own where standard input and converted --lines input are spooled.
+  DocumentIntake(DocumentSink* sink, bool lines, InputEncoding encoding, std::string scratchDir,
+                 SkipListener onSkip);
 
   // Reads and checks `file` as far as that can be done on any thread and
   // ahead of its turn: a whole file is read and prepared, standard input
@@ -48,13 +59,6 @@ class DocumentIntake {
   // gave for it.
   void Add(const InputFile& file, PreparedDocument prepared);
 
-  // Keeps the GB text of every document taken in *texts (not owned), in
-  // input order, for the overview.
-  void KeepTexts(std::vector<std::string>* texts) { texts_ = texts; }
-
-  // The documents taken so far, in input order.
-  std::vector<RunDocument>& documents() { return documents_; }
-
  private:
   // Adds the whole of `bytes` as the document `name`.
   void AddWhole(const std::string& bytes, const std::string& name);
@@ -63,26 +67,20 @@ class DocumentIntake {
   // Adds every non-empty line of `fd` (read from its start) as a document;
   // `encoding` as the user chose it, or UTF-8 for converted input.
   void AddLines(int fd, const std::string& name, InputEncoding encoding);
-  // Hands one GB text to the session as `gbSignature`, which is `name`
-  // (UTF-8) for the library; `shown` is `name` as results show it, or empty
-  // when it is yet to be made.
-  void AddText(std::string gb, const std::string& name, const std::string& gbSignature,
-               std::string shown, std::string preview);
+  // Hands one GB text, named `name`, to the sink.
+  void AddText(std::string gb, const std::string& name);
   // Copies standard input into a file of the scratch folder; -1 on failure.
   int SpoolStandardInput();
 
   // Tells the listener "skipped WHAT: WHY".
   void Skip(const std::string& what, const std::string& why);
 
-  ClusterSession* session_;                    // where documents go; not owned
+  DocumentSink* sink_;                         // where documents go; not owned
   bool lines_;                                 // --lines: one document per line
-  bool previews_;                              // whether line documents keep their start
   InputEncoding encoding_;                     // --encoding
   std::string scratchDir_;                     // the run's own folder for spooled files
   SkipListener onSkip_;                        // told of every refusal
-  std::vector<RunDocument> documents_;         // the documents taken, in input order
   int spooled_ = 0;                            // files spooled so far, for their names
-  std::vector<std::string>* texts_ = nullptr;  // where the texts taken are kept, or none
 };
 
 }  // namespace kelvocluster

@@ -59,12 +59,7 @@ PreparedDocument PrepareFile(const InputFile& file, InputEncoding encoding) {
   if (!read) return Refused("cannot read: " + error);
   if (bytes.size() > kReadLimit)
     return Refused(TooLargeReason(static_cast<long long>(bytes.size())));
-  PreparedDocument prepared = PrepareBytes(bytes, encoding);
-  if (prepared.state == PreparedDocument::State::kText) {
-    prepared.signature = SignatureForLibrary(file.displayPath);
-    prepared.shownSignature = GbToUtf8(prepared.signature);
-  }
-  return prepared;
+  return PrepareBytes(bytes, encoding);
 }
 
 }  // namespace kelvocluster

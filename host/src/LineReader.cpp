@@ -7,6 +7,13 @@
 namespace kelvocluster {
 
 bool LineReader::Fill(std::string* error) {
+  if (memory_ != nullptr) {
+    if (base_ == memory_->data() || memory_->empty()) return false;
+    base_ = memory_->data();
+    at_ = 0;
+    end_ = memory_->size();
+    return true;
+  }
   for (;;) {
     const ssize_t n = read(fd_, buffer_, sizeof buffer_);
     if (n > 0) {
@@ -29,11 +36,11 @@ bool LineReader::Next(Line* line, std::string* error) {
   // The rest of a line returned cut is passed over first.
   while (skipping_) {
     if (at_ == end_ && !Fill(error)) return false;
-    const void* feed = memchr(buffer_ + at_, '\n', end_ - at_);
+    const void* feed = memchr(base_ + at_, '\n', end_ - at_);
     if (feed == nullptr) {
       at_ = end_;
     } else {
-      at_ = static_cast<size_t>(static_cast<const char*>(feed) - buffer_) + 1;
+      at_ = static_cast<size_t>(static_cast<const char*>(feed) - base_) + 1;
       skipping_ = false;
     }
   }
@@ -44,7 +51,7 @@ bool LineReader::Next(Line* line, std::string* error) {
       break;  // a last line without a line feed
     }
     any = true;
-    const char* start = buffer_ + at_;
+    const char* start = base_ + at_;
     const void* feed = memchr(start, '\n', end_ - at_);
     const size_t length = feed == nullptr ? end_ - at_ : static_cast<const char*>(feed) - start;
     const size_t room = maxLine_ - line->text.size();

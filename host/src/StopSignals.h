@@ -15,8 +15,9 @@ namespace kelvocluster {
 
 class StopSignals {
  public:
-  // Installs the handler for the three signals.
-  static void Arm();
+  // Installs the handler for the three signals; its messages start with
+  // `program`.
+  static void Arm(const std::string& program = "kelvocluster");
 
   // The working directory to remove (or, with `keep`, to name); empty for
   // none. False when the path is too long to be held.

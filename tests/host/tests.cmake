@@ -1,0 +1,16 @@
+# The host layer through its C interface, as a client outside C++ uses it,
+# on the sample corpus with the real library, overview and lexicon.
+find_package(nlohmann_json QUIET)
+if(TARGET KelvoHost AND nlohmann_json_FOUND)
+  add_executable(host_tests
+    "${CMAKE_CURRENT_LIST_DIR}/host_c_api_test.cpp")
+  target_link_libraries(host_tests PRIVATE
+    KelvoHost kelvo_test_support GTest::gtest_main nlohmann_json::nlohmann_json)
+  target_compile_definitions(host_tests PRIVATE
+    KELVO_SAMPLE_DIR="${PROJECT_SOURCE_DIR}/examples/sample")
+  if(TARGET default_lexicon)
+    add_dependencies(host_tests default_lexicon)
+  endif()
+  gtest_discover_tests(host_tests DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1" LABELS host)
+endif()
