@@ -7,7 +7,7 @@ alone (no pip, setuptools or network needed).
 Without --carry the wheel is pure Python (py3-none-any) and uses the
 library and lexicon that are installed (or named by KELVO_LIBRARY,
 KELVO_LEXICON, KELVO_BUILD_DIR). With --carry it also holds the build's
-libKelvoCluster, libKelvoOverview and default lexicon, in
+libKelvoCluster, libKelvoOverview, libKelvoHost and default lexicon, in
 kelvocluster/_bundled/, and is tagged for this platform; the package finds
 them there. Prints the wheel's path.
 """
@@ -31,6 +31,7 @@ PACKAGE = "kelvocluster"
 CARRIED = [
     ("library/libKelvoCluster.so.1", "_bundled/lib/libKelvoCluster.so.1"),
     ("overview/libKelvoOverview.so.1", "_bundled/lib/libKelvoOverview.so.1"),
+    ("host/libKelvoHost.so.1", "_bundled/lib/libKelvoHost.so.1"),
     ("lexicon/Dict.pdat", "_bundled/share/kelvocluster/Dict.pdat"),
     ("lexicon/Dict.wordlist", "_bundled/share/kelvocluster/Dict.wordlist"),
     ("lexicon/stop.ung", "_bundled/share/kelvocluster/stop.ung"),
@@ -72,8 +73,8 @@ def build(out_dir: Path, carry: Path | None) -> Path:
         for source, target in CARRIED:
             path = carry / source
             if not path.is_file():
-                sys.exit(f"build_wheel: {path} is missing: build the library, the overview "
-                         "and the lexicon first")
+                sys.exit(f"build_wheel: {path} is missing: build the library, the overview, "
+                         "the host and the lexicon first")
             files.append((f"{PACKAGE}/{target}", path.read_bytes()))
         platform = sysconfig.get_platform().replace("-", "_").replace(".", "_")
         tag = f"py3-none-{platform}"

@@ -1,76 +1,121 @@
-"""One clustering run from texts to clusters and topics: the native layer
-under ``TopicModel``.
+"""One clustering run from texts to clusters and topics, on the host layer
+(``_host``): the native side of ``TopicModel``.
 
-A run hands the library every text under a signature of its own that does
-not depend on the caller's ids (the document's position, zero-padded, so
-that signatures sort in add order): the library breaks ties by signature,
-so the same texts in the same order give the same clusters and topics
-whatever the ids are. The ids follow the rule for repeated and empty ids
-(``unique_id``).
+The host never gives the library the caller's ids, so the same texts in
+the same order give the same clusters and topics whatever the ids are; it
+makes ids unique by the rule of every client, which ``unique_id`` follows
+here to know each document's position.
 """
 
 from __future__ import annotations
 
-from typing import Callable, List, Optional, Sequence, Set, Tuple
+import weakref
+from typing import Any, Callable, Dict, List, Optional, Sequence, Set
 
 from ._cluster import Cluster
-from ._clusterer import Clusterer
+from ._defaults import MAX_LIMIT
 from ._documents import unique_id
 from ._errors import KelvoClusterError
-from ._locate import PathArg
-from ._overview import Overview
-from ._result import Result
+from ._host import HostLibrary, HostRun
+from ._locate import PathArg, find_lexicon, find_library
+from ._overview import Overview, Topic
+from ._process import ProcessState
 
 #: Told a stage ("adding", "clustering", "reading", "topics", "done"), the
 #: work done and the total where known (0 and 0 otherwise); a return of
 #: False stops the run.
 Progress = Callable[[str, int, int], Optional[bool]]
 
-#: Documents handed to the library between two reports of progress.
-_BATCH = 256
+
+#: Documents added between two reports of progress (the host tells the
+#: stages of its run; the adding is done here, one call per document).
+_REPORT_EVERY = 256
 
 
-def _tell(progress: Optional[Progress], stage: str, done: int = 0, total: int = 0) -> None:
+def _tell(progress: Optional[Progress], stage: str, done: int, total: int) -> None:
     if progress is not None and progress(stage, done, total) is False:
         raise KelvoClusterError("cancelled", stage)
 
 
 class Run:
-    """What one run made: every document's id (by position), every phrase
-    cluster with its label and all members, and the topics, which can be
-    grouped again for another number without clustering again."""
+    """What one run made: every document's id (by position), every listed
+    phrase cluster with its label and all members, and the topics, which
+    can be grouped again for another number without clustering again."""
 
-    def __init__(self, ids: List[str], clusters: List[Cluster], result: Result) -> None:
+    def __init__(self, handle: HostRun, result: Dict[str, Any], ids: List[str],
+                 asked: Sequence[int]) -> None:
         self.ids = ids
-        self.clusters = clusters
-        self._result = result
+        self._position = {doc_id: i for i, doc_id in enumerate(ids)}
+        self.clusters = [Cluster(int(c["id"]), list(c["label"]), list(c["documents"]),
+                                 size=int(c["size"]), rank=int(c["rank"]),
+                                 indices=self._positions(c["documents"]))
+                         for c in result["clusters"]]
+        self._handle = handle
+        self._asked = tuple(asked)
+        self._overview = result.get("overview")
+        self._finalizer = weakref.finalize(self, handle.close)
+
+    def _positions(self, documents: Sequence[str]) -> List[int]:
+        try:
+            return [self._position[d] for d in documents]
+        except KeyError as err:
+            raise KelvoClusterError(f"the result names a document that was not added: {err}",
+                                    "KH_ResultJson") from None
 
     def topics(self, topics: Optional[int], min_topic_size: Optional[int]) -> Overview:
-        return self._result.overview(topics, min_topic_size=min_topic_size)
+        asked = (topics or 0, min_topic_size or 0)
+        if asked == self._asked and self._overview is not None:
+            data = self._overview
+        else:
+            with ProcessState.lock:
+                data = self._handle.topics(*asked)
+        overview = Overview()
+        for entry in data["topics"]:
+            documents = entry["documents"]
+            ids = [d["signature"] for d in documents]
+            overview.topics.append(Topic(
+                id=int(entry["id"]), label=list(entry["label"]), score=float(entry["score"]),
+                documents=ids, scores=[float(d["score"]) for d in documents],
+                indices=self._positions(ids), clusters=[int(c) for c in entry["clusters"]],
+                previews=[str(d.get("preview", "")) for d in documents]))
+        overview.other = list(data["other"]["documents"])
+        return overview
 
 
 def run(texts: Sequence[bytes], ids: Sequence[Optional[bytes]], *, max_clusters: int,
+        topics: Optional[int], min_topic_size: Optional[int], threads: Optional[int],
         library: Optional[PathArg], lexicon: Optional[PathArg],
         progress: Optional[Progress]) -> Run:
     """Clusters ``texts`` (library bytes) with ``ids`` (library bytes, None
-    for the position); KelvoClusterError when the library refuses a text or
-    ``progress`` cancels."""
-    width = max(10, len(str(len(texts))))
-    taken: Set[bytes] = set()
-    with Clusterer(max_clusters, library=library, lexicon=lexicon) as session:
-        _tell(progress, "adding", 0, len(texts))
-        for start in range(0, len(texts), _BATCH):
-            batch: List[Tuple[bytes, Optional[bytes], Optional[bytes]]] = []
-            for position in range(start, min(start + _BATCH, len(texts))):
-                wanted = ids[position]
-                doc_id = unique_id(str(position).encode() if wanted is None else wanted,
-                                   position + 1, taken)
-                taken.add(doc_id)
-                batch.append((texts[position], doc_id, b"%0*d" % (width, position)))
-            session._add_batch(batch)
-            _tell(progress, "adding", start + len(batch), len(texts))
-        _tell(progress, "clustering")
-        result = session.result()
-        everything = result._overview_source[3] if result._overview_source else []
-        _tell(progress, "reading", len(everything), len(everything))
-    return Run(result.documents, everything, result)
+    for the position) and groups topics; KelvoClusterError when the host
+    refuses a text or ``progress`` cancels."""
+    library_path = find_library(library)
+    lexicon_dir = find_lexicon(lexicon, library_path)
+    host = HostLibrary.load(library_path)
+    asked = (topics or 0, min_topic_size or 0)
+    options = [("lexicon", str(lexicon_dir)), ("max-clusters", str(max_clusters)),
+               ("max-docs", str(MAX_LIMIT)), ("topics", str(asked[0])),
+               ("min-topic-size", str(asked[1])), ("threads", str(threads or 0))]
+    with ProcessState.lock:
+        if ProcessState.open is not None:
+            raise KelvoClusterError(
+                "a Clusterer is open in this process; the KelvoCluster library keeps one "
+                "global state, so close it before fitting a TopicModel")
+        handle = HostRun(host, options)
+        try:
+            taken: Set[bytes] = set()
+            made: List[str] = []
+            _tell(progress, "adding", 0, len(texts))
+            for position, (text, wanted) in enumerate(zip(texts, ids)):
+                doc_id = str(position).encode() if wanted is None else wanted
+                handle.add(doc_id, text)
+                unique = unique_id(doc_id, position + 1, taken)
+                taken.add(unique)
+                made.append(unique.decode("gb18030", "replace"))
+                if (position + 1) % _REPORT_EVERY == 0 or position + 1 == len(texts):
+                    _tell(progress, "adding", position + 1, len(texts))
+            result = handle.run(progress)
+            return Run(handle, result, made, asked)
+        except BaseException:
+            handle.close()
+            raise

@@ -63,11 +63,15 @@ class TopicModel:
 
     def __init__(self, n_topics: Optional[int] = None, *, min_topic_size: Optional[int] = None,
                  max_clusters: int = DEFAULT_MAX_CLUSTERS, library: Optional[PathArg] = None,
-                 lexicon: Optional[PathArg] = None,
+                 lexicon: Optional[PathArg] = None, threads: Optional[int] = None,
                  progress: Optional[_backend.Progress] = None) -> None:
         self.n_topics = _check_count(n_topics, "n_topics")
         self.min_topic_size = _check_count(min_topic_size, "min_topic_size")
         self.max_clusters = check_limit(max_clusters, "max_clusters")
+        if threads is not None and (isinstance(threads, bool) or not isinstance(threads, int)
+                                    or not 1 <= threads <= 256):
+            raise ValueError(f"threads must be an int from 1 to 256 or None, got {threads!r}")
+        self.threads = threads
         self.library = library
         self.lexicon = lexicon
         self.progress = progress
@@ -105,8 +109,9 @@ class TopicModel:
                 i, os.PathLike) else i) for i in ids]
             if len(wanted) != len(data):
                 raise ValueError(f"fit got {len(data)} texts but {len(wanted)} ids")
-        run = _backend.run(data, wanted, max_clusters=self.max_clusters, library=self.library,
-                           lexicon=self.lexicon, progress=self.progress)
+        run = _backend.run(data, wanted, max_clusters=self.max_clusters, topics=self.n_topics,
+                           min_topic_size=self.min_topic_size, threads=self.threads,
+                           library=self.library, lexicon=self.lexicon, progress=self.progress)
         self._texts = data
         self._run = run
         self.ids_ = run.ids
@@ -131,7 +136,6 @@ class TopicModel:
 
     def _group(self, n_topics: Optional[int], min_topic_size: Optional[int]) -> None:
         run = self._fitted()
-        _backend._tell(self.progress, "topics")
         overview = run.topics(n_topics, min_topic_size)
         labels = [-1] * len(run.ids)
         scores = [0.0] * len(run.ids)
@@ -143,7 +147,6 @@ class TopicModel:
         self.labels_ = labels
         self.scores_ = scores
         self._centroids = TopicCentroids(self._texts, labels, len(overview.topics))
-        _backend._tell(self.progress, "done", len(run.ids), len(run.ids))
 
     def _fitted(self) -> _backend.Run:
         if self._run is None:

@@ -43,6 +43,9 @@ class Topic:
     scores: List[float] = field(default_factory=list)
     indices: List[int] = field(default_factory=list)
     clusters: List[int] = field(default_factory=list)
+    #: The start of each document's text, in the order of ``documents``
+    #: (from a ``TopicModel``; empty for ``Result.overview()``).
+    previews: List[str] = field(default_factory=list)
 
     @property
     def size(self) -> int:
