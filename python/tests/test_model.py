@@ -124,3 +124,13 @@ def test_progress_reports_each_stage_and_can_cancel(sample_files: List[Path]) ->
         fitted(sample_files, progress=cancel_at_clustering)
     with Clusterer():  # the cancelled fit closed its session
         pass
+
+
+@pytest.mark.parametrize("bad", [b"", b"\x00\x01\x02binary\x00", b"a" * 2880001])
+def test_a_text_the_host_refuses_stops_the_fit_with_its_reason(sample_files: List[Path],
+                                                               bad: bytes) -> None:
+    texts = [p.read_bytes() for p in sample_files[:3]] + [bad]
+    with pytest.raises(KelvoClusterError) as caught:
+        TopicModel().fit(texts)
+    assert caught.value.function == "KH_AddDocument" and caught.value.message
+    assert fitted(sample_files, n_topics=6).labels_  # the refused fit left nothing behind
