@@ -78,6 +78,7 @@ struct Options {
   bool recursive = false;               // folders: their subfolders too
   bool keepTexts = false;               // keep every text, for topics and a topic model
   bool keepWorkdir = false;             // leave the working directory behind (named by a notice)
+  bool collectOnly = false;             // read the documents for Assign only: no clustering
   size_t previewChars = 30;             // characters of each document's text kept as its start
 };
 
@@ -215,6 +216,18 @@ class KH_EXPORT Host {
   // it is called (no clustering again). Needs Options::keepTexts. False,
   // with the reason in `*error`, when there is no result or no texts.
   bool MakeTopics(const TopicOptions& options, Topics* topics, std::string* error) const;
+
+  // Writes the topic model of the latest MakeTopics to `path` (a versioned
+  // file, docs/OVERVIEW.md), so that Assign can place other texts among its
+  // topics later. False, with the reason in `*error`, when there is none or
+  // it cannot be written.
+  bool SaveModel(const std::string& path, std::string* error) const;
+
+  // Places the documents added (with Options::collectOnly, nothing
+  // clustered) among the topics of the model saved at `modelPath`: on
+  // success result() holds the documents and `*topics` the model's topics
+  // with the documents placed in them, the rest in Other. Deterministic.
+  bool Assign(const std::string& modelPath, Topics* topics, std::string* error);
 
  private:
   struct State;

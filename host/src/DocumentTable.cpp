@@ -3,17 +3,18 @@
 namespace kelvo_host {
 
 std::string DocumentTable::OrdinalSignature(size_t n) {
-  std::string digits(kOrdinalDigits, '0');
-  for (size_t i = kOrdinalDigits; i-- > 0 && n > 0; n /= 10) {
+  std::string digits(kOrdinalDigits + 1, '0');
+  digits[0] = kOrdinalMark;
+  for (size_t i = kOrdinalDigits + 1; i-- > 1 && n > 0; n /= 10) {
     digits[i] = static_cast<char>('0' + n % 10);
   }
   return digits;
 }
 
 bool DocumentTable::ParseOrdinal(const char* text, size_t length, size_t* n) {
-  if (length != kOrdinalDigits) return false;
+  if (length != kOrdinalDigits + 1 || text[0] != kOrdinalMark) return false;
   size_t value = 0;
-  for (size_t i = 0; i < length; ++i) {
+  for (size_t i = 1; i < length; ++i) {
     if (text[i] < '0' || text[i] > '9') return false;
     value = value * 10 + static_cast<size_t>(text[i] - '0');
   }

@@ -18,13 +18,18 @@ class DocumentTable {
  public:
   // Digits of an ordinal signature: every document number of a run fits.
   static constexpr size_t kOrdinalDigits = 10;
+  // The letter before them. The library orders members of equal score by
+  // value when their signatures are number strings (greater first), and
+  // by signature bytes otherwise; the letter keeps the ordinals out of the
+  // numeric rule, so that ties come in input order.
+  static constexpr char kOrdinalMark = 'd';
 
   DocumentTable() = default;
   DocumentTable(const DocumentTable&) = delete;
   DocumentTable& operator=(const DocumentTable&) = delete;
 
-  // The signature the library gets for document `n` (from 0): its number
-  // with leading zeros, so that byte order is input order.
+  // The signature the library gets for document `n` (from 0): a letter and
+  // its number with leading zeros, so that byte order is input order.
   static std::string OrdinalSignature(size_t n);
   // The document number of an ordinal signature; false when `text` is none.
   static bool ParseOrdinal(const char* text, size_t length, size_t* n);

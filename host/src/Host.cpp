@@ -112,6 +112,11 @@ struct Host::State : kelvocluster::DocumentSink {
   std::vector<std::vector<std::string>> gbLabels;  // each cluster's label, GB
   std::vector<kelvo_overview::Document> texts;     // the documents' GB texts, when kept
   mutable std::unique_ptr<kelvo_overview::Overview> overview;  // opened once, when asked
+  mutable std::unique_ptr<kelvo_overview::TopicModel> model;   // of the latest topics
+  bool OpenOverview(std::string* error) const {
+    if (!overview) overview = kelvo_overview::Overview::Open(lexicon, error);
+    return overview != nullptr;
+  }
 
   ~State() override { Stop(); }
 
@@ -168,6 +173,10 @@ bool Host::State::Start(std::string* error) {
   auto dir = std::make_unique<kelvocluster::PrivateWorkdir>();
   if (!dir->Create(lexicon, options.keepWorkdir, error)) return false;
   workdir = std::move(dir);
+  if (options.collectOnly) {
+    started = true;
+    return true;
+  }
   gHolder = this;
   HandDownThreads(options.threads);
   auto own = std::make_unique<kelvocluster::ClusterSession>(true);
@@ -205,7 +214,6 @@ void Host::State::Stop() {
   session.reset();
   if (workdir) {
     workdir->Finish();
-    if (options.keepWorkdir) Notice("kept the working directory " + workdir->path());
   }
   workdir.reset();
   if (gHolder == this) gHolder = nullptr;
@@ -215,8 +223,21 @@ void Host::State::Stop() {
 bool Host::State::Admit(std::string gb, std::string id, std::string* why) {
   if (!Start(why)) return false;
   std::string own = table.NextId(id);
+  if (options.collectOnly) {
+    std::string preview = DocumentTable::PreviewStart(gb, options.previewChars);
+    table.Append(std::move(own), std::move(preview), std::move(gb));
+    return true;
+  }
   Inside inside(*this);
-  if (!session->Add(gb, DocumentTable::OrdinalSignature(table.size()), why)) return false;
+  const std::string ordinal = DocumentTable::OrdinalSignature(table.size());
+  if (!session->Add(gb, ordinal, why)) {
+    // The library's message names the document by the signature it got.
+    for (size_t at = why->find(ordinal); at != std::string::npos;
+         at = why->find(ordinal, at + own.size())) {
+      why->replace(at, ordinal.size(), own);
+    }
+    return false;
+  }
   std::string preview = DocumentTable::PreviewStart(gb, options.previewChars);
   table.Append(std::move(own), std::move(preview),
                options.keepTexts ? std::move(gb) : std::string());
@@ -416,10 +437,7 @@ bool Host::MakeTopics(const TopicOptions& options, Topics* topics, std::string* 
     *error = "the run kept no texts (ask for topics before adding documents)";
     return false;
   }
-  if (!s.overview) {
-    s.overview = kelvo_overview::Overview::Open(s.lexicon, error);
-    if (!s.overview) return false;
-  }
+  if (!s.OpenOverview(error)) return false;
   const Result& r = s.result;
   std::vector<kelvo_overview::PhraseCluster> clusters(r.clusters.size());
   std::unordered_map<long, size_t> indexOf;
@@ -434,7 +452,9 @@ bool Host::MakeTopics(const TopicOptions& options, Topics* topics, std::string* 
   o.minTopicSize = options.minTopicSize;
   HandDownThreads(s.options.threads);
   kelvo_overview::Result built;
-  if (!s.overview->Build(s.texts, clusters, o, &built, error)) return false;
+  std::unique_ptr<kelvo_overview::TopicModel> model;
+  if (!s.overview->Build(s.texts, clusters, o, &built, &model, error)) return false;
+  s.model = std::move(model);
   clusters.clear();
   topics->topics.clear();
   topics->other = std::move(built.other);
@@ -452,6 +472,53 @@ bool Host::MakeTopics(const TopicOptions& options, Topics* topics, std::string* 
     }
     topics->topics.push_back(std::move(topic));
   }
+  return true;
+}
+
+bool Host::SaveModel(const std::string& path, std::string* error) const {
+  if (!state_->model) {
+    *error = "no topics to save a model of";
+    return false;
+  }
+  return state_->model->Save(path, error);
+}
+
+bool Host::Assign(const std::string& modelPath, Topics* topics, std::string* error) {
+  State& s = *state_;
+  if (!s.Start(error)) return false;
+  if (!s.OpenOverview(error)) return false;
+  std::unique_ptr<kelvo_overview::TopicModel> model = s.overview->LoadModel(modelPath, error);
+  if (!model) return false;
+  const size_t count = s.table.size();
+  std::vector<std::string>& texts = s.table.texts();
+  texts.resize(count);
+  std::vector<kelvo_overview::Placement> placements;
+  HandDownThreads(s.options.threads);
+  if (!model->Assign(texts, &placements, error)) return false;
+  Result& r = s.result;
+  r = Result();
+  const std::vector<std::string> previews = AllToUtf8(s.table.previews());
+  r.documents.resize(count);
+  for (size_t d = 0; d < count; ++d) {
+    r.documents[d].id = std::move(s.table.ids()[d]);
+    r.documents[d].preview = previews[d];
+  }
+  topics->topics.assign(model->topicCount(), Topic());
+  topics->other.clear();
+  for (size_t t = 0; t < model->topicCount(); ++t) {
+    topics->topics[t].label = AllToUtf8(model->label(t));
+  }
+  for (size_t d = 0; d < count && d < placements.size(); ++d) {
+    const kelvo_overview::Placement& p = placements[d];
+    if (p.topic < 0 || static_cast<size_t>(p.topic) >= topics->topics.size()) {
+      topics->other.push_back(d);
+    } else {
+      topics->topics[static_cast<size_t>(p.topic)].documents.push_back({d, p.score});
+    }
+  }
+  s.table.Clear();
+  s.Stop();
+  s.haveResult = true;
   return true;
 }
 

@@ -7,8 +7,10 @@ namespace kelvo_host {
 
 namespace {
 
-constexpr char kUtf8Declaration[] = "encoding=\"UTF-8\"";
-constexpr char kGbDeclaration[] = "encoding=\"GB18030\"";
+constexpr char kGb2312Declaration[] =
+    "<?xml version=\"1.0\" encoding=\"gb2312\" standalone=\"yes\" ?>";
+constexpr char kGb18030Declaration[] =
+    "<?xml version=\"1.0\" encoding=\"GB18030\" standalone=\"yes\"?>";
 
 }  // namespace
 
@@ -30,9 +32,13 @@ std::string Render(const Result& result, const Topics* topics, Format format,
   }
   std::string xml = XmlView(result);
   if (!view.gbOutput) return xml;
-  const size_t at = xml.find(kUtf8Declaration);
-  xml.replace(at, sizeof kUtf8Declaration - 1, kGbDeclaration);
-  return kelvocluster::Utf8ToGb(xml);
+  // As the library writes it: GB2312, declared GB18030 when a text holds a
+  // character that GB2312 lacks.
+  const size_t end = xml.find('>') + 1;
+  size_t lacking = 0;
+  std::string gb = kelvocluster::ConvertCharset(xml.substr(end), "UTF-8", "GB2312", "?", &lacking);
+  if (lacking == 0) return kGb2312Declaration + gb;
+  return kGb18030Declaration + kelvocluster::Utf8ToGb(xml.substr(end));
 }
 
 }  // namespace kelvo_host

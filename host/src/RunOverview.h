@@ -1,6 +1,5 @@
-// The overview of a run: the run's documents and phrase clusters handed to
-// KelvoOverview, and its topics written into the json, text and html
-// formats.
+// The overview of a run that the server made: the run's documents and
+// phrase clusters handed to KelvoOverview.
 #ifndef KELVOCLUSTER_TOOL_RUNOVERVIEW_H_
 #define KELVOCLUSTER_TOOL_RUNOVERVIEW_H_
 
@@ -26,18 +25,6 @@ bool BuildRunOverview(const std::string& lexiconDir, const RunResult& run,
 bool BuildRunOverview(const kelvo_overview::Overview& builder, const RunResult& run,
                       std::vector<std::string> texts, int topics, int minTopicSize,
                       kelvo_overview::Result* overview, std::string* error);
-
-// Adds the "overview" object of `overview` (documents by signature) at the
-// end of the json format's text `*json`. False, with the reason in `*error`,
-// when either text does not parse.
-bool AddOverviewToJson(const RunResult& run, const kelvo_overview::Result& overview,
-                       std::string* json, std::string* error);
-
-// The text format's section for the overview: a header with the counts,
-// then one row per topic with its rank, size, score and label, followed by
-// its first `firstDocs` documents, and the size of Other.
-std::string FormatOverviewText(const RunResult& run, const kelvo_overview::Result& overview,
-                               size_t firstDocs);
 
 }  // namespace kelvocluster
 

@@ -56,14 +56,20 @@ TEST(OverviewTool, JsonPlacesEveryDocumentOnceAndIsRepeatable) {
   }
 }
 
-TEST(OverviewTool, TextFormatListsTopicsAfterTheClusters) {
+TEST(OverviewTool, TextFormatLeadsWithTheTopicsAndListsClustersOnRequest) {
   const ChildResult run = Tool({"--overview", "--topics", "6", "--format", "text", kSample});
   ASSERT_EQ(run.status, 0) << run.err;
-  const size_t overview = run.out.find("\nOverview: ");
-  ASSERT_NE(overview, std::string::npos) << run.out;
-  EXPECT_LT(run.out.find("   id   size  label"), overview) << "the clusters come first";
-  EXPECT_NE(run.out.find("topic   size  score  label", overview), std::string::npos);
-  EXPECT_NE(run.out.find("examples/sample/", overview), std::string::npos);
+  EXPECT_EQ(run.out.rfind("Overview: ", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("topic   size  score  label"), std::string::npos);
+  EXPECT_EQ(run.out.find("   id   size  label"), std::string::npos) << "no phrase clusters";
+  // A topic's documents are shown with the start of their text.
+  EXPECT_NE(run.out.find(".txt  "), std::string::npos) << run.out;
+
+  const ChildResult both =
+      Tool({"--overview", "--topics", "6", "--clusters", "--format", "text", kSample});
+  ASSERT_EQ(both.status, 0) << both.err;
+  EXPECT_EQ(both.out.rfind(run.out, 0), 0u) << "the topics come first";
+  EXPECT_NE(both.out.find("   id   size  label", run.out.size()), std::string::npos);
 }
 
 TEST(OverviewTool, OptionsThatDoNotFitAreUsageErrors) {

@@ -3,16 +3,18 @@
 #include <unistd.h>
 
 #include <thread>
+#include <unordered_map>
 
 #include "ErrorBody.h"
 #include "FileBytes.h"
 #include "ClusterSession.h"
 #include "DocumentQueue.h"
 #include "ResultDocument.h"
-#include "ResultFormats.h"
 #include "RunOverview.h"
 #include "RunResult.h"
 #include "TextEncoding.h"
+#include "DocumentTable.h"
+#include "Views.h"
 
 namespace kelvocluster_server {
 
@@ -21,6 +23,56 @@ namespace {
 // Documents read ahead of the library, at most: enough that the reader is
 // never held back by a slow stretch of the library's intake.
 constexpr size_t kQueuedDocuments = 4096;
+
+// The run and its overview as the host's typed result, so that the answer
+// is the host's JSON view, the same document as kelvocluster --format json.
+std::string HostJson(const kelvocluster::RunResult& run, const std::vector<std::string>& texts,
+                     const kelvo_overview::Result* overview) {
+  kelvo_host::Result result;
+  std::unordered_map<std::string, size_t> index;
+  std::string previews;
+  for (size_t d = 0; d < run.documents.size(); ++d) {
+    index.emplace(run.documents[d].signature, d);
+    previews += kelvo_host::DocumentTable::PreviewStart(texts[d], 30) + "\n";
+  }
+  previews = kelvocluster::GbToUtf8(previews);
+  size_t at = 0;
+  for (const kelvocluster::RunDocument& d : run.documents) {
+    const size_t end = previews.find('\n', at);
+    result.documents.push_back({d.signature, previews.substr(at, end - at)});
+    at = end + 1;
+  }
+  result.clusnum = run.clusnum;
+  result.listedClusters = run.listedClusters;
+  result.unclustered = run.unclustered;
+  std::unordered_map<long, size_t> clusterIndex;
+  for (const kelvocluster::RunCluster& c : run.clusters) {
+    kelvo_host::Cluster cluster;
+    cluster.id = c.id;
+    cluster.label = c.labelWords;
+    for (const std::string& signature : c.documents) cluster.members.push_back(index.at(signature));
+    cluster.listed = c.listed;
+    clusterIndex.emplace(c.id, result.clusters.size());
+    result.clusters.push_back(std::move(cluster));
+  }
+  if (overview == nullptr) return kelvo_host::JsonView(result, nullptr);
+  kelvo_host::Topics topics;
+  topics.other = overview->other;
+  for (const kelvo_overview::Topic& t : overview->topics) {
+    kelvo_host::Topic topic;
+    for (const std::string& word : t.label) topic.label.push_back(kelvocluster::GbToUtf8(word));
+    topic.score = t.score;
+    for (const kelvo_overview::TopicDocument& d : t.documents) {
+      topic.documents.push_back({d.document, d.score});
+    }
+    for (long id : t.clusters) {
+      const auto found = clusterIndex.find(id);
+      if (found != clusterIndex.end()) topic.clusters.push_back(found->second);
+    }
+    topics.topics.push_back(std::move(topic));
+  }
+  return kelvo_host::JsonView(result, &topics);
+}
 
 ClusterReply Error(int status, const std::string& message) {
   return ClusterReply{static_cast<uint32_t>(status), 0, ErrorBody(status, message)};
@@ -85,18 +137,13 @@ ClusterReply ClusterJob::Cluster(const RequestLimits& limits, const ArrivingBody
   }
   const kelvocluster::RunResult run =
       kelvocluster::MakeRunResult(all, std::move(documents), options.maxClusters, options.maxDocs);
-  std::string json = kelvocluster::FormatJson(run);
-  if (options.overviewTopics >= 0) {
-    kelvo_overview::Result overview;
-    if (!kelvocluster::BuildRunOverview(*overview_, run, std::move(texts), options.overviewTopics,
-                                        options.minTopicSize, &overview, &message)) {
-      return Error(500, "the overview cannot be built: " + message);
-    }
-    if (!kelvocluster::AddOverviewToJson(run, overview, &json, &message)) {
-      return Error(500, "the overview cannot be added: " + message);
-    }
+  if (options.overviewTopics < 0) return ClusterReply{200, count, HostJson(run, texts, nullptr)};
+  kelvo_overview::Result overview;
+  if (!kelvocluster::BuildRunOverview(*overview_, run, texts, options.overviewTopics,
+                                      options.minTopicSize, &overview, &message)) {
+    return Error(500, "the overview cannot be built: " + message);
   }
-  return ClusterReply{200, count, std::move(json)};
+  return ClusterReply{200, count, HostJson(run, texts, &overview)};
 }
 
 }  // namespace kelvocluster_server

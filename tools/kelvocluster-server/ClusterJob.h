@@ -6,9 +6,8 @@
 // --format json` give the same document for the same documents. The body
 // is read on a second thread while it arrives, and the library takes the
 // documents already read. When the request asks for it, the tool's
-// BuildRunOverview groups the documents into topics, which
-// AddOverviewToJson adds as the "overview" object, as `kelvocluster
-// --overview` does.
+// BuildRunOverview groups the documents into topics, and the host's JSON
+// view writes the result with them, as `kelvocluster --overview` does.
 #ifndef KELVOCLUSTER_SERVER_CLUSTERJOB_H_
 #define KELVOCLUSTER_SERVER_CLUSTERJOB_H_
 

@@ -119,6 +119,13 @@ int ParseCommandLine(int argc, char** argv, ToolOptions* options) {
   app.add_flag("--overview", options->overview,
                "Also group the documents into topics (json and text formats), each named by "
                "phrases, with every document in one topic or in Other");
+  app.add_option("--save-model", options->saveModel,
+                 "With --overview: also write the topics as a model to FILE, for --assign")
+      ->type_name("FILE");
+  app.add_option("--assign", options->assign,
+                 "Place the documents of the inputs among the topics of the model FILE (from "
+                 "--save-model) without clustering; --format json, text or csv")
+      ->type_name("FILE");
   app.add_flag("--clusters", options->phraseClusters,
                "With --overview and --format text: list the phrase clusters after the topics");
   app.add_option("--topics", options->topics,
@@ -147,7 +154,21 @@ int ParseCommandLine(int argc, char** argv, ToolOptions* options) {
     std::cerr << "kelvocluster: --output-encoding: JSON output is always UTF-8\n";
     return kExitUsage;
   }
+  if (!options->assign.empty()) {
+    if (options->overview || !options->saveModel.empty() ||
+        (options->format != OutputFormat::kJson && options->format != OutputFormat::kText &&
+         options->format != OutputFormat::kCsv)) {
+      std::cerr << "kelvocluster: --assign: choose --format json, text or csv, without "
+                   "--overview or --save-model\n";
+      return kExitUsage;
+    }
+    return -1;
+  }
   if (options->format == OutputFormat::kCsv) options->overview = true;
+  if (!options->saveModel.empty() && !options->overview) {
+    std::cerr << "kelvocluster: --save-model needs --overview\n";
+    return kExitUsage;
+  }
   if (options->format == OutputFormat::kHtml) {
     if (options->outputEncoding != OutputEncoding::kUtf8) {
       std::cerr << "kelvocluster: --output-encoding: the html report is always UTF-8\n";

@@ -57,6 +57,7 @@ kelvo_host::Options HostOptions(const ToolOptions& options) {
   host.recursive = options.recursive;
   host.keepTexts = options.overview;
   host.keepWorkdir = options.keepWorkdir;
+  host.collectOnly = !options.assign.empty();
   return host;
 }
 
@@ -116,13 +117,23 @@ int RunTool(const ToolOptions& options) {
     progress.Note("kelvocluster: nothing to cluster: no document was taken");
     status = kExitSkipped;
   }
-  if (!host.Run(onProgress, nullptr, &error)) return fail(error, kExitCannotRun);
-
   kelvo_host::Topics topics;
+  const bool assigning = !options.assign.empty();
+  if (assigning) {
+    onProgress(kelvo_host::Stage::kTopics, 0, 0);
+    if (!host.Assign(options.assign, &topics, &error)) {
+      return fail("--assign " + options.assign + ": " + error, kExitCannotRun);
+    }
+  } else if (!host.Run(onProgress, nullptr, &error)) {
+    return fail(error, kExitCannotRun);
+  }
   if (options.overview) {
     onProgress(kelvo_host::Stage::kTopics, 0, 0);
     if (!host.MakeTopics({options.topics, options.minTopicSize}, &topics, &error)) {
       return fail("no overview: " + error, kExitCannotRun);
+    }
+    if (!options.saveModel.empty() && !host.SaveModel(options.saveModel, &error)) {
+      return fail("--save-model " + options.saveModel + ": " + error, kExitCannotRun);
     }
   }
   progress.Done();
@@ -131,8 +142,8 @@ int RunTool(const ToolOptions& options) {
   view.gbOutput = options.outputEncoding == OutputEncoding::kGb2312;
   view.title = "KelvoCluster overview:";
   for (const std::string& path : options.paths) view.title += " " + path;
-  const std::string out = kelvo_host::Render(host.result(), options.overview ? &topics : nullptr,
-                                             options.format, view);
+  const std::string out = kelvo_host::Render(
+      host.result(), options.overview || assigning ? &topics : nullptr, options.format, view);
   bool readerGone = false;
   if (!output.Commit(out, &readerGone, &error)) {
     if (readerGone) return status;  // the reader took what it wanted

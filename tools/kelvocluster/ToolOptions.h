@@ -45,6 +45,8 @@ struct ToolOptions {
   bool overview = false;     // --overview (implied by --format html)
   int topics = 0;            // --topics: about this many; 0 chooses
   int minTopicSize = 0;      // --min-topic-size; 0 for the default rule
+  std::string saveModel;     // --save-model: write the topic model here
+  std::string assign;        // --assign: place the inputs among this model's topics
   bool phraseClusters = false;  // --clusters: text format with topics lists the phrase clusters too
 };
 
