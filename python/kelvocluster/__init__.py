@@ -15,7 +15,9 @@
     model = TopicModel(n_topics=10).fit(texts)  # topics in the shape of the usual tools
     print(model.labels_, model.topic_info(), model.predict(["新的文本"]))
 
-The package loads the shared library ``libKelvoCluster.so.1`` with ctypes
+``TopicModel`` stands on the host layer ``libKelvoHost.so.1``, as the
+command-line tool does; ``Clusterer`` calls the clustering library's own
+exports. The package loads the shared library ``libKelvoCluster.so.1`` with ctypes
 and finds the library and the default lexicon where ``make install`` put
 them, where a build left them (``$KELVO_BUILD_DIR``), or where the
 arguments ``library=`` / ``lexicon=`` or the environment variables
