@@ -146,7 +146,7 @@ class TopicModel:
         self.topics_ = overview.topics
         self.labels_ = labels
         self.scores_ = scores
-        self._centroids = TopicCentroids(self._texts, labels, len(overview.topics))
+        self._centroids = None  # made by the first transform of this grouping
 
     def _fitted(self) -> _backend.Run:
         if self._run is None:
@@ -158,7 +158,8 @@ class TopicModel:
         the cosine of its character pairs with the topic's documents."""
         self._fitted()
         refuse_single_text(texts, "transform", "texts")
-        assert self._centroids is not None
+        if self._centroids is None:
+            self._centroids = TopicCentroids(self._texts, self.labels_, len(self.topics_))
         return [self._centroids.scores(to_library_bytes(t, "text")) for t in texts]
 
     def predict(self, texts: Iterable[TextArg]) -> List[int]:
