@@ -68,6 +68,7 @@ KH_API KelvoHost *KH_Open(void);
 KH_API void KH_Close(KelvoHost *host);
 
 /* Sets an option by name, before the first document; the value is text:
+ *   "lines"           "1": KH_AddPath takes every non-empty line as a document
  *   "threads"         1..256; "0" (the default) for the CPUs this process
  *                     may run on (affinity, CPU quota), or KELVO_THREADS
  *   "max-clusters"    clusters listed in the result (default 1000)
@@ -111,6 +112,31 @@ KH_API char *KH_ResultJson(KelvoHost *host);
  * the "overview" object of docs/JSON.md. NULL when the run kept no texts
  * (the option "topics" was not set) or there was no run. */
 KH_API char *KH_TopicsJson(KelvoHost *host, int topics, int minTopicSize);
+
+/* Adds the documents of a file or folder (its *.txt files in name order;
+ * "-" for standard input) by the host's input rules; with the option
+ * "lines" every non-empty line is a document, id FILE:N. Returns 1 when
+ * everything was taken, 0 when something was refused or could not be
+ * read (KH_LastError names the last refusal; the rest is still added). */
+KH_API int KH_AddPath(KelvoHost *host, const char *path);
+
+/* Writes the topic model of the last run (the option "topics" must have
+ * been set) to `path`, a versioned file (docs/OVERVIEW.md) that
+ * KH_AssignJson reads. Returns 1 on success. */
+KH_API int KH_SaveModel(KelvoHost *host, const char *path);
+
+/* Reads the topic model at `path` for KH_AssignJson. Returns 1 when it
+ * loads with the handle's lexicon, 0 otherwise. */
+KH_API int KH_LoadModel(KelvoHost *host, const char *path);
+
+/* Places `count` texts (ids may be NULL: "#1", "#2", ... by the id rule)
+ * among the topics of the model KH_LoadModel read, without clustering:
+ * {"topicCount", "topics": [{"id", "label", "size"}], "documents": [{"id",
+ * "preview", "topic" (-1 for Other), "score"}]}, one document per text in
+ * order (a refused text is placed in Other with score 0). Deterministic.
+ * NULL without a model. Does not touch the documents added for a run. */
+KH_API char *KH_AssignJson(KelvoHost *host, const char *const *ids, const char *const *texts,
+                           size_t count, int encoding);
 
 /* Releases a string returned by this interface; NULL is ignored. */
 KH_API void KH_Free(char *text);

@@ -172,6 +172,12 @@ KH_EXPORT void ArmStopSignals(const std::string& program, bool clearsLine);
 // False when the path is too long to be held.
 KH_EXPORT bool SetPartialOutput(const std::string& path);
 
+// Renders where Host::Assign placed the documents: json (every document
+// with its topic, -1 for Other, and score, and the model's topics), text
+// (the topics with their documents) or csv (as Render's).
+KH_EXPORT std::string RenderAssignment(const Result& result, const Topics& topics, Format format,
+                                       const ViewOptions& view);
+
 class KH_EXPORT Host {
  public:
   explicit Host(Options options, NoticeFn onNotice = nullptr);

@@ -16,6 +16,8 @@ struct KelvoHost {
   std::unique_ptr<kelvo_host::Host> host;   // made at the first document
   bool ran = false;                         // whether the last run succeeded
   kelvo_host::Topics lastTopics;            // the run's topics, when asked
+  std::string modelPath;                    // the model KH_LoadModel read
+  std::string lastNotice;                   // the latest refusal of KH_AddPath
 };
 
 namespace {
@@ -113,6 +115,9 @@ int KH_SetOption(KelvoHost* h, const char* name, const char* value) {
         } else if (n == "min-topic-size") {
           if (!number_in(0, INT32_MAX)) return 0;
           h->topicOptions.minTopicSize = number;
+        } else if (n == "lines") {
+          if (!number_in(0, 1)) return 0;
+          h->options.lines = number == 1;
         } else if (n == "preview-chars") {
           if (!number_in(0, 4096)) return 0;
           h->options.previewChars = static_cast<size_t>(number);
@@ -218,6 +223,113 @@ char* KH_TopicsJson(KelvoHost* h, int topics, int minTopicSize) {
           return nullptr;
         }
         return Copy(kelvo_host::TopicsJsonView(h->host->result(), made));
+      },
+      nullptr);
+}
+
+int KH_AddPath(KelvoHost* h, const char* path) {
+  if (h == nullptr || path == nullptr) return Fail("a null argument");
+  return Guarded(
+      [&]() -> int {
+        if (h->ran) {
+          h->host.reset();
+          h->ran = false;
+        }
+        std::string last;
+        if (!h->host) {
+          kelvo_host::Options options = h->options;
+          options.keepTexts = h->topics;
+          h->host = std::make_unique<kelvo_host::Host>(
+              options, [h](const std::string& message) { h->lastNotice = message; });
+        }
+        h->lastNotice.clear();
+        const size_t before = h->host->refused();
+        std::string error;
+        if (!h->host->AddPaths({path}, nullptr, nullptr, &error)) return Fail(error);
+        if (h->host->refused() != before) return Fail(h->lastNotice);
+        return 1;
+      },
+      0);
+}
+
+int KH_SaveModel(KelvoHost* h, const char* path) {
+  if (h == nullptr || path == nullptr) return Fail("a null argument");
+  if (!h->ran || !h->topics) return Fail("no topics to save: run with the option \"topics\"");
+  return Guarded(
+      [&]() -> int {
+        std::string error;
+        return h->host->SaveModel(path, &error) ? 1 : Fail(error);
+      },
+      0);
+}
+
+namespace {
+
+// Places texts among the model's topics through a host of their own that
+// only collects them; false with the reason for KH_LastError.
+bool AssignWith(const KelvoHost* h, const std::string& modelPath, const char* const* ids,
+                const char* const* texts, size_t count, int encoding, std::string* json) {
+  kelvo_host::Options options = h->options;
+  options.collectOnly = true;
+  kelvo_host::Host host(options);
+  std::vector<size_t> refused;
+  std::string why;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string id = ids != nullptr && ids[i] != nullptr ? ids[i] : "";
+    const std::string text = texts != nullptr && texts[i] != nullptr ? texts[i] : "";
+    const bool ok = encoding == KH_GB
+                        ? host.AddGbText(id, text, &why)
+                        : host.AddText(id, text, kelvo_host::Encoding::kUtf8, &why);
+    // A refused text keeps its place as a document with no word to weigh.
+    if (!ok && !host.AddGbText(id, "-", &why)) refused.push_back(i);
+  }
+  if (!refused.empty()) {
+    gLastError = "text " + std::to_string(refused[0]) + " cannot be placed: " + why;
+    return false;
+  }
+  kelvo_host::Topics topics;
+  std::string error;
+  if (!host.Assign(modelPath, &topics, &error)) {
+    gLastError = error;
+    return false;
+  }
+  *json = kelvo_host::AssignmentJsonView(host.result(), topics);
+  return true;
+}
+
+}  // namespace
+
+int KH_LoadModel(KelvoHost* h, const char* path) {
+  if (h == nullptr || path == nullptr) return Fail("a null argument");
+  return Guarded(
+      [&]() -> int {
+        std::string json;
+        if (!AssignWith(h, path, nullptr, nullptr, 0, KH_UTF8, &json)) return 0;
+        h->modelPath = path;
+        return 1;
+      },
+      0);
+}
+
+char* KH_AssignJson(KelvoHost* h, const char* const* ids, const char* const* texts, size_t count,
+                    int encoding) {
+  if (h == nullptr || (texts == nullptr && count > 0)) {
+    Fail("a null argument");
+    return nullptr;
+  }
+  if (h->modelPath.empty()) {
+    Fail("no model: KH_LoadModel first");
+    return nullptr;
+  }
+  if (encoding != KH_UTF8 && encoding != KH_GB) {
+    Fail("unknown encoding");
+    return nullptr;
+  }
+  return Guarded(
+      [&]() -> char* {
+        std::string json;
+        if (!AssignWith(h, h->modelPath, ids, texts, count, encoding, &json)) return nullptr;
+        return Copy(json);
       },
       nullptr);
 }

@@ -96,6 +96,7 @@ class FolderWalker {
       }
       if (type == EntryType::kFolder) {
         if (recursive_) Walk(childDisplay, childAbsolute);
+        sawFolder_ = true;
         continue;
       }
       if (!HasTextExtension(name)) continue;
@@ -109,7 +110,15 @@ class FolderWalker {
     }
   }
 
+  // Whether a walk since the last call met a subfolder; clears the mark.
+  bool TakeSawFolder() {
+    const bool saw = sawFolder_;
+    sawFolder_ = false;
+    return saw;
+  }
+
  private:
+  bool sawFolder_ = false;  // a subfolder was met
   bool recursive_;        // whether subfolders are entered
   CollectedInputs* out_;  // where files and problems go; not owned
 };
@@ -143,10 +152,14 @@ CollectedInputs CollectInputs(const std::vector<std::string>& paths, bool recurs
     }
     if (S_ISDIR(st.st_mode)) {
       const size_t before = out.files.size();
+      walker.TakeSawFolder();
       walker.Walk(path, absolute);
+      const bool subfolders = walker.TakeSawFolder();
       if (out.files.size() == before) {
-        out.problems.push_back(
-            path + (recursive ? ": no *.txt files in it or its subfolders" : ": no *.txt files"));
+        out.problems.push_back(path + (recursive ? ": no *.txt files in it or its subfolders"
+                                       : subfolders ? ": no *.txt files (it has subfolders: -r "
+                                                      "reads them too)"
+                                                    : ": no *.txt files"));
       }
     } else {
       out.files.push_back(InputFile{path, absolute, false});

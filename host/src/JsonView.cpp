@@ -96,6 +96,38 @@ std::string JsonView(const Result& result, const Topics* topics) {
   return Dump(root);
 }
 
+std::string AssignmentJsonView(const Result& result, const Topics& topics) {
+  const size_t count = result.documents.size();
+  std::vector<long> topicOf(count, -1);
+  std::vector<double> scoreOf(count, 0);
+  Json list = Json::array();
+  for (size_t t = 0; t < topics.topics.size(); ++t) {
+    for (const TopicDocument& d : topics.topics[t].documents) {
+      topicOf[d.document] = static_cast<long>(t);
+      scoreOf[d.document] = d.score;
+    }
+    Json entry;
+    entry["id"] = t;
+    entry["label"] = topics.topics[t].label;
+    entry["size"] = topics.topics[t].documents.size();
+    list.push_back(std::move(entry));
+  }
+  Json documents = Json::array();
+  for (size_t d = 0; d < count; ++d) {
+    Json entry;
+    entry["id"] = result.documents[d].id;
+    entry["preview"] = result.documents[d].preview;
+    entry["topic"] = topicOf[d];
+    entry["score"] = RoundedScore(scoreOf[d]);
+    documents.push_back(std::move(entry));
+  }
+  Json root;
+  root["topicCount"] = topics.topics.size();
+  root["topics"] = std::move(list);
+  root["documents"] = std::move(documents);
+  return Dump(root);
+}
+
 std::string TopicsJsonView(const Result& result, const Topics& topics) {
   return Dump(OverviewObject(result, topics));
 }

@@ -42,3 +42,15 @@ std::string Render(const Result& result, const Topics* topics, Format format,
 }
 
 }  // namespace kelvo_host
+
+namespace kelvo_host {
+
+std::string RenderAssignment(const Result& result, const Topics& topics, Format format,
+                             const ViewOptions& view) {
+  if (format == Format::kJson) return AssignmentJsonView(result, topics);
+  ViewOptions own = view;
+  own.phraseClusters = false;
+  return Render(result, &topics, format == Format::kCsv ? Format::kCsv : Format::kText, own);
+}
+
+}  // namespace kelvo_host

@@ -30,6 +30,11 @@ std::string CsvView(const Result& result, const Topics* topics);
 // clusters and their listed members, UTF-8.
 std::string XmlView(const Result& result);
 
+// Where Host::Assign placed each document: {"topicCount", "topics": [{"id",
+// "label", "size"}], "documents": [{"id", "preview", "topic" (-1: Other),
+// "score"}]}, the documents in input order.
+std::string AssignmentJsonView(const Result& result, const Topics& topics);
+
 // A score of 0..1 rounded to four decimals, as the views show it.
 double RoundedScore(double score);
 

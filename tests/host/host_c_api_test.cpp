@@ -248,3 +248,60 @@ TEST(HostCApi, OneHandleHoldsTheLibraryAtATimeAndRefusalsSayWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HostCApi, ASavedModelPlacesTheRunsOwnTextsInTheirTopicsAndOthersInOther) {
+  const std::vector<std::string> texts = SampleTexts();
+  kelvo_test::TempWorkdir dir;
+  const std::string model = dir.path() + "/sample.model";
+  Json run;
+  {
+    Handle h;
+    SetLexicon(h.host);
+    ASSERT_EQ(KH_SetOption(h.host, "topics", "6"), 1);
+    for (size_t i = 0; i < texts.size(); ++i) {
+      ASSERT_EQ(KH_AddDocument(h.host, std::to_string(i).c_str(), texts[i].c_str(), KH_GB), 1);
+    }
+    EXPECT_EQ(KH_SaveModel(h.host, model.c_str()), 0) << "no model before a run";
+    ASSERT_EQ(KH_Run(h.host, nullptr, nullptr, nullptr), 1) << KH_LastError();
+    ASSERT_EQ(KH_SaveModel(h.host, model.c_str()), 1) << KH_LastError();
+    run = Json::parse(Take(KH_ResultJson(h.host)));
+  }
+  std::map<std::string, int> topicOf;
+  for (const Json& t : run["overview"]["topics"]) {
+    for (const Json& d : t["documents"]) topicOf[d["signature"]] = t["id"];
+  }
+
+  Handle h;
+  SetLexicon(h.host);
+  EXPECT_EQ(KH_AssignJson(h.host, nullptr, nullptr, 0, KH_GB), nullptr) << "no model loaded";
+  const std::string junk = dir.path() + "/junk.model";
+  kelvo_test::WriteFile(junk, "not a model");
+  EXPECT_EQ(KH_LoadModel(h.host, junk.c_str()), 0);
+  ASSERT_EQ(KH_LoadModel(h.host, model.c_str()), 1) << KH_LastError();
+  std::vector<const char*> pointers;
+  for (const std::string& t : texts) pointers.push_back(t.c_str());
+  // Placed twice: the same answer.
+  const std::string first = Take(KH_AssignJson(h.host, nullptr, pointers.data(), texts.size(), KH_GB));
+  ASSERT_FALSE(first.empty()) << KH_LastError();
+  EXPECT_EQ(first, Take(KH_AssignJson(h.host, nullptr, pointers.data(), texts.size(), KH_GB)));
+  const Json placed = Json::parse(first);
+  ASSERT_EQ(placed["documents"].size(), texts.size());
+  size_t same = 0;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const Json& d = placed["documents"][i];
+    EXPECT_EQ(d["id"], "#" + std::to_string(i + 1));
+    const auto found = topicOf.find(std::to_string(i));
+    if (found != topicOf.end() && d["topic"] == found->second) ++same;
+  }
+  EXPECT_GE(same * 10, texts.size() * 9) << first;
+
+  // Text with no word the model weighs, and a refused one, go to Other.
+  const char* odd[] = {"hello world 12345", ""};
+  const Json other = Json::parse(Take(KH_AssignJson(h.host, nullptr, odd, 2, KH_UTF8)));
+  ASSERT_EQ(other["documents"].size(), 2u);
+  for (const Json& d : other["documents"]) EXPECT_EQ(d["topic"], -1);
+}
+
+}  // namespace

@@ -144,3 +144,102 @@ TEST(OverviewTool, HtmlReportDrawsEveryTopicByNameInABrowser) {
 }
 
 }  // namespace
+
+namespace {
+
+// The CSV rows of `csv` after its header: id -> topic.
+std::map<std::string, std::string> CsvTopics(const std::string& csv) {
+  std::map<std::string, std::string> topics;
+  size_t at = csv.find("\r\n") + 2;
+  while (at < csv.size()) {
+    const size_t end = csv.find("\r\n", at);
+    const std::string row = csv.substr(at, end - at);
+    const size_t last = row.rfind(',');
+    const size_t middle = row.rfind(',', last - 1);
+    topics[row.substr(0, middle)] = row.substr(middle + 1, last - middle - 1);
+    at = end + 2;
+  }
+  return topics;
+}
+
+TEST(OverviewTool, SavedModelAssignsTheInputsToTheRunsTopicsInEveryFormat) {
+  kelvo_test::TempWorkdir dir;
+  const std::string model = dir.path() + "/sample.model";
+  const ChildResult run =
+      Tool({"--overview", "--topics", "6", "--format", "csv", "--save-model", model, kSample});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("id,topic,score\r\n", 0), 0u);
+  const std::map<std::string, std::string> ran = CsvTopics(run.out);
+  ASSERT_EQ(ran.size(), 39u) << run.out;
+
+  const ChildResult csv = Tool({"--assign", model, "--format", "csv", kSample});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const std::map<std::string, std::string> assigned = CsvTopics(csv.out);
+  ASSERT_EQ(assigned.size(), ran.size());
+  size_t same = 0;
+  for (const auto& [id, topic] : ran) same += assigned.at(id) == topic;
+  EXPECT_GE(same * 100, ran.size() * 95) << csv.out;
+
+  const ChildResult json = Tool({"--assign", model, "--format", "json", kSample});
+  ASSERT_EQ(json.status, 0) << json.err;
+  const nlohmann::json placed = nlohmann::json::parse(json.out);
+  EXPECT_EQ(placed.at("documents").size(), 39u);
+  for (const auto& d : placed.at("documents")) {
+    EXPECT_EQ(std::to_string(d.at("topic").get<int>()), assigned.at(d.at("id")));
+    EXPECT_FALSE(d.at("preview").get<std::string>().empty());
+  }
+  const ChildResult text = Tool({"--assign", model, "--format", "text", kSample});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out.rfind("Overview: ", 0), 0u) << text.out;
+
+  struct Usage {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Usage usages[] = {
+      {{"--assign", model, "--overview", "--format", "json", kSample}, "--assign"},
+      {{"--assign", model, "--format", "xml", kSample}, "--assign"},
+      {{"--save-model", model, "--format", "json", kSample}, "--save-model needs --overview"},
+  };
+  for (const Usage& u : usages) {
+    const ChildResult r = Tool(u.args);
+    EXPECT_EQ(r.status, 2) << u.message;
+    EXPECT_NE(r.err.find(u.message), std::string::npos) << r.err;
+  }
+  const ChildResult missing =
+      Tool({"--assign", dir.path() + "/none.model", "--format", "csv", kSample});
+  EXPECT_EQ(missing.status, 3);
+  EXPECT_NE(missing.err.find("kelvocluster: --assign"), std::string::npos) << missing.err;
+}
+
+TEST(OverviewTool, OtherIdsForTheSameLinesGiveTheSameTopics) {
+  kelvo_test::TempWorkdir dir;
+  // The sample's texts as lines of two files of different names.
+  std::string lines;
+  for (const char* name : {"ev", "exam", "football", "phone", "stocks", "typhoon"}) {
+    for (int i = 1; i <= 7; ++i) {
+      const std::string path = kSample + "/" + name + "-0" + std::to_string(i) + ".txt";
+      if (access(path.c_str(), R_OK) != 0) continue;
+      std::string text = kelvo_test::ReadFile(path);
+      for (char& c : text) c = c == '\n' || c == '\r' ? ' ' : c;
+      lines += text + "\n";
+    }
+  }
+  kelvo_test::WriteFile(dir.path() + "/a.txt", lines);
+  kelvo_test::WriteFile(dir.path() + "/9999 another name.txt", lines);
+  std::vector<std::string> byLine[2];
+  const std::string files[] = {dir.path() + "/a.txt", dir.path() + "/9999 another name.txt"};
+  for (int f = 0; f < 2; ++f) {
+    const ChildResult r = Tool({"--lines", "--overview", "--format", "csv", files[f]});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const auto& [id, topic] : CsvTopics(r.out)) {
+      const size_t line = std::stoul(id.substr(id.rfind(':') + 1));
+      if (byLine[f].size() < line) byLine[f].resize(line);
+      byLine[f][line - 1] = topic;
+    }
+  }
+  ASSERT_GT(byLine[0].size(), 30u);
+  EXPECT_EQ(byLine[0], byLine[1]);
+}
+
+}  // namespace

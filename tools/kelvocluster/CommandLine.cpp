@@ -2,9 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <climits>
 #include <iostream>
 #include <map>
+#include <vector>
 
 #ifndef KELVO_TOOL_VERSION
 #define KELVO_TOOL_VERSION "unknown"
@@ -46,6 +48,77 @@ constexpr char kFooter[] =
     "  kelvocluster --overview --format text examples/sample\n"
     "  kelvocluster --format html -o report.html corpus/\n"
     "  grep 2024 headlines.txt | kelvocluster --lines --format text -\n";
+
+// The edit distance of two option names.
+size_t Distance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+      diagonal = up;
+    }
+  }
+  return row[b.size()];
+}
+
+// The arguments with every unambiguous prefix of a long option written out
+// ("--form" is "--format"); false, with the message in `*error`, for a long
+// option that is no option's name nor the prefix of one (the nearest name
+// suggested), or the prefix of several (the candidates named). Arguments
+// after "--" are paths and stay as they are.
+bool ExpandLongOptions(int argc, char** argv, const std::vector<std::string>& names,
+                       std::vector<std::string>* args, std::string* error) {
+  bool paths = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (paths || arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
+      paths = paths || arg == "--";
+      args->push_back(arg);
+      continue;
+    }
+    const size_t equals = arg.find('=');
+    const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+    const std::string value = equals == std::string::npos ? "" : arg.substr(equals);
+    std::vector<std::string> matches;
+    for (const std::string& n : names) {
+      if (n == name) {
+        matches = {n};
+        break;
+      }
+      if (n.compare(0, name.size(), name) == 0) matches.push_back(n);
+    }
+    if (matches.size() == 1) {
+      args->push_back("--" + matches[0] + value);
+      continue;
+    }
+    if (matches.size() > 1) {
+      *error = "--" + name + " is ambiguous: it may be";
+      for (size_t m = 0; m < matches.size(); ++m) {
+        *error += (m == 0 ? " --" : m + 1 == matches.size() ? " or --" : ", --") + matches[m];
+      }
+      return false;
+    }
+    std::string nearest;
+    size_t best = std::string::npos;
+    for (const std::string& n : names) {
+      const size_t d = Distance(name, n);
+      if (d < best) {
+        best = d;
+        nearest = n;
+      }
+    }
+    *error = "unknown option --" + name;
+    if (!nearest.empty() && best <= std::max<size_t>(2, name.size() / 3)) {
+      *error += "; did you mean --" + nearest + "?";
+    }
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -141,11 +214,23 @@ int ParseCommandLine(int argc, char** argv, ToolOptions* options) {
     if (option->get_name() != "PATH") option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   }
 
+  std::vector<std::string> names;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& name : option->get_lnames()) names.push_back(name);
+  }
+  std::vector<std::string> args;
+  std::string error;
+  if (!ExpandLongOptions(argc, argv, names, &args, &error)) {
+    std::cerr << "kelvocluster: " << error << "\nRun with --help for more information.\n";
+    return kExitUsage;
+  }
+  std::reverse(args.begin(), args.end());  // the order CLI11 takes them in
   try {
-    app.parse(argc, argv);
+    app.parse(args);
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);
-    return code == 0 ? 0 : kExitUsage;
+    if (e.get_exit_code() == 0) return app.exit(e);
+    std::cerr << "kelvocluster: " << e.what() << "\nRun with --help for more information.\n";
+    return kExitUsage;
   }
   options->encoding = encodings.at(encoding);
   options->format = formats.at(format);

@@ -142,8 +142,10 @@ int RunTool(const ToolOptions& options) {
   view.gbOutput = options.outputEncoding == OutputEncoding::kGb2312;
   view.title = "KelvoCluster overview:";
   for (const std::string& path : options.paths) view.title += " " + path;
-  const std::string out = kelvo_host::Render(
-      host.result(), options.overview || assigning ? &topics : nullptr, options.format, view);
+  const std::string out =
+      assigning ? kelvo_host::RenderAssignment(host.result(), topics, options.format, view)
+                : kelvo_host::Render(host.result(), options.overview ? &topics : nullptr,
+                                     options.format, view);
   bool readerGone = false;
   if (!output.Commit(out, &readerGone, &error)) {
     if (readerGone) return status;  // the reader took what it wanted
