@@ -9,8 +9,11 @@ here to know each document's position.
 
 from __future__ import annotations
 
+import contextlib
+import os
+import tempfile
 import weakref
-from typing import Any, Callable, Dict, List, Optional, Sequence, Set
+from typing import Any, Callable, Dict, List, Optional, Sequence, Set, Tuple
 
 from ._cluster import Cluster
 from ._defaults import MAX_LIMIT
@@ -53,7 +56,31 @@ class Run:
         self._handle = handle
         self._asked = tuple(asked)
         self._overview = result.get("overview")
-        self._finalizer = weakref.finalize(self, handle.close)
+        self._model_file: Optional[str] = None
+        self._regrouped = False
+        self._files: List[str] = []  # the model file that ``assign`` reads, removed at the end
+        self._finalizer = weakref.finalize(self, _release, handle, self._files)
+
+    def save_model(self, path: str) -> None:
+        """Writes the topic model of the topics grouped last."""
+        with ProcessState.lock:
+            self._handle.save_model(path)
+
+    def assign(self, texts: Sequence[bytes]) -> List[Tuple[int, float]]:
+        """The topic (-1 for Other) and score of each text, by the topic
+        model of the topics grouped last, without clustering again."""
+        with ProcessState.lock:
+            if self._model_file is None:
+                if self._files:
+                    path = self._files[0]
+                else:
+                    fd, path = tempfile.mkstemp(prefix="kelvocluster-model-", suffix=".model")
+                    os.close(fd)
+                    self._files.append(path)
+                self._handle.save_model(path)
+                self._handle.load_model(path)
+                self._model_file = path
+            return placements(self._handle.assign(texts))
 
     def _positions(self, documents: Sequence[str]) -> List[int]:
         try:
@@ -64,11 +91,13 @@ class Run:
 
     def topics(self, topics: Optional[int], min_topic_size: Optional[int]) -> Overview:
         asked = (topics or 0, min_topic_size or 0)
-        if asked == self._asked and self._overview is not None:
+        if asked == self._asked and self._overview is not None and not self._regrouped:
             data = self._overview
-        else:
+        else:  # the host's topic model follows the grouping it made last
             with ProcessState.lock:
                 data = self._handle.topics(*asked)
+            self._regrouped = True
+            self._model_file = None
         overview = Overview()
         for entry in data["topics"]:
             documents = entry["documents"]
@@ -80,6 +109,40 @@ class Run:
                 previews=[str(d.get("preview", "")) for d in documents]))
         overview.other = list(data["other"]["documents"])
         return overview
+
+
+def _release(handle: HostRun, files: List[str]) -> None:
+    handle.close()
+    for path in files:
+        with contextlib.suppress(OSError):
+            os.unlink(path)
+
+
+def placements(data: Dict[str, Any]) -> List[Tuple[int, float]]:
+    """The (topic, score) of each document of an assignment's answer."""
+    return [(int(d["topic"]), float(d["score"])) for d in data["documents"]]
+
+
+class LoadedModel:
+    """A topic model read from a file, for placing texts only."""
+
+    def __init__(self, path: str, library: Optional[PathArg], lexicon: Optional[PathArg]) -> None:
+        library_path = find_library(library)
+        lexicon_dir = find_lexicon(lexicon, library_path)
+        handle = HostRun(HostLibrary.load(library_path), [("lexicon", str(lexicon_dir))])
+        try:
+            with ProcessState.lock:
+                handle.load_model(path)
+                self.topics = list(handle.assign([])["topics"])
+        except BaseException:
+            handle.close()
+            raise
+        self._handle = handle
+        self._finalizer = weakref.finalize(self, handle.close)
+
+    def assign(self, texts: Sequence[bytes]) -> List[Tuple[int, float]]:
+        with ProcessState.lock:
+            return placements(self._handle.assign(texts))
 
 
 def run(texts: Sequence[bytes], ids: Sequence[Optional[bytes]], *, max_clusters: int,

@@ -72,6 +72,9 @@ class HostLibrary:
                 ("KH_AddDocument", [p, c_char_p, c_char_p, c_int], c_int),
                 ("KH_Run", [p, _PROGRESS, p, ctypes.POINTER(c_int)], c_int),
                 ("KH_ResultJson", [p], p), ("KH_TopicsJson", [p, c_int, c_int], p),
+                ("KH_SaveModel", [p, c_char_p], c_int), ("KH_LoadModel", [p, c_char_p], c_int),
+                ("KH_AssignJson", [p, ctypes.POINTER(c_char_p), ctypes.POINTER(c_char_p),
+                                   ctypes.c_size_t, c_int], p),
                 ("KH_Free", [p], None), ("KH_LastError", [], c_char_p)]:
             function = getattr(lib, name)
             function.argtypes = argtypes
@@ -158,6 +161,23 @@ class HostRun:
         """The run's topics grouped again, without clustering again."""
         return self._host.take_json(self._lib.KH_TopicsJson(self._handle, topics,
                                                             min_topic_size), "KH_TopicsJson")
+
+    def save_model(self, path: str) -> None:
+        """Writes the topic model of the run (a versioned file)."""
+        if not self._lib.KH_SaveModel(self._handle, os.fsencode(path)):
+            raise self._host.error("KH_SaveModel")
+
+    def load_model(self, path: str) -> None:
+        """Reads a topic model for ``assign``."""
+        if not self._lib.KH_LoadModel(self._handle, os.fsencode(path)):
+            raise self._host.error("KH_LoadModel")
+
+    def assign(self, texts: Sequence[bytes]) -> Dict[str, Any]:
+        """Places texts (GB bytes) among the loaded model's topics, without
+        clustering."""
+        array = (ctypes.c_char_p * max(1, len(texts)))(*texts)
+        return self._host.take_json(
+            self._lib.KH_AssignJson(self._handle, None, array, len(texts), _GB), "KH_AssignJson")
 
     def close(self) -> None:
         handle, self._handle = self._handle, None

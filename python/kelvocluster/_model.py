@@ -4,10 +4,9 @@ tools (``fit``, ``labels_``, ``transform``, ``predict``)."""
 from __future__ import annotations
 
 import os
-from typing import Any, Dict, Iterable, List, Optional
+from typing import Any, Dict, Iterable, List, Optional, Tuple
 
 from . import _backend
-from ._assign import TopicCentroids
 from ._cluster import Cluster
 from ._defaults import DEFAULT_MAX_CLUSTERS, MAX_LIMIT, check_limit
 from ._errors import KelvoClusterError
@@ -76,7 +75,6 @@ class TopicModel:
         self.lexicon = lexicon
         self.progress = progress
         self._run: Optional[_backend.Run] = None
-        self._texts: List[bytes] = []
         #: The id of each document of the fit, by position.
         self.ids_: List[str] = []
         #: The topics, largest first; a topic's number is its index here.
@@ -87,7 +85,7 @@ class TopicModel:
         self.scores_: List[float] = []
         #: Every phrase cluster of the fit, each with its label and all members.
         self.clusters_: List[Cluster] = []
-        self._centroids: Optional[TopicCentroids] = None
+        self._loaded: Optional[_backend.LoadedModel] = None
 
     def __repr__(self) -> str:
         state = f"{len(self.topics_)} topics, {len(self.ids_)} documents" if self._run else "unfitted"
@@ -112,8 +110,8 @@ class TopicModel:
         run = _backend.run(data, wanted, max_clusters=self.max_clusters, topics=self.n_topics,
                            min_topic_size=self.min_topic_size, threads=self.threads,
                            library=self.library, lexicon=self.lexicon, progress=self.progress)
-        self._texts = data
         self._run = run
+
         self.ids_ = run.ids
         self.clusters_ = run.clusters
         self._group(self.n_topics, self.min_topic_size)
@@ -129,8 +127,9 @@ class TopicModel:
         """Groups the fitted documents again into about ``n_topics`` topics,
         without clustering again; returns the model."""
         self._fitted()
-        self.n_topics = _check_count(n_topics, "n_topics")
-        self.min_topic_size = _check_count(min_topic_size, "min_topic_size")
+        n_topics = _check_count(n_topics, "n_topics")
+        min_topic_size = _check_count(min_topic_size, "min_topic_size")
+        self.n_topics, self.min_topic_size = n_topics, min_topic_size
         self._group(self.n_topics, self.min_topic_size)
         return self
 
@@ -146,26 +145,46 @@ class TopicModel:
         self.topics_ = overview.topics
         self.labels_ = labels
         self.scores_ = scores
-        self._centroids = None  # made by the first transform of this grouping
 
     def _fitted(self) -> _backend.Run:
         if self._run is None:
             raise KelvoClusterError("this TopicModel is not fitted yet: call fit() first")
         return self._run
 
-    def transform(self, texts: Iterable[TextArg]) -> List[List[float]]:
-        """For each text, its score (0..1) with each topic, in topic order:
-        the cosine of its character pairs with the topic's documents."""
-        self._fitted()
+    def transform(self, texts: Iterable[TextArg]) -> Tuple[List[int], List[float]]:
+        """Places new texts onto ``topics_`` without clustering again,
+        by the host's topic model (the one ``save`` writes and
+        ``kelvocluster --assign`` reads): for each text its topic's number
+        (-1 for Other) and its score (0..1), as two lists. Deterministic."""
         refuse_single_text(texts, "transform", "texts")
-        if self._centroids is None:
-            self._centroids = TopicCentroids(self._texts, self.labels_, len(self.topics_))
-        return [self._centroids.scores(to_library_bytes(t, "text")) for t in texts]
+        data = [to_library_bytes(t, "text") for t in texts]
+        if self._loaded is not None:
+            placed = self._loaded.assign(data)
+        else:
+            placed = self._fitted().assign(data)
+        return [topic for topic, _ in placed], [score for _, score in placed]
 
     def predict(self, texts: Iterable[TextArg]) -> List[int]:
-        """For each text, the number of the topic it is nearest to, or -1
-        (Other) when it shares nothing with any topic."""
-        return [TopicCentroids.best(scores) for scores in self.transform(texts)]
+        """For each text, the number of the topic it is placed on, or -1
+        (Other): the first list of ``transform``."""
+        return self.transform(texts)[0]
+
+    def save(self, path: PathArg) -> None:
+        """Writes the topic model of ``topics_`` to ``path``, a versioned file that
+        ``TopicModel.load`` and ``kelvocluster --assign`` read."""
+        self._fitted().save_model(os.fspath(path))
+
+    @classmethod
+    def load(cls, path: PathArg, *, library: Optional[PathArg] = None,
+             lexicon: Optional[PathArg] = None) -> "TopicModel":
+        """A model read from a file that ``save`` (or ``kelvocluster
+        --save-model``) wrote, for ``transform`` and ``predict``; it has no
+        fitted documents."""
+        model = cls(library=library, lexicon=lexicon)
+        model._loaded = _backend.LoadedModel(os.fspath(path), library, lexicon)
+        model.topics_ = [Topic(id=int(t["id"]), label=list(t["label"]))
+                         for t in model._loaded.topics]
+        return model
 
     def topic_info(self) -> Any:
         """One row per topic, Other (-1) first: ``topic``, ``size``,

@@ -66,3 +66,15 @@ def test_the_tools_result_file_reads_back_as_its_json(sample_files: List[Path]) 
     tool_xml = run_tool("--format", "xml", "--output-encoding", "gb2312", "--max-docs", "2")
     assert [(c.id, c.words, c.documents) for c in parse_result(tool_xml)] == \
         [(c["id"], c["label"], c["documents"]) for c in tool_json["clusters"]]
+
+
+def test_a_saved_model_assigns_as_the_tools_assign(sample_files: List[Path],
+                                                   tmp_path: Path) -> None:
+    ids = [os.path.join(str(SAMPLE_DIR), p.name) for p in sample_files]
+    model = TopicModel(n_topics=6).fit([p.read_bytes() for p in sample_files], ids)
+    model.save(tmp_path / "sample.model")
+    assigned = json.loads(run_tool("--assign", str(tmp_path / "sample.model"), "--format",
+                                   "json"))
+    topics, scores = model.transform([p.read_bytes() for p in sample_files])
+    assert [(d["id"], d["topic"], d["score"]) for d in assigned["documents"]] == \
+        list(zip(ids, topics, scores))

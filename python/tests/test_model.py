@@ -68,17 +68,23 @@ def test_repeated_and_empty_ids_follow_the_rule(sample_files: List[Path]) -> Non
     assert model.ids_ == ["a", "#2", "a#2", "3"]
 
 
-def test_new_texts_are_placed_on_the_fitted_topics(sample_files: List[Path]) -> None:
+def test_new_texts_are_placed_on_the_fitted_topics(sample_files: List[Path],
+                                                   tmp_path: Path) -> None:
     model = fitted(sample_files, n_topics=6)
     texts = [p.read_bytes() for p in sample_files]
     assert model.predict(texts) == model.labels_  # each text back in its own topic
-    scores = model.transform(texts[:2] + ["zzz qqq"])
-    assert [len(row) for row in scores] == [len(model.topics_)] * 3
-    assert all(0.0 <= s <= 1.0 + 1e-9 for row in scores for s in row)
-    assert model.predict(["zzz qqq", ""]) == [-1, -1]  # nothing in common: Other
-    assert model.transform(texts[:1]) == scores[:1]  # deterministic
+    topics, scores = model.transform(texts[:2] + ["zzz qqq"])
+    assert topics == model.labels_[:2] + [-1]  # nothing in common: Other
+    assert all(0.0 < s <= 1.0 for s in scores[:2]) and scores[2] == 0.0
+    assert model.transform(texts[:2]) == (topics[:2], scores[:2])  # deterministic
+    model.save(tmp_path / "sample.model")
+    loaded = TopicModel.load(tmp_path / "sample.model")
+    assert [t.label for t in loaded.topics_] == [t.label for t in model.topics_]
+    assert loaded.transform(texts) == model.transform(texts)
     with pytest.raises(KelvoClusterError, match="not fitted"):
         TopicModel().predict(["a"])
+    with pytest.raises(KelvoClusterError):
+        TopicModel.load(tmp_path / "no such model")
 
 
 def test_regroup_asks_another_number_without_clustering_again(
@@ -88,6 +94,10 @@ def test_regroup_asks_another_number_without_clustering_again(
     model.regroup(3)
     assert model.clusters_ is clusters and len(model.topics_) <= 3
     assert model.labels_ == fitted(sample_files, n_topics=3).labels_
+    texts = [p.read_bytes() for p in sample_files]
+    assert model.predict(texts) == model.labels_  # placed on the three
+    model.regroup(6)
+    assert model.predict(texts) == model.labels_  # and on the six again
 
 
 def test_topic_info_is_a_dataframe_with_pandas_and_rows_without(
