@@ -23,6 +23,7 @@ from ._host import HostLibrary, HostRun
 from ._locate import PathArg, find_lexicon, find_library
 from ._overview import Overview, Topic
 from ._process import ProcessState
+from ._signals import TerminationCleanup
 
 #: Told a stage ("adding", "clustering", "reading", "topics", "done"), the
 #: work done and the total where known (0 and 0 otherwise); a return of
@@ -159,6 +160,7 @@ def run(texts: Sequence[bytes], ids: Sequence[Optional[bytes]], *, max_clusters:
     options = [("lexicon", str(lexicon_dir)), ("max-clusters", str(max_clusters)),
                ("max-docs", str(MAX_LIMIT)), ("topics", str(asked[0])),
                ("min-topic-size", str(asked[1])), ("threads", str(threads or 0))]
+    TerminationCleanup.arm()
     with ProcessState.lock:
         if ProcessState.open is not None:
             raise KelvoClusterError(

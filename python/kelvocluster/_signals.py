@@ -8,6 +8,7 @@ import contextlib
 import os
 import shutil
 import signal
+import tempfile
 import threading
 from types import FrameType
 from typing import Any, Dict, Iterator, List, Optional
@@ -49,10 +50,12 @@ def deferred_interrupt() -> Iterator[None]:
 
 
 class TerminationCleanup:
-    """Removes this process's open private directories when SIGTERM ends it.
+    """Removes this process's private directories when SIGTERM ends it: the
+    open Clusterers' and the host layer's ("kelvocluster-PID-XXXXXX" in the
+    temporary folder, PID this process).
 
-    The handler is put in place once, by the first Clusterer opened in the
-    main thread, and only over the default action or a Python handler: a
+    The handler is put in place once, by the first Clusterer opened or
+    TopicModel fitted in the main thread, and only over the default action or a Python handler: a
     handler found there runs after the directories are gone; over the
     default action the signal is sent again with the default restored, so
     the process still ends by SIGTERM. Python runs the handler when the
@@ -64,6 +67,11 @@ class TerminationCleanup:
     installed = False
     previous: Any = None
     lock = threading.Lock()
+
+    @classmethod
+    def arm(cls) -> None:
+        """Puts the handler in place (once, from the main thread only)."""
+        cls._install()
 
     @classmethod
     def add(cls, path: str) -> None:
@@ -97,6 +105,13 @@ class TerminationCleanup:
         for path, owner in paths.items():
             if owner == os.getpid():  # a forked child leaves its parent's alone
                 shutil.rmtree(path, ignore_errors=True)
+        # The host layer's directories are named for this process too.
+        folder = tempfile.gettempdir()
+        prefix = f"kelvocluster-{os.getpid()}-"
+        with contextlib.suppress(OSError):
+            for name in os.listdir(folder):
+                if name.startswith(prefix):
+                    shutil.rmtree(os.path.join(folder, name), ignore_errors=True)
         previous = cls.previous
         if callable(previous):
             previous(signum, frame)

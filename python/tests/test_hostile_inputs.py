@@ -149,6 +149,27 @@ def test_sigterm_removes_the_private_directory(handler: Optional[str]) -> None:
     assert not workdir.exists()
 
 
+FIT_TERM_SCRIPT = """
+import os, signal, sys
+from pathlib import Path
+from kelvocluster import TopicModel
+def stop(stage, done, total):
+    if stage == "clustering":  # the host's run holds its private directory
+        os.kill(os.getpid(), signal.SIGTERM)
+TopicModel(progress=stop).fit([p.read_bytes() for p in sorted(Path(sys.argv[1]).glob("*.txt"))])
+"""
+
+
+def test_sigterm_during_a_fit_removes_the_hosts_directory(sample_files: List[Path]) -> None:
+    folder = Path(tempfile.gettempdir())
+    env = dict(os.environ, PYTHONPATH=str(Path(__file__).resolve().parents[1]),
+               TMPDIR=str(folder))
+    child = subprocess.run([sys.executable, "-c", FIT_TERM_SCRIPT, str(sample_files[0].parent)],
+                           env=env, stderr=subprocess.PIPE, check=False)
+    assert child.returncode == -signal.SIGTERM, child.stderr.decode(errors="replace")
+    assert os.listdir(folder) == []
+
+
 def test_directories_that_dead_processes_left_are_removed_at_start() -> None:
     folder = Path(tempfile.gettempdir())
     gone = subprocess.Popen(["true"])
