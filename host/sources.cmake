@@ -20,6 +20,7 @@ set(KELVO_HOST_SOURCES
   "${CMAKE_CURRENT_LIST_DIR}/src/ResultReader.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/src/RunOverview.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/src/RunResult.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/src/ScriptOfText.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/src/SignatureSet.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/src/StdoutAside.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/src/StopSignals.cpp"

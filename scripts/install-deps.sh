@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-jieba python3-sklearn friso-dict
-  libcli11-dev nlohmann-json3-dev libpugixml-dev
+  libcli11-dev nlohmann-json3-dev libpugixml-dev libopencc-dev libopencc-data
   libxml2-utils
   libcpp-httplib-dev python3-requests python3-jsonschema
   chromium chromium-driver python3-selenium

@@ -208,6 +208,14 @@ class KH_EXPORT Host {
   size_t refused() const;
   // Documents taken so far.
   size_t documentCount() const;
+  // Of them, those without one Chinese character (English, numbers only):
+  // taken, but with nothing to cluster; Run tells the notice callback how
+  // many there were.
+  size_t withoutChinese() const;
+  // Of them, those found written in Traditional Chinese, which the library
+  // and the overview got in Simplified characters (OpenCC); their ids and
+  // the start of their text stay as given.
+  size_t convertedFromTraditional() const;
 
   // Clusters everything added. `cancel`, when given, is read at every
   // stage and between documents; once true the run ends with false and the

@@ -43,6 +43,7 @@ void DocumentTable::Append(std::string id, std::string previewGb, std::string te
 
 std::string DocumentTable::PreviewStart(const std::string& gb, size_t chars) {
   std::string out;
+  if (chars == 0) return out;
   size_t i = 0;
   size_t count = 0;
   while (i < gb.size()) {

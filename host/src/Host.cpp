@@ -20,6 +20,7 @@
 #include "PrivateWorkdir.h"
 #include "ReadAhead.h"
 #include "ResultReader.h"
+#include "ScriptOfText.h"
 #include "StdoutAside.h"
 #include "TextEncoding.h"
 
@@ -106,6 +107,9 @@ struct Host::State : kelvocluster::DocumentSink {
   bool started = false;  // a library session is open
   DocumentTable table;
   size_t refused = 0;
+  size_t withoutChinese = 0;     // documents taken that hold no Chinese character
+  size_t traditional = 0;        // documents converted from Traditional Chinese
+  bool converterFailed = false;  // OpenCC could not be opened (told once)
 
   Result result;
   bool haveResult = false;
@@ -223,11 +227,27 @@ void Host::State::Stop() {
 bool Host::State::Admit(std::string gb, std::string id, std::string* why) {
   if (!Start(why)) return false;
   std::string own = table.NextId(id);
+  // The one place where a text is prepared for the library and the
+  // overview: the start of the text as given is kept for the views, a
+  // Traditional text goes on in Simplified characters.
+  std::string preview = DocumentTable::PreviewStart(gb, options.previewChars);
+  const Script script = ScriptOf(gb);
+  if (script == Script::kTraditional) {
+    std::string simplified;
+    std::string problem;
+    if (TraditionalToSimplified(gb, &simplified, &problem)) {
+      gb = std::move(simplified);
+      ++traditional;
+    } else if (!converterFailed) {
+      converterFailed = true;
+      Notice(problem);
+    }
+  }
   if (options.collectOnly) {
-    std::string preview = DocumentTable::PreviewStart(gb, options.previewChars);
     table.Append(std::move(own), std::move(preview), std::move(gb));
     return true;
   }
+  const bool noChinese = script == Script::kNoChinese;
   Inside inside(*this);
   const std::string ordinal = DocumentTable::OrdinalSignature(table.size());
   if (!session->Add(gb, ordinal, why)) {
@@ -238,7 +258,7 @@ bool Host::State::Admit(std::string gb, std::string id, std::string* why) {
     }
     return false;
   }
-  std::string preview = DocumentTable::PreviewStart(gb, options.previewChars);
+  if (noChinese) ++withoutChinese;
   table.Append(std::move(own), std::move(preview),
                options.keepTexts ? std::move(gb) : std::string());
   return true;
@@ -340,6 +360,10 @@ size_t Host::refused() const { return state_->refused; }
 
 size_t Host::documentCount() const { return state_->table.size(); }
 
+size_t Host::withoutChinese() const { return state_->withoutChinese; }
+
+size_t Host::convertedFromTraditional() const { return state_->traditional; }
+
 bool Host::Run(const ProgressFn& progress, const std::atomic<bool>* cancel, std::string* error) {
   State& s = *state_;
   auto tell = [&progress](Stage stage, size_t done, size_t total) {
@@ -347,6 +371,10 @@ bool Host::Run(const ProgressFn& progress, const std::atomic<bool>* cancel, std:
   };
   s.haveResult = false;
   if (!s.Start(error)) return false;
+  if (s.withoutChinese > 0) {
+    s.Notice(std::to_string(s.withoutChinese) + (s.withoutChinese == 1 ? " document" : " documents") +
+             " had nothing to cluster: no Chinese text");
+  }
   auto stop = [&s](const std::string& why, std::string* out) {
     s.Stop();
     s.table.Clear();
@@ -384,13 +412,22 @@ bool Host::Run(const ProgressFn& progress, const std::atomic<bool>* cancel, std:
   r.clusnum = std::min<long>(read.clusnum, s.options.maxClusters);
   r.documents.resize(count);
   {
-    const std::vector<std::string> previews = AllToUtf8(s.table.previews());
+    const std::vector<std::string> previews = s.options.previewChars > 0
+                                                  ? AllToUtf8(s.table.previews())
+                                                  : std::vector<std::string>(count);
     for (size_t d = 0; d < count; ++d) {
       r.documents[d].id = std::move(s.table.ids()[d]);
       r.documents[d].preview = previews[d];
     }
   }
   s.gbLabels.clear();
+  std::vector<std::string> allWords;
+  for (const ReadCluster& rc : read.clusters) {
+    if (!rc.members.empty()) allWords.insert(allWords.end(), rc.label.begin(), rc.label.end());
+  }
+  std::vector<std::string> utf8Words = AllToUtf8(allWords);
+  allWords.clear();
+  size_t nextWord = 0;
   std::vector<char> inListed(count, 0);
   const size_t maxDocs = static_cast<size_t>(std::max(s.options.maxDocs, 0));
   for (size_t c = 0; c < read.clusters.size(); ++c) {
@@ -398,7 +435,9 @@ bool Host::Run(const ProgressFn& progress, const std::atomic<bool>* cancel, std:
     if (rc.members.empty()) continue;
     Cluster cluster;
     cluster.id = rc.id;
-    cluster.label = AllToUtf8(rc.label);
+    for (size_t w = 0; w < rc.label.size(); ++w) {
+      cluster.label.push_back(std::move(utf8Words[nextWord++]));
+    }
     cluster.members = std::move(rc.members);
     cluster.listed = std::min(cluster.members.size(), maxDocs);
     if (rc.id < s.options.maxClusters) {

@@ -135,6 +135,7 @@
       (t.documents || []).forEach(function (d) {
         var li = el('li', null, documentName(d));
         if (d && d.score !== undefined) li.appendChild(el('span', 'kelvo-score', ' ' + d.score));
+        if (d && d.preview) li.appendChild(el('div', 'kelvo-preview', d.preview));
         docs.appendChild(li);
       });
       details.appendChild(docs);

@@ -3,6 +3,8 @@
 // K, progress, cancellation and the one-host-at-a-time rule.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <iconv.h>
+#include <opencc.h>
 
 #include <algorithm>
 #include <fstream>
@@ -302,6 +304,70 @@ TEST(HostCApi, ASavedModelPlacesTheRunsOwnTextsInTheirTopicsAndOthersInOther) {
   const Json other = Json::parse(Take(KH_AssignJson(h.host, nullptr, odd, 2, KH_UTF8)));
   ASSERT_EQ(other["documents"].size(), 2u);
   for (const Json& d : other["documents"]) EXPECT_EQ(d["topic"], -1);
+}
+
+}  // namespace
+
+namespace {
+
+// GB18030 bytes as UTF-8.
+std::string GbToUtf8(const std::string& gb) {
+  iconv_t cd = iconv_open("UTF-8", "GB18030");
+  std::string out(gb.size() * 2 + 16, '\0');
+  char* in = const_cast<char*>(gb.data());
+  size_t inLeft = gb.size();
+  char* at = out.data();
+  size_t outLeft = out.size();
+  iconv(cd, &in, &inLeft, &at, &outLeft);
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+// The topics of a run as lists of document ids, largest first.
+std::vector<std::vector<std::string>> TopicMembers(const Json& result) {
+  std::vector<std::vector<std::string>> topics;
+  for (const Json& t : result["overview"]["topics"]) {
+    std::vector<std::string> ids;
+    for (const Json& d : t["documents"]) ids.push_back(d["signature"]);
+    std::sort(ids.begin(), ids.end());
+    topics.push_back(ids);
+  }
+  return topics;
+}
+
+TEST(HostCApi, TraditionalChineseIsClusteredAsItsSimplifiedOriginal) {
+  const std::vector<std::string> texts = SampleTexts();
+  const opencc_t toTraditional = opencc_open(OPENCC_DEFAULT_CONFIG_SIMP_TO_TRAD);
+  ASSERT_NE(toTraditional, reinterpret_cast<opencc_t>(-1)) << opencc_error();
+  std::vector<std::string> traditional;
+  for (const std::string& gb : texts) {
+    const std::string utf8 = GbToUtf8(gb);
+    char* converted = opencc_convert_utf8(toTraditional, utf8.data(), utf8.size());
+    traditional.push_back(converted);
+    opencc_convert_utf8_free(converted);
+  }
+  opencc_close(toTraditional);
+  ASSERT_NE(traditional[0], GbToUtf8(texts[0])) << "the fixture is Traditional";
+
+  std::vector<std::string> ids;
+  for (size_t i = 0; i < texts.size(); ++i) ids.push_back("doc-" + std::to_string(i));
+  const Json simplified = RunSample(ids);
+  Handle h;
+  SetLexicon(h.host);
+  ASSERT_EQ(KH_SetOption(h.host, "topics", "6"), 1);
+  for (size_t i = 0; i < traditional.size(); ++i) {
+    ASSERT_EQ(KH_AddDocument(h.host, ids[i].c_str(), traditional[i].c_str(), KH_UTF8), 1);
+  }
+  ASSERT_EQ(KH_Run(h.host, nullptr, nullptr, nullptr), 1) << KH_LastError();
+  const Json result = Json::parse(Take(KH_ResultJson(h.host)));
+  EXPECT_EQ(TopicMembers(result), TopicMembers(simplified));
+  // The documents are shown as they were given.
+  EXPECT_EQ(result["overview"]["topics"][0]["documents"][0]["preview"].get<std::string>().substr(0, 9),
+            [&] {
+              const std::string id = result["overview"]["topics"][0]["documents"][0]["signature"];
+              return traditional[std::stoul(id.substr(4))].substr(0, 9);
+            }());
 }
 
 }  // namespace

@@ -4,8 +4,10 @@ find_package(nlohmann_json QUIET)
 if(TARGET KelvoHost AND nlohmann_json_FOUND)
   add_executable(host_tests
     "${CMAKE_CURRENT_LIST_DIR}/host_c_api_test.cpp")
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(OPENCC REQUIRED IMPORTED_TARGET opencc)
   target_link_libraries(host_tests PRIVATE
-    KelvoHost kelvo_test_support GTest::gtest_main nlohmann_json::nlohmann_json)
+    KelvoHost kelvo_test_support GTest::gtest_main nlohmann_json::nlohmann_json PkgConfig::OPENCC)
   target_compile_definitions(host_tests PRIVATE
     KELVO_SAMPLE_DIR="${PROJECT_SOURCE_DIR}/examples/sample")
   if(TARGET default_lexicon)

@@ -243,3 +243,25 @@ TEST(OverviewTool, OtherIdsForTheSameLinesGiveTheSameTopics) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OverviewTool, EveryViewShowsTopicDocumentsWithTheirTextAndOnlyLabelledClusters) {
+  const ChildResult json = Tool({"--overview", "--max-clusters", "5", "--format", "json", kSample});
+  ASSERT_EQ(json.status, 0) << json.err;
+  const nlohmann::json result = nlohmann::json::parse(json.out);
+  std::map<long, bool> listed;
+  for (const auto& c : result.at("clusters")) listed[c.at("id").get<long>()] = !c.at("label").empty();
+  for (const auto& t : result.at("overview").at("topics")) {
+    for (const auto& id : t.at("clusters")) EXPECT_TRUE(listed[id.get<long>()]) << id;
+    for (const auto& d : t.at("documents")) EXPECT_FALSE(d.at("preview").get<std::string>().empty());
+  }
+  // The report page carries the same texts (its data is the json view).
+  const ChildResult html = Tool({"--max-clusters", "5", "--format", "html", kSample});
+  ASSERT_EQ(html.status, 0) << html.err;
+  const std::string first =
+      result.at("overview").at("topics").at(0).at("documents").at(0).at("preview");
+  EXPECT_NE(html.out.find(first.substr(0, 12)), std::string::npos);
+}
+
+}  // namespace

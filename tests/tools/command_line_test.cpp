@@ -81,3 +81,22 @@ TEST(CommandLine, AFolderOfFoldersSuggestsRecursive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLine, TextWithoutChineseIsCountedAndEndsAsSkippedInputsDo) {
+  kelvo_test::TempWorkdir dir;
+  std::filesystem::copy(kSample, dir.path() + "/mixed");
+  kelvo_test::WriteFile(dir.path() + "/mixed/english.txt", "Nothing but English words here.\n");
+  kelvo_test::WriteFile(dir.path() + "/mixed/numbers.txt", "2024 12 19 3.14159\n");
+  const ChildResult mixed = Tool({"--format", "json", dir.path() + "/mixed"});
+  EXPECT_EQ(mixed.status, 1);
+  EXPECT_NE(mixed.err.find("kelvocluster: 2 documents had nothing to cluster: no Chinese text\n"),
+            std::string::npos)
+      << mixed.err;
+  const ChildResult sample = Tool({"--format", "json", kSample});
+  EXPECT_EQ(sample.status, 0);
+  EXPECT_EQ(sample.err, "");
+}
+
+}  // namespace

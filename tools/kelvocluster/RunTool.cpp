@@ -57,6 +57,8 @@ kelvo_host::Options HostOptions(const ToolOptions& options) {
   host.recursive = options.recursive;
   host.keepTexts = options.overview;
   host.keepWorkdir = options.keepWorkdir;
+  // The xml view shows no text.
+  if (options.format == OutputFormat::kXml) host.previewChars = 0;
   host.collectOnly = !options.assign.empty();
   return host;
 }
@@ -127,6 +129,8 @@ int RunTool(const ToolOptions& options) {
   } else if (!host.Run(onProgress, nullptr, &error)) {
     return fail(error, kExitCannotRun);
   }
+  // Documents without Chinese count as skipped inputs: they had nothing to cluster.
+  if (host.withoutChinese() > 0) status = kExitSkipped;
   if (options.overview) {
     onProgress(kelvo_host::Stage::kTopics, 0, 0);
     if (!host.MakeTopics({options.topics, options.minTopicSize}, &topics, &error)) {
