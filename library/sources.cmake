@@ -2,6 +2,7 @@
 # build (tests/fuzz), which compiles them once more with instrumentation.
 # A new source file is added here.
 set(KELVO_LIBRARY_SOURCES
+  "${CMAKE_CURRENT_LIST_DIR}/base/GbToUtf8.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/base/LibraryOutput.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/base/LibraryThreads.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/base/PlatformFile.cpp"
@@ -25,6 +26,7 @@ set(KELVO_LIBRARY_SOURCES
   "${CMAKE_CURRENT_LIST_DIR}/engine/WordSlotMap.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/interface/CondenseText.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/interface/CondenseTextPipeline.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/interface/ExportGuard.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/interface/Exports.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/interface/GlobalState.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/interface/LogMessage.cpp"

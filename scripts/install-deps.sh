@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running need.
 # Run as root on Debian 12. Pass --demo for the dialog program's test needs,
-# --windows for the Windows build, --race for the race script's Node.js.
+# --windows for the Windows build, --race for the race script's Node.js,
+# --ci for what scripts/test.sh checks beyond the tests (formatting, packages).
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config dpkg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-jieba python3-sklearn friso-dict
-  libcli11-dev nlohmann-json3-dev libpugixml-dev
+  libcli11-dev nlohmann-json3-dev libpugixml-dev libopencc-dev libopencc-data
   libxml2-utils
   libcpp-httplib-dev python3-requests python3-jsonschema
   chromium chromium-driver python3-selenium
@@ -29,12 +30,15 @@ demo_packages=(
   libfltk1.3-dev fonts-wqy-microhei
   xvfb xdotool imagemagick
 )
+# Opt-in: --ci adds the format check and what trying the packages needs.
+ci_packages=(clang-format curl debootstrap)
 requested=()
 for a in "$@"; do
   case "$a" in
     --windows) requested+=("${windows_packages[@]}") ;;
     --demo) requested+=("${demo_packages[@]}") ;;
     --race) requested+=("${race_packages[@]}") ;;
+    --ci) requested+=("${ci_packages[@]}") ;;
     *) requested+=("$a") ;;
   esac
 done

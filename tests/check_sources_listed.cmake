@@ -6,7 +6,7 @@
 cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
 string(REPLACE "|" ";" listed "${LISTED}")
 file(GLOB present
-  "${ROOT}/library/*/*.cpp"
+  "${ROOT}/library/*/*.cpp" "${ROOT}/host/src/*.cpp"
   "${ROOT}/tests/lexicon/*_test.cpp" "${ROOT}/tests/engine/*_test.cpp"
   "${ROOT}/tests/interface/*_test.cpp" "${ROOT}/bench/*_bench.cpp")
 set(missing "")

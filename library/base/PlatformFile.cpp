@@ -63,6 +63,8 @@ std::FILE* StreamOnDescriptor(int fd, const char* mode) {
 
 int CurrentProcessId() { return ::_getpid(); }
 
+std::FILE* OpenForWritingInPlace(const std::string& path) { return std::fopen(path.c_str(), "wb"); }
+
 bool ExistsAsNonRegularFile(const std::string& path) {
   struct _stat64 info;
   return ::_stat64(path.c_str(), &info) == 0 && (info.st_mode & _S_IFMT) != _S_IFREG;
@@ -121,6 +123,11 @@ std::FILE* StreamOnDescriptor(int fd, const char* mode) {
 }
 
 int CurrentProcessId() { return static_cast<int>(::getpid()); }
+
+std::FILE* OpenForWritingInPlace(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+  return StreamOnDescriptor(fd, "wb");
+}
 
 bool ExistsAsNonRegularFile(const std::string& path) {
   struct stat info;

@@ -45,6 +45,13 @@ std::FILE* StreamOnDescriptor(int fd, const char* mode);
 // This process's id.
 int CurrentProcessId();
 
+// Opens `path` for binary writing in place (created when absent, emptied
+// when a file), never waiting: POSIX opens it non-blocking, so a pipe that
+// no process reads fails at once (ENXIO) instead of blocking the call; a
+// pipe with a reader or a device is written in blocking mode as any
+// stream. nullptr on failure.
+std::FILE* OpenForWritingInPlace(const std::string& path);
+
 // Whether `path` names something that exists but is no regular file.
 bool ExistsAsNonRegularFile(const std::string& path);
 

@@ -28,7 +28,7 @@ TaskTeam::TaskTeam(int threads, TaskRunner* runner) : runner_(runner) {
 TaskTeam::~TaskTeam() {
   if (threads_.empty()) return;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     stopping_ = true;
   }
   started_.notify_all();
@@ -53,27 +53,27 @@ void TaskTeam::Run(size_t count, const Task& task) {
     }
   } else {
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      MutexLock lock(mutex_);
       current_ = round;
       ++round_;
     }
     started_.notify_all();
   }
   Share(*round, 0);
-  std::unique_lock<std::mutex> lock(round->mutex);
+  MutexLock lock(round->mutex);
   round->closed = true;
-  round->left.wait(lock, [&] { return round->active == 0; });
+  while (round->active != 0) lock.Wait(round->left);
   if (round->failure != nullptr) std::rethrow_exception(round->failure);
 }
 
 void TaskTeam::Help(Round& round, int member) noexcept {
   {
-    std::lock_guard<std::mutex> lock(round.mutex);
+    MutexLock lock(round.mutex);
     if (round.closed) return;
     ++round.active;
   }
   Share(round, member);
-  std::lock_guard<std::mutex> lock(round.mutex);
+  MutexLock lock(round.mutex);
   if (--round.active == 0 && round.closed) round.left.notify_one();
 }
 
@@ -84,7 +84,7 @@ void TaskTeam::Share(Round& round, int member) {
     try {
       (*round.task)(k, member);
     } catch (...) {
-      std::lock_guard<std::mutex> lock(round.mutex);
+      MutexLock lock(round.mutex);
       if (round.failure == nullptr || k < round.failedTask) {
         round.failure = std::current_exception();
         round.failedTask = k;
@@ -96,15 +96,15 @@ void TaskTeam::Share(Round& round, int member) {
 
 void TaskTeam::Serve(int member) {
   uint64_t seen = 0;
-  std::unique_lock<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   for (;;) {
-    started_.wait(lock, [&] { return stopping_ || round_ != seen; });
+    while (!stopping_ && round_ == seen) lock.Wait(started_);
     if (stopping_) return;
     seen = round_;
     const std::shared_ptr<Round> round = current_;
-    lock.unlock();
+    lock.Unlock();
     Help(*round, member);
-    lock.lock();
+    lock.Lock();
   }
 }
 

@@ -22,11 +22,11 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <mutex>
-#include <thread>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include "base/Mutex.h"
 #include "base/TaskRunner.h"
 
 namespace kelvo {
@@ -64,12 +64,13 @@ class TaskTeam {
     const Task* task = nullptr;
     size_t count = 0;
     std::atomic<size_t> next{0};  // the next task number to hand out
-    std::mutex mutex;
+    Mutex mutex;
     std::condition_variable left;  // the last helper left a closed round
-    bool closed = false;           // all tasks ended or handed out, caller waits
-    int active = 0;                // helpers inside the round
-    std::exception_ptr failure;    // the lowest-numbered failing task's
-    size_t failedTask = 0;         // its number
+    // All tasks ended or handed out, the caller waits.
+    bool closed GUARDED_BY(mutex) = false;
+    int active GUARDED_BY(mutex) = 0;              // helpers inside the round
+    std::exception_ptr failure GUARDED_BY(mutex);  // the lowest-numbered failing task's
+    size_t failedTask GUARDED_BY(mutex) = 0;       // its number
   };
 
   // An own thread's life: waits for a round, helps with it.
@@ -79,14 +80,14 @@ class TaskTeam {
   // Takes tasks of the round until none is left.
   static void Share(Round& round, int member);
 
-  TaskRunner* runner_ = nullptr;     // lends the helpers, or null: own threads
-  int helpers_ = 0;                  // members besides the caller
-  std::mutex mutex_;                 // own threads: the current round
-  std::condition_variable started_;  // a round began, or the team ends
-  uint64_t round_ = 0;               // rounds begun
-  bool stopping_ = false;
-  std::shared_ptr<Round> current_;    // the round own threads help with
-  std::vector<std::thread> threads_;  // own threads, members 1..size()-1
+  TaskRunner* runner_ = nullptr;           // lends the helpers, or null: own threads
+  int helpers_ = 0;                        // members besides the caller
+  Mutex mutex_;                            // own threads: the current round
+  std::condition_variable started_;        // a round began, or the team ends
+  uint64_t round_ GUARDED_BY(mutex_) = 0;  // rounds begun
+  bool stopping_ GUARDED_BY(mutex_) = false;
+  std::shared_ptr<Round> current_ GUARDED_BY(mutex_);  // the round own threads help with
+  std::vector<std::thread> threads_;                   // own threads, members 1..size()-1
 };
 
 }  // namespace kelvo

@@ -20,7 +20,6 @@ namespace {
 
 // The working buffers' sizes at Init; segmentation grows them.
 constexpr size_t kIdCapacity = 1000;
-constexpr size_t kTextCapacity = 4000;
 // The most token-stream storage (word ids) an engine of small batches keeps
 // between batches; its segmentation buffers keep their sizes at Init.
 constexpr size_t kKeptStream = kFirstStreamCapacity;
@@ -44,7 +43,6 @@ void CParserCore::ReleaseLexicon() {
   wordList_.reset();
   stopTable_.reset();
   idBuffer_ = {};
-  textBuffer_ = {};
   slotMap_.Release();
   contextCounter_.Release();
 }
@@ -61,7 +59,6 @@ void CParserCore::EndBatch() {
   // Segmentation's buffers grow with the longest text; an engine of small
   // batches lets a long text's go (the next long text grows them again).
   if (smallBatches_ && idBuffer_.size() > kIdCapacity) idBuffer_ = {};
-  if (smallBatches_ && textBuffer_.size() > kTextCapacity) textBuffer_ = {};
   documents_.clear();
   signatures_.Clear();
   tokenCount_ = 0;
@@ -84,20 +81,18 @@ bool CParserCore::Init() {
   auto trie = std::make_unique<CPDAT>();
   if (!trie->Load(kTrieFileName)) return Fail("Dict.pdat init failed!");
   auto words = std::make_unique<CWordList>();
-  if (!words->Load(OpenRegularFile(kWordListFileName, nullptr))) {
+  if (!words->Load(OpenRegularFileToRead(kWordListFileName, nullptr))) {
     return Fail("Dict.wordlist init failed!");
   }
   auto classes = std::make_unique<CUnigram>();
-  if (!classes->Load(OpenRegularFile(kClassFileName, nullptr))) {
+  if (!classes->Load(OpenRegularFileToRead(kClassFileName, nullptr))) {
     return Fail("stop.ung init failed!");
   }
   std::vector<int32_t> ids(kIdCapacity);
-  std::vector<char> text(kTextCapacity);
   trie_ = std::move(trie);
   wordList_ = std::move(words);
   stopTable_ = std::move(classes);
   idBuffer_ = std::move(ids);
-  textBuffer_ = std::move(text);
   return true;
 }
 
@@ -107,12 +102,10 @@ bool CParserCore::SharedInit(const CParserCore& source) {
   message_[0] = '\0';
   if (!source.initialised()) return Fail("engine not initialised!");
   std::vector<int32_t> ids(kIdCapacity);
-  std::vector<char> text(kTextCapacity);
   trie_ = source.trie_;
   wordList_ = source.wordList_;
   stopTable_ = source.stopTable_;
   idBuffer_ = std::move(ids);
-  textBuffer_ = std::move(text);
   return true;
 }
 

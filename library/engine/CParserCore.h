@@ -61,8 +61,8 @@ class CParserCore {
   bool AddSegmentedDocument(const int32_t* ids, int32_t count, const char* signature);
   // Cuts a text (null: empty) into word ids with the engine's lexicon, as
   // AddDocument does, into *ids (resized to at least count + 2); returns the
-  // count, or -1 without a lexicon or for a text too long to segment. Uses
-  // the engine's working text buffer; touches no batch.
+  // count, or -1 without a lexicon or for a text too long to segment.
+  // Touches no batch.
   int32_t Segment(const char* text, std::vector<int32_t>* ids);
   // Turns the batch into clusters, merges them into clusters() and ends the
   // batch. False ("no content being added!") when there is no batch. The
@@ -189,7 +189,6 @@ class CParserCore {
   std::shared_ptr<const CPDAT> trie_;          // from Init to Exit
   std::shared_ptr<const CUnigram> stopTable_;  // word classes, from Init to Exit
   std::vector<int32_t> idBuffer_;              // the text being added, as ids; from Init to Exit
-  std::vector<char> textBuffer_;               // segmentation's working text; from Init to Exit
   std::unique_ptr<CIndexerControl> index_;     // the batch's index, or none
   std::vector<int32_t> stream_;            // the batch's tokens (its size the capacity), or none
   int32_t tokenCount_;                     // ids in stream_

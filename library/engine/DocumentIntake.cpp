@@ -29,7 +29,7 @@ bool CParserCore::AddSegmentedDocument(const int32_t* ids, int32_t count, const 
 
 int32_t CParserCore::Segment(const char* text, std::vector<int32_t>* ids) {
   if (!initialised()) return -1;
-  return SegmentText(*trie_, text == nullptr ? "" : text, ids, &textBuffer_);
+  return SegmentText(*trie_, text == nullptr ? "" : text, ids, nullptr);
 }
 
 bool CParserCore::AddTokens(const char* text, const int32_t* ids, int32_t count,
@@ -50,7 +50,7 @@ bool CParserCore::AddTokens(const char* text, const int32_t* ids, int32_t count,
 
   int32_t n = count;
   if (text != nullptr) {
-    n = SegmentText(*trie_, text, &idBuffer_, &textBuffer_);
+    n = SegmentText(*trie_, text, &idBuffer_, nullptr);
   } else {
     if (static_cast<size_t>(n) >= idBuffer_.size()) idBuffer_.resize(static_cast<size_t>(n) + 1);
     std::copy(ids, ids + n, idBuffer_.begin());

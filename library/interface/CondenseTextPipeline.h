@@ -14,16 +14,13 @@
 #ifndef KELVO_INTERFACE_CONDENSETEXTPIPELINE_H_
 #define KELVO_INTERFACE_CONDENSETEXTPIPELINE_H_
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <exception>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/CParserCore.h"
+#include "interface/OrderedTasks.h"
 #include "interface/ScratchWorkers.h"
 
 namespace kelvo {
@@ -38,7 +35,7 @@ class CondenseTextPipeline {
 
   // `own` is the calling thread's scratch engine, `main` the main engine.
   CondenseTextPipeline(ScratchWorkers& workers, CParserCore& own, CParserCore& main)
-      : workers_(workers), own_(own), main_(main) {}
+      : workers_(workers), main_(main), pending_(workers, own) {}
   CondenseTextPipeline(const CondenseTextPipeline&) = delete;
   CondenseTextPipeline& operator=(const CondenseTextPipeline&) = delete;
   ~CondenseTextPipeline() { Discard(); }
@@ -67,35 +64,24 @@ class CondenseTextPipeline {
     // engine does not segment it; idCount -1: not cut.
     std::vector<int32_t> ids;
     int32_t idCount = -1;
-    std::exception_ptr failure;
-    std::atomic<bool> done{false};
     // What goes to the main engine: the condensed text, or the text.
     const std::string& added() const { return condense ? condensed : text; }
   };
 
+  // A job's work on a worker: condenses the text when asked, cuts it into ids.
+  static void Condense(CParserCore& engine, Job& job);
   // Adds the finished texts at the front of the window to the main engine.
   void AddReady();
-  // A job to fill, spare or new, marked not done.
-  std::unique_ptr<Job> TakeJob();
-  // Keeps a job done with (its text and ids emptied, buffers kept) for reuse.
-  void KeepJob(std::unique_ptr<Job> job) noexcept;
-  // Waits for the oldest pending text, condensing queued ones meanwhile.
-  void WaitOldest();
-  // In a child forked while texts were pending: forgets the parent's
-  // workers and condenses here, in order, the texts they had not finished.
-  void AdoptAfterFork();
+  // Adds the oldest text, once condensed, to the main engine.
+  void AddOldest();
   // Texts pending at most: deep enough that a caller busy with the main
   // engine a while (a long text's postings) finds the workers still fed
   // and seldom has to condense one itself.
   size_t window() const { return 16 * (static_cast<size_t>(workers_.count()) + 1); }
 
   ScratchWorkers& workers_;
-  CParserCore& own_;
   CParserCore& main_;
-  std::deque<std::unique_ptr<Job>> pending_;  // in input order
-  // Jobs done with, kept with their buffers for the next texts, so that
-  // taking a text allocates nothing once the window has been full.
-  std::vector<std::unique_ptr<Job>> spare_;
+  OrderedTasks<Job> pending_;  // in input order
 };
 
 }  // namespace kelvo

@@ -38,6 +38,50 @@ bool AddToMainEngine(const char* text, const char* signature) {
 // a synchronous intake.
 void Settle() { Globals().intake.Drain(); }
 
+// Drops the documents, the workers, both engines' lexicons and the hold on
+// the working directory; true when an engine held a lexicon. In a forked
+// child this forgets the parent's state: no worker runs there, dropping an
+// engine deletes no block file, and an inherited hold is only closed.
+bool ReleaseState() {
+  kelvo::GlobalState& g = Globals();
+  const bool held = g.mainEngine.initialised() || g.scratchEngine.initialised();
+  g.intake.Discard();
+  g.workers.Stop();
+  g.mainEngine.Exit();
+  g.scratchEngine.Exit();
+  g.workdirLock.Release();
+  return held;
+}
+
+// CLUS_AddContent's work, also CLUS_AddFile's last step.
+bool AddContent(const char* sText, const char* sSignature) {
+  kelvo::GlobalState& g = Globals();
+  if (sText == nullptr) {
+    Settle();
+    ReportFailure("sText is null!");
+    return false;
+  }
+  if (!RequireReady()) return false;
+  const size_t length = std::strlen(sText);
+  if (length > kelvo::kCondenseUpTo) {
+    Settle();
+    ReportFailure("the content of %s is too huge!", sSignature != nullptr ? sSignature : "(null)");
+    return false;
+  }
+  const bool condense = length >= kelvo::kCondenseFrom;
+  if (g.workers.count() > 0 && sSignature != nullptr) {
+    // The main engine takes a text with a signature unless memory runs
+    // out, so the answer is known now; the text follows in order.
+    return g.intake.Submit(sText, sSignature, condense);
+  }
+  Settle();
+  if (!condense) return AddToMainEngine(sText, sSignature);
+  const std::string condensed = kelvo::CondenseText(g.scratchEngine, sText);
+  return AddToMainEngine(condensed.c_str(), sSignature);
+}
+
+void ReportAddMemory() { ReportFailure("memory malloc failed when adding content!"); }
+
 }  // namespace
 
 extern "C" {
@@ -46,9 +90,14 @@ bool CLUS_Init(void) {
   return kelvo::Guarded(
       [] {
         kelvo::GlobalState& g = Globals();
+        if (kelvo::InheritedState()) {
+          // A forked child starts from nothing of the parent's.
+          ReleaseState();
+          kelvo::EndInheritedState();
+        }
         Settle();
         g.workers.Stop();
-        g.szLastErrMsg[0] = '\0';
+        kelvo::ClearLastError();
         // One live process per working directory: the block files have
         // fixed names there.
         const kelvo::Status locked = g.workdirLock.Acquire();
@@ -78,43 +127,41 @@ bool CLUS_Init(void) {
 }
 
 bool CLUS_SetParameter(int nMaxClus, int nMaxDoc) {
-  kelvo::GlobalState& g = Globals();
-  // "not big than" is part of the interface: callers match these texts.
-  // Keep them as they are.
-  // The limits govern the automatic builds of the texts added before.
-  if (!kelvo::Guarded(
-          [] {
-            Settle();
-            return true;
-          },
-          [] { ReportFailure("memory malloc failed when adding content!"); })) {
-    return false;
-  }
-  if (nMaxClus <= 0) {
-    ReportFailure("parameter nMaxClus is not big than zero!");
-    return false;
-  }
-  if (nMaxDoc <= 0) {
-    ReportFailure("parameter nMaxDoc is not big than zero!");
-    return false;
-  }
-  g.nMaxClus = nMaxClus;
-  g.nMaxDoc = nMaxDoc;
-  // The engine's own limits only ever grow beyond their initial value.
-  if (nMaxClus > kelvo::kDefaultListLimit) g.mainEngine.setMaxClus(nMaxClus);
-  if (nMaxDoc > kelvo::kDefaultListLimit) g.mainEngine.setMaxDoc(nMaxDoc);
-  return true;
+  return kelvo::Guarded(
+      [&] {
+        kelvo::GlobalState& g = Globals();
+        if (kelvo::RefuseInheritedState()) return false;
+        // The limits govern the automatic builds of the texts added before.
+        Settle();
+        // "not big than" is part of the interface: callers match these
+        // texts. Keep them as they are.
+        if (nMaxClus <= 0) {
+          ReportFailure("parameter nMaxClus is not big than zero!");
+          return false;
+        }
+        if (nMaxDoc <= 0) {
+          ReportFailure("parameter nMaxDoc is not big than zero!");
+          return false;
+        }
+        g.nMaxClus = nMaxClus;
+        g.nMaxDoc = nMaxDoc;
+        // The engine's own limits only ever grow beyond their initial value.
+        if (nMaxClus > kelvo::kDefaultListLimit) g.mainEngine.setMaxClus(nMaxClus);
+        if (nMaxDoc > kelvo::kDefaultListLimit) g.mainEngine.setMaxDoc(nMaxDoc);
+        return true;
+      },
+      ReportAddMemory);
 }
 
 bool CLUS_AddFile(const char* sFileName, const char* sSignature) {
   if (sFileName == nullptr) return false;
   return kelvo::Guarded(
       [&] {
-        if (!RequireReady()) return false;
+        if (kelvo::RefuseInheritedState() || !RequireReady()) return false;
         // A pipe, a device or a folder is refused without waiting on it, and
         // no more is read than a text may hold, whatever the file's size.
         int64_t length = 0;
-        std::FILE* file = kelvo::OpenRegularFile(sFileName, &length);
+        std::FILE* file = kelvo::OpenRegularFileToRead(sFileName, &length);
         if (file == nullptr) {
           Settle();
           ReportFailure("file %s open failed!", sFileName);
@@ -136,46 +183,23 @@ bool CLUS_AddFile(const char* sFileName, const char* sSignature) {
         }
         buffer.resize(read);
         // Cut at the first NUL, as the text is handed on.
-        return CLUS_AddContent(buffer.c_str(), sSignature);
+        const char* text = buffer.c_str();
+        return kelvo::Catching([&] { return AddContent(text, sSignature); }, ReportAddMemory);
       },
       [&] { ReportFailure("memory malloc failed when reading %s!", sFileName); });
 }
 
 bool CLUS_AddContent(const char* sText, const char* sSignature) {
   return kelvo::Guarded(
-      [&] {
-        kelvo::GlobalState& g = Globals();
-        if (sText == nullptr) {
-          Settle();
-          ReportFailure("sText is null!");
-          return false;
-        }
-        if (!RequireReady()) return false;
-        const size_t length = std::strlen(sText);
-        if (length > kelvo::kCondenseUpTo) {
-          Settle();
-          ReportFailure("the content of %s is too huge!",
-                        sSignature != nullptr ? sSignature : "(null)");
-          return false;
-        }
-        const bool condense = length >= kelvo::kCondenseFrom;
-        if (g.workers.count() > 0 && sSignature != nullptr) {
-          // The main engine takes a text with a signature unless memory runs
-          // out, so the answer is known now; the text follows in order.
-          return g.intake.Submit(sText, sSignature, condense);
-        }
-        Settle();
-        if (!condense) return AddToMainEngine(sText, sSignature);
-        const std::string condensed = kelvo::CondenseText(g.scratchEngine, sText);
-        return AddToMainEngine(condensed.c_str(), sSignature);
-      },
-      [] { ReportFailure("memory malloc failed when adding content!"); });
+      [&] { return !kelvo::RefuseInheritedState() && AddContent(sText, sSignature); },
+      ReportAddMemory);
 }
 
 bool CLUS_GetLatestResult(const char* sResultFile) {
   return kelvo::Guarded(
       [&] {
         kelvo::GlobalState& g = Globals();
+        if (kelvo::RefuseInheritedState()) return false;
         Settle();
         if (!RequireReady()) return false;
         // Built first, even when the file name turns out to be unusable;
@@ -203,7 +227,7 @@ bool CLUS_GetLatestResult(const char* sResultFile) {
 void CLUS_CleanData(void) {
   kelvo::Guarded(
       [] {
-        if (!LibraryReady()) return false;
+        if (kelvo::RefuseInheritedState() || !LibraryReady()) return false;
         // Texts still pending would be added only to be dropped.
         Globals().intake.Discard();
         Globals().mainEngine.Reset();
@@ -216,14 +240,7 @@ void CLUS_CleanData(void) {
 void CLUS_Exit(void) {
   kelvo::Guarded(
       [] {
-        kelvo::GlobalState& g = Globals();
-        const bool held = g.mainEngine.initialised() || g.scratchEngine.initialised();
-        g.intake.Discard();
-        g.workers.Stop();
-        g.mainEngine.Exit();
-        g.scratchEngine.Exit();
-        g.workdirLock.Release();
-        if (held) LogMessage("KelvoCluster exit!");
+        if (ReleaseState()) LogMessage("KelvoCluster exit!");
         return true;
       },
       [] { ReportFailure("memory malloc failed when releasing data!"); });

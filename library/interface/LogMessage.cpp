@@ -4,12 +4,17 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 #include "interface/GlobalState.h"
 
 namespace kelvo {
 
 namespace {
+
+// The log and the last-error text are written by one thread at a time: the
+// running export, or one refused because an export runs (ExportGuard.h).
+std::mutex g_reportLock;
 
 bool LocalTime(std::time_t now, std::tm* out) {
 #if defined(_WIN32)
@@ -19,10 +24,8 @@ bool LocalTime(std::time_t now, std::tm* out) {
 #endif
 }
 
-}  // namespace
-
-void LogMessage(const char* text) {
-  if (text == nullptr) return;
+// LogMessage under the lock, held by the caller.
+void WriteLog(const char* text) {
   std::FILE* log = std::fopen("KelvoCluster.log", "wb");
   if (log == nullptr) return;
   std::tm local{};
@@ -34,13 +37,27 @@ void LogMessage(const char* text) {
   std::fclose(log);
 }
 
+}  // namespace
+
+void LogMessage(const char* text) {
+  if (text == nullptr) return;
+  const std::lock_guard<std::mutex> lock(g_reportLock);
+  WriteLog(text);
+}
+
+void ClearLastError() {
+  const std::lock_guard<std::mutex> lock(g_reportLock);
+  Globals().szLastErrMsg[0] = '\0';
+}
+
 void ReportFailure(const char* format, ...) {
+  const std::lock_guard<std::mutex> lock(g_reportLock);
   char* buffer = Globals().szLastErrMsg;
   std::va_list args;
   va_start(args, format);
   std::vsnprintf(buffer, kMessageSize, format, args);
   va_end(args);
-  LogMessage(buffer);
+  WriteLog(buffer);
 }
 
 }  // namespace kelvo

@@ -10,6 +10,9 @@ namespace kelvo {
 // a log that cannot be written is ignored.
 void LogMessage(const char* text);
 
+// Empties the last-error text.
+void ClearLastError();
+
 // Formats an interface failure into the last-error text (cut to fit its
 // buffer) and logs it. The formats are the library's own texts.
 #if defined(__GNUC__)

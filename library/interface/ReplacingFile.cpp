@@ -8,7 +8,7 @@ namespace kelvo {
 
 ReplacingFile::ReplacingFile(const char* path) : target_(PathToReplace(path)) {
   if (ExistsAsNonRegularFile(target_)) {
-    file_ = std::fopen(target_.c_str(), "wb");
+    file_ = OpenForWritingInPlace(target_);
     return;
   }
   temporary_ = target_ + "." + std::to_string(CurrentProcessId()) + ".tmp";
@@ -22,7 +22,7 @@ ReplacingFile::ReplacingFile(const char* path) : target_(PathToReplace(path)) {
     // No new file may be made in the folder (its permissions), though the
     // file itself may be writable: written in place, as it always was.
     temporary_.clear();
-    file_ = std::fopen(target_.c_str(), "wb");
+    file_ = OpenForWritingInPlace(target_);
   }
 }
 

@@ -2,9 +2,11 @@
 // final path ("<path>.<process id>.tmp") and renamed over that path only
 // when it is complete, so that a reader, or a process killed midway, sees
 // the previous file or the new one whole, never a part. A final path that
-// is a symbolic link replaces the file the link names; one that is not a
-// regular file (a device, a pipe) is written directly, as it cannot be
-// replaced; so is one in a folder where no new file may be made.
+// is a symbolic link replaces the file the link names (the link stays, as
+// a shell's redirection would follow it); one that is not a regular file
+// (a device, a pipe) is written directly, as it cannot be replaced, and
+// without waiting: a pipe nobody reads fails to open at once; so is one in
+// a folder where no new file may be made.
 #ifndef KELVO_INTERFACE_REPLACINGFILE_H_
 #define KELVO_INTERFACE_REPLACINGFILE_H_
 

@@ -1,9 +1,6 @@
 #include "interface/ResultReport.h"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <memory>
 #include <cstdio>
 #include <map>
 #include <string_view>
@@ -12,6 +9,7 @@
 #include "base/LibraryOutput.h"
 #include "engine/MemberOrder.h"
 #include "interface/LogMessage.h"
+#include "interface/OrderedTasks.h"
 #include "interface/ReplacingFile.h"
 #include "interface/XmlEscape.h"
 
@@ -141,13 +139,19 @@ namespace {
 
 // One listed cluster's entry, labelled and written out ahead by a worker.
 struct LabelJob {
+  // The cluster to label and where its words are.
+  const ClusterRecord* cluster = nullptr;
+  const DocumentTable* table = nullptr;
+  const CWordList* words = nullptr;
+  int32_t index = 0;                    // its number in the result
+  int32_t maxDocuments = 0;             // documents listed at most
+  const CParserCore* caller = nullptr;  // the calling thread's scratch engine
+  // What labelling gave.
   std::string entry;      // the cluster's entry of the result file
   bool gb18030 = false;   // whether the entry holds a character GB2312 lacks
   bool tooLarge = false;  // left to the calling thread: it could fill a block
   bool lost = false;      // the scratch build lost its batch
   std::string message;    // the scratch engine's message then
-  std::exception_ptr failure;
-  std::atomic<bool> done{false};
 };
 
 // Whether labelling `cluster` stays within one index block: its rebuilt
@@ -169,80 +173,24 @@ bool LabelFitsOneBlock(const ClusterRecord& cluster, const DocumentTable& table,
   return true;
 }
 
-// Labels the listed clusters [first, first + jobs.size()) on the workers
-// and writes their entries; a cluster that could fill a block is left to
-// the calling thread (its job says so), and so is every cluster when no
-// worker runs (jobs[k] null). The destructor waits for every posted job.
-class LabelsAhead {
- public:
-  LabelsAhead(ScratchWorkers* workers, CParserCore& own) : workers_(workers), own_(own) {}
-  LabelsAhead(const LabelsAhead&) = delete;
-  LabelsAhead& operator=(const LabelsAhead&) = delete;
-  ~LabelsAhead() { WaitAll(); }
-
-  void Post(const std::vector<ClusterRecord>& clusters, int32_t first, int32_t count,
-            int32_t maxDocuments, const CParserCore& engine) {
-    WaitAll();
-    jobs_.clear();
-    jobs_.resize(static_cast<size_t>(count));
-    if (workers_ == nullptr || workers_->count() == 0) return;
-    for (int32_t k = 0; k < count; ++k) {
-      const ClusterRecord& cluster = clusters[static_cast<size_t>(first + k)];
-      if (cluster.members.empty()) continue;
-      jobs_[static_cast<size_t>(k)] = std::make_unique<LabelJob>();
-      LabelJob* job = jobs_[static_cast<size_t>(k)].get();
-      const DocumentTable* table = &engine.documentTable();
-      const CWordList* words = engine.wordList();
-      const ClusterRecord* labelled = &cluster;
-      const int32_t index = first + k;
-      workers_->Post([job, table, words, labelled, index, maxDocuments](CParserCore& scratch) {
-        try {
-          if (!LabelFitsOneBlock(*labelled, *table, words)) {
-            job->tooLarge = true;
-          } else {
-            const ClusterLabel label = LabelCluster(*labelled, *table, words, scratch);
-            job->lost = scratch.lostBatch();
-            if (job->lost) {
-              job->message = scratch.message();
-            } else {
-              AppendClusterEntry(job->entry, index, label, maxDocuments, &job->gb18030);
-            }
-          }
-        } catch (...) {
-          job->failure = std::current_exception();
-        }
-        scratch.Reset();  // an idle engine holds nothing of the cluster
-        job->done.store(true, std::memory_order_release);
-      });
-    }
+// Labels a cluster with `scratch` and makes its entry. On a worker's engine
+// a cluster that could fill a block is left to the calling thread, whose
+// engine alone may write block files.
+void Label(CParserCore& scratch, LabelJob& job) {
+  job.entry.clear();
+  job.message.clear();
+  job.gb18030 = false;
+  job.lost = false;
+  job.tooLarge = &scratch != job.caller && !LabelFitsOneBlock(*job.cluster, *job.table, job.words);
+  if (job.tooLarge) return;
+  const ClusterLabel label = LabelCluster(*job.cluster, *job.table, job.words, scratch);
+  job.lost = scratch.lostBatch();
+  if (job.lost) {
+    job.message = scratch.message();
+  } else {
+    AppendClusterEntry(job.entry, job.index, label, job.maxDocuments, &job.gb18030);
   }
-  // The k-th job of the stretch once done, or nullptr when the cluster is
-  // the calling thread's to label.
-  LabelJob* Take(int32_t k) {
-    LabelJob* job = jobs_[static_cast<size_t>(k)].get();
-    if (job == nullptr) return nullptr;
-    workers_->WaitUntil([job] { return job->done.load(std::memory_order_acquire); }, own_);
-    if (job->failure) std::rethrow_exception(job->failure);
-    return job->tooLarge ? nullptr : job;
-  }
-
- private:
-  void WaitAll() noexcept {
-    for (const std::unique_ptr<LabelJob>& job : jobs_) {
-      if (job == nullptr) continue;
-      const LabelJob* waited = job.get();
-      try {
-        workers_->WaitUntil([waited] { return waited->done.load(std::memory_order_acquire); },
-                            own_);
-      } catch (...) {
-      }
-    }
-  }
-
-  ScratchWorkers* workers_;
-  CParserCore& own_;
-  std::vector<std::unique_ptr<LabelJob>> jobs_;
-};
+}
 
 }  // namespace
 
@@ -272,36 +220,40 @@ bool WriteResultFile(const char* path, CParserCore& engine, CParserCore& scratch
   bool gb18030 = false;  // whether a text held a character that GB2312 lacks
   bool ok = WritePiece(file, out);
 
-  // Labels are made a stretch ahead by the workers, written in order here.
-  const int32_t stretch =
-      16 * (workers != nullptr ? static_cast<int32_t>(workers->count()) + 1 : 1);
-  LabelsAhead ahead(workers, scratch);
+  // Labels are made a stretch ahead by the workers (by this thread alone
+  // when none runs), written in order here.
+  ScratchWorkers none;
+  ScratchWorkers& team = workers != nullptr ? *workers : none;
+  const int32_t stretch = 16 * (team.count() + 1);
+  OrderedTasks<LabelJob> ahead(team, scratch);
+  int32_t submitted = 0;  // clusters up to here are submitted (or empty)
   for (int32_t i = 0; i < listed; ++i) {
-    if (i % stretch == 0) {
-      ahead.Post(clusters, i, std::min(stretch, listed - i), maxDocuments, engine);
+    for (; submitted < listed && submitted < i + stretch; ++submitted) {
+      const ClusterRecord& cluster = clusters[static_cast<size_t>(submitted)];
+      if (cluster.members.empty()) continue;
+      LabelJob& job = ahead.Next();
+      job.cluster = &cluster;
+      job.table = &engine.documentTable();
+      job.words = engine.wordList();
+      job.index = submitted;
+      job.maxDocuments = maxDocuments;
+      job.caller = &scratch;
+      ahead.Submit(Label);
     }
     const ClusterRecord& cluster = clusters[static_cast<size_t>(i)];
     if (cluster.members.empty()) continue;
     if (progress) PrintLibraryOutput(true, "%d\r", i);
-    if (LabelJob* job = ahead.Take(i % stretch)) {
-      if (job->lost) {
-        out.clear();
-        ReportFailure("%s", job->message.c_str());
-        return false;
-      }
-      out.swap(job->entry);
-      gb18030 = gb18030 || job->gb18030;
-    } else {
-      const ClusterLabel label =
-          LabelCluster(cluster, engine.documentTable(), engine.wordList(), scratch);
-      if (scratch.lostBatch()) {
-        // The label would be made of part of the cluster's documents.
-        out.clear();
-        ReportFailure("%s", scratch.message());
-        return false;
-      }
-      AppendClusterEntry(out, i, label, maxDocuments, &gb18030);
+    LabelJob& job = ahead.Front();
+    if (job.tooLarge) Label(scratch, job);
+    if (job.lost) {
+      out.clear();
+      // The label would be made of part of the cluster's documents.
+      ReportFailure("%s", job.message.c_str());
+      return false;
     }
+    out.swap(job.entry);
+    gb18030 = gb18030 || job.gb18030;
+    ahead.Pop([](LabelJob&) { return true; });
     ok = WritePiece(file, out) && ok;
   }
   AppendResultTrailer(out);

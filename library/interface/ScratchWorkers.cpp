@@ -1,17 +1,62 @@
 #include "interface/ScratchWorkers.h"
 
-#include <new>
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
-#if !defined(_WIN32)
-#include <unistd.h>
-#endif
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 namespace kelvo {
+
+namespace {
+
+// Every live set of workers, for the fork handlers. Its lock is held from
+// before a fork to after it, so no set is made or destroyed meanwhile.
+struct LiveWorkers {
+  Mutex mutex;
+  std::vector<ScratchWorkers*> sets GUARDED_BY(mutex);
+};
+
+LiveWorkers& Live() {
+  static LiveWorkers* const live = new LiveWorkers;  // outlives every set
+  return *live;
+}
+
+}  // namespace
+
+ScratchWorkers::ScratchWorkers() {
+  LiveWorkers& live = Live();
+  MutexLock lock(live.mutex);
+  live.sets.push_back(this);
+}
+
+ScratchWorkers::~ScratchWorkers() {
+  Stop();
+  LiveWorkers& live = Live();
+  MutexLock lock(live.mutex);
+  live.sets.erase(std::remove(live.sets.begin(), live.sets.end(), this), live.sets.end());
+}
+
+// The three fork functions hold the lock from one to the next, which the
+// analysis cannot follow across functions.
+void ScratchWorkers::StopAllBeforeFork() NO_THREAD_SAFETY_ANALYSIS {
+  LiveWorkers& live = Live();
+  live.mutex.Lock();
+  for (ScratchWorkers* set : live.sets) set->Join();
+}
+
+void ScratchWorkers::StartAllAfterForkInParent() NO_THREAD_SAFETY_ANALYSIS {
+  LiveWorkers& live = Live();
+  for (ScratchWorkers* set : live.sets) set->Launch();
+  live.mutex.Unlock();
+}
+
+void ScratchWorkers::KeepAllStoppedInChild() NO_THREAD_SAFETY_ANALYSIS {
+  // The engines stay until Stop or Start; no thread runs on them here.
+  Live().mutex.Unlock();
+}
 
 bool ScratchWorkers::Start(int count, const CParserCore& lexicon) {
   Stop();
@@ -23,10 +68,13 @@ bool ScratchWorkers::Start(int count, const CParserCore& lexicon) {
     engines.push_back(std::move(engine));
   }
   engines_ = std::move(engines);
-  stopping_ = false;
-#if !defined(_WIN32)
-  owner_ = static_cast<long>(::getpid());
-#endif
+  Launch();
+  engines_.resize(threads_.size());
+  return true;
+}
+
+void ScratchWorkers::Launch() {
+  if (!threads_.empty()) return;
   threads_.reserve(engines_.size());
   for (auto& engine : engines_) {
     CParserCore* own = engine.get();
@@ -36,49 +84,26 @@ bool ScratchWorkers::Start(int count, const CParserCore& lexicon) {
       break;  // no more threads to be had: work with those that started
     }
   }
-  engines_.resize(threads_.size());
-  return true;
 }
 
-bool ScratchWorkers::Forked() const {
-#if defined(_WIN32)
-  return false;
-#else
-  return !threads_.empty() && owner_ != static_cast<long>(::getpid());
-#endif
-}
-
-void ScratchWorkers::Stop() {
-  if (Forked()) {
-    // The threads are the parent's and the lock may be held by one of them:
-    // the handles are kept where they cannot be joined, nothing is locked.
-    static std::vector<std::thread>* const abandoned = new std::vector<std::thread>;
-    for (std::thread& thread : threads_) abandoned->push_back(std::move(thread));
-    threads_.clear();
-    engines_.clear();
-    tasks_.clear();
-    // The lock and the condition variables hold the state of the parent's
-    // threads (held, or with sleepers that do not exist here): a broadcast
-    // would wait for them forever. They are made anew in place, without
-    // being destroyed in that state, for the workers this process starts.
-    new (&mutex_) std::mutex();
-    new (&queued_) std::condition_variable();
-    new (&finished_) std::condition_variable();
-    idle_ = 0;
-    waiting_ = 0;
-    stopping_ = false;
-    return;
-  }
+void ScratchWorkers::Join() {
+  if (threads_.empty()) return;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     stopping_ = true;
   }
   queued_.notify_all();
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
+  MutexLock lock(mutex_);
+  stopping_ = false;
+}
+
+void ScratchWorkers::Stop() {
+  Join();
   engines_.clear();
   // Tasks nobody ran (none while a caller waits for its own) are dropped.
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   tasks_.clear();
 }
 
@@ -91,7 +116,7 @@ void ScratchWorkers::GiveBackMemory() const {
 void ScratchWorkers::Post(Task task) {
   bool wake = false;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     tasks_.push_back(std::move(task));
     // Workers that are awake take queued tasks as they finish theirs; a
     // sleeper is woken (a system call here, a context switch there) only
@@ -105,7 +130,7 @@ void ScratchWorkers::Post(Task task) {
 void ScratchWorkers::Lend(Job job) {
   bool wake = false;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     tasks_.push_front([job = std::move(job)](CParserCore&) { job(); });
     // A lent job is wanted now: a sleeper is woken for it whenever there
     // is one, the awake workers take it next.
@@ -115,36 +140,36 @@ void ScratchWorkers::Lend(Job job) {
 }
 
 void ScratchWorkers::WaitUntil(const std::function<bool()>& done, CParserCore& own) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   while (!done()) {
     if (!tasks_.empty()) {
       Task task = std::move(tasks_.front());
       tasks_.pop_front();
-      lock.unlock();
+      lock.Unlock();
       Run(task, own);
-      lock.lock();
+      lock.Lock();
       continue;
     }
     ++waiting_;
-    finished_.wait(lock);
+    lock.Wait(finished_);
     --waiting_;
   }
 }
 
 void ScratchWorkers::Work(CParserCore& engine) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   for (;;) {
     while (!stopping_ && tasks_.empty()) {
       ++idle_;
-      queued_.wait(lock);
+      lock.Wait(queued_);
       --idle_;
     }
     if (tasks_.empty()) return;  // stopping, nothing left
     Task task = std::move(tasks_.front());
     tasks_.pop_front();
-    lock.unlock();
+    lock.Unlock();
     Run(task, engine);
-    lock.lock();
+    lock.Lock();
     if (waiting_ > 0) finished_.notify_all();
   }
 }

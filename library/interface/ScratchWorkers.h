@@ -9,6 +9,14 @@
 // ResultReport.cpp checks it per cluster for labelling). The workers are
 // also the main engine's build team's helpers (TaskRunner): a build runs on
 // these threads and their heaps rather than on threads of its own.
+//
+// Fork: no worker runs while the process forks. Every live set of workers
+// finishes its queued tasks and joins its threads before a fork (keeping
+// its engines), and starts them again afterwards in the parent; in the
+// child none runs (count() 0) until Start, and its lock and condition
+// variables are as free as in a process that never had threads, since no
+// thread held or slept on them at the fork. The library's fork handlers
+// (interface/ExportGuard.cpp) call the three fork functions below.
 #ifndef KELVO_INTERFACE_SCRATCHWORKERS_H_
 #define KELVO_INTERFACE_SCRATCHWORKERS_H_
 
@@ -16,10 +24,10 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "base/Mutex.h"
 #include "base/TaskRunner.h"
 #include "engine/CParserCore.h"
 
@@ -29,27 +37,29 @@ class ScratchWorkers final : public TaskRunner {
  public:
   using Task = std::function<void(CParserCore&)>;
 
-  ScratchWorkers() = default;
+  ScratchWorkers();
   ScratchWorkers(const ScratchWorkers&) = delete;
   ScratchWorkers& operator=(const ScratchWorkers&) = delete;
-  ~ScratchWorkers() override { Stop(); }
+  ~ScratchWorkers() override;
 
   // Stops any running workers, then starts `count` (0 for none), each with
   // an engine that shares `lexicon`'s lexicon (initialised); fewer when the
   // system gives no more threads. False, with no worker running, when
   // `lexicon` has none.
   bool Start(int count, const CParserCore& lexicon);
-  // Lets the workers finish the queued tasks, then joins them. In a child
-  // forked from the process that started them, where they do not exist,
-  // forgets them instead.
+  // Lets the workers finish the queued tasks, then joins them and drops
+  // their engines.
   void Stop();
-  // The running workers: none in a forked child, whose caller then works
-  // alone as with one thread.
-  int count() const { return Forked() ? 0 : static_cast<int>(threads_.size()); }
-  // Whether this process is a child forked from the one that started the
-  // workers: none of them runs here, and a task queued or running when the
-  // process forked never finishes. Stop() ends that state.
-  bool orphaned() const { return Forked(); }
+  // The running workers (none in a forked child until Start).
+  int count() const { return static_cast<int>(threads_.size()); }
+
+  // Before a fork: every live set of workers finishes its queued tasks and
+  // joins its threads. Held until one of the two after-fork calls.
+  static void StopAllBeforeFork();
+  // After a fork, in the parent: the threads start again on their engines.
+  static void StartAllAfterForkInParent();
+  // After a fork, in the child: none runs until Start.
+  static void KeepAllStoppedInChild();
 
   // Gives the free memory of every heap back to the system where the C
   // library can (glibc's per-thread heaps keep what their threads freed),
@@ -71,24 +81,28 @@ class ScratchWorkers final : public TaskRunner {
   void WaitUntil(const std::function<bool()>& done, CParserCore& own);
 
  private:
+  // Joins the threads after the queued tasks; keeps the engines.
+  void Join();
+  // Starts one thread per kept engine (fewer when the system gives no
+  // more); only while none runs.
+  void Launch();
   void Work(CParserCore& engine);
-  // Whether this process is not the one that started the workers.
-  bool Forked() const;
   // Runs a task, swallowing what it throws (tasks keep their own failures).
   static void Run(Task& task, CParserCore& engine) noexcept;
 
-  std::mutex mutex_;
+  Mutex mutex_;
   std::condition_variable queued_;    // a task was posted, or stop
   std::condition_variable finished_;  // a task finished
-  std::deque<Task> tasks_;
-  bool stopping_ = false;
+  std::deque<Task> tasks_ GUARDED_BY(mutex_);
+  bool stopping_ GUARDED_BY(mutex_) = false;
   // Threads asleep on queued_, and callers asleep on finished_: a wake-up
   // (a system call) is sent only when someone waits for it.
-  int idle_ = 0;
-  int waiting_ = 0;
+  int idle_ GUARDED_BY(mutex_) = 0;
+  int waiting_ GUARDED_BY(mutex_) = 0;
+  // Changed only by the thread that starts and stops the workers (and by
+  // the fork handlers, while no export runs).
   std::vector<std::unique_ptr<CParserCore>> engines_;
   std::vector<std::thread> threads_;
-  long owner_ = 0;  // the process that started them
 };
 
 }  // namespace kelvo

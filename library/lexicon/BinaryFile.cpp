@@ -17,7 +17,7 @@ std::FILE* Refuse(Status* status, const std::string& reason) {
 
 }  // namespace
 
-std::FILE* OpenRegularFile(const char* path, int64_t* size, Status* status) {
+std::FILE* OpenRegularFileToRead(const char* path, int64_t* size, Status* status) {
   // The open never waits on a pipe; a device name (CON, NUL on Windows)
   // opens as a character device and is refused by its type.
   const int fd = OpenForReading(path);

@@ -22,7 +22,7 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
 // one is followed): the open never waits, so a pipe, a device or a folder is
 // refused without a byte being read. Gives the file's size in bytes to
 // *size. nullptr, with the reason in *status when given, on failure.
-std::FILE* OpenRegularFile(const char* path, int64_t* size, Status* status = nullptr);
+std::FILE* OpenRegularFileToRead(const char* path, int64_t* size, Status* status = nullptr);
 
 // Closes a file when it goes out of scope.
 class FileCloser {

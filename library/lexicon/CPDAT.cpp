@@ -84,7 +84,7 @@ Status CPDAT::Load(const char* path) {
   if (path == nullptr) return Status::Error("no file name");
   int64_t size = 0;
   Status opened;
-  std::FILE* file = OpenRegularFile(path, &size, &opened);
+  std::FILE* file = OpenRegularFileToRead(path, &size, &opened);
   if (file == nullptr) return opened;
   const FileCloser closer(file);
 

@@ -39,11 +39,11 @@ void Reserve(std::vector<T>& buffer, size_t need) {
 }
 
 // Forward maximum matching of the `length` bytes at s (s[length] is NUL):
-// each token and a tab go to out, then a NUL; its word id or -1 to ids when
-// kWithIds. out holds 2 * length + 1 bytes, ids length + 2 entries. Returns
-// the number of ids written (0 without ids).
+// each token and a tab go to out, then a NUL, when kWithText; its word id
+// or -1 to ids when kWithIds. out holds 2 * length + 1 bytes, ids length + 2
+// entries. Returns the number of ids written (0 without ids).
 // Kept out of line so that the walk has the registers to itself.
-template <bool kWithIds>
+template <bool kWithIds, bool kWithText>
 [[gnu::noinline]] int32_t Segment(const CPDAT& trie, const unsigned char* s, size_t length,
                                   char* out, int32_t* ids) {
   // A trie that was never loaded has no cells; its root steps all fail, so
@@ -102,20 +102,22 @@ template <bool kWithIds>
     } else {
       n = UnknownPieceLength(s, p, length);
     }
-    if (p + 16 <= length) {
-      // Room for a 16-byte copy on both sides: out is at most 2 * p bytes
-      // into a buffer of 2 * L + 1, the text has 16 bytes from p.
-      std::memcpy(out, s + p, 16);
-      if (n > 16) std::memcpy(out + 16, s + p + 16, n - 16);
-    } else {
-      std::memcpy(out, s + p, n);
+    if (kWithText) {
+      if (p + 16 <= length) {
+        // Room for a 16-byte copy on both sides: out is at most 2 * p bytes
+        // into a buffer of 2 * L + 1, the text has 16 bytes from p.
+        std::memcpy(out, s + p, 16);
+        if (n > 16) std::memcpy(out + 16, s + p + 16, n - 16);
+      } else {
+        std::memcpy(out, s + p, n);
+      }
+      out += n;
+      *out++ = '\t';
     }
-    out += n;
-    *out++ = '\t';
     if (kWithIds) *ids++ = w;
     p += n;
   }
-  *out = '\0';
+  if (kWithText) *out = '\0';
   return kWithIds ? static_cast<int32_t>(ids - firstId) : 0;
 }
 
@@ -123,16 +125,17 @@ template <bool kWithIds>
 
 int32_t SegmentText(const CPDAT& trie, const char* text, std::vector<int32_t>* ids,
                     std::vector<char>* tokens) {
-  if (text == nullptr || tokens == nullptr) return -1;
+  if (text == nullptr || (ids == nullptr && tokens == nullptr)) return -1;
   const size_t length = std::strlen(text);
   // 2 * L + 1 bytes and L + 2 ids must be representable.
   if (length > 0x7FFFFFFDu) return -1;
-  Reserve(*tokens, 2 * length + 1);
+  if (tokens != nullptr) Reserve(*tokens, 2 * length + 1);
   if (ids != nullptr) Reserve(*ids, length + 2);
 
   const auto* s = reinterpret_cast<const unsigned char*>(text);
-  return ids != nullptr ? Segment<true>(trie, s, length, tokens->data(), ids->data())
-                        : Segment<false>(trie, s, length, tokens->data(), nullptr);
+  if (tokens == nullptr) return Segment<true, false>(trie, s, length, nullptr, ids->data());
+  return ids != nullptr ? Segment<true, true>(trie, s, length, tokens->data(), ids->data())
+                        : Segment<false, true>(trie, s, length, tokens->data(), nullptr);
 }
 
 }  // namespace kelvo

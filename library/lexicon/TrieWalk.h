@@ -29,8 +29,11 @@ inline int32_t WalkStep(const Cell* cells, int32_t maxIndex, int32_t index, uint
   return static_cast<int32_t>(t);
 }
 
-// Whether the word-end cell t (base < 0) is a leaf: no longer word continues.
-inline bool IsLeaf(int32_t base, int32_t t) { return base == -t; }
+// Whether cell t is a leaf: a word end (base < 0) that no longer word
+// continues, marked by base -t. Cell 0 is never one: base 0 there is no
+// word end (not negative) but children at offset 0, and the walks go on
+// to them (a word cannot end at cell 0 without a child offset).
+inline bool IsLeaf(int32_t base, int32_t t) { return (base < 0) & (base == -t); }
 
 }  // namespace kelvo
 

@@ -23,7 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "GbToUtf8.h"
+#include "base/GbToUtf8.h"
 #include "LoadedOverview.h"
 
 namespace {
@@ -101,6 +101,9 @@ int main(int argc, char** argv) {
   tuning.latentRounds = static_cast<int>(num("lrounds", tuning.latentRounds));
   tuning.assignTerms = static_cast<size_t>(num("aterms", static_cast<double>(tuning.assignTerms)));
   tuning.settledShare = num("settled", tuning.settledShare);
+  tuning.splitBelow = num("split", tuning.splitBelow);
+  tuning.plusPlusStarts =
+      static_cast<size_t>(num("pp", static_cast<double>(tuning.plusPlusStarts)));
   if (kv.count("starts")) {
     tuning.starts.clear();
     std::istringstream list(kv["starts"]);
@@ -153,19 +156,55 @@ int main(int argc, char** argv) {
   }
   const auto start = std::chrono::steady_clock::now();
   Result result;
-  if (!overview.BuildTuned(documents, clusters, options, tuning, &result, &error)) {
+  std::unique_ptr<TopicModel> model;
+  const bool withModel = kv.count("model") > 0;
+  if (!overview.BuildTuned(documents, clusters, options, tuning, &result, &error,
+                           withModel ? &model : nullptr)) {
     std::cerr << error << "\n";
     return 1;
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (withModel) {
+    // The model saved, read back and given the corpus again: how many
+    // documents come back in their own topic (Other included), and how long
+    // the placing takes.
+    if (!model->Save(kv["model"], &error)) {
+      std::cerr << error << "\n";
+      return 1;
+    }
+    std::unique_ptr<TopicModel> loaded = overview.LoadModel(kv["model"], &error);
+    if (loaded == nullptr) {
+      std::cerr << error << "\n";
+      return 1;
+    }
+    std::vector<std::string> texts;
+    for (const Document& d : documents) texts.push_back(d.text);
+    std::vector<int> own(documents.size(), -1);
+    for (size_t t = 0; t < result.topics.size(); ++t) {
+      for (const TopicDocument& d : result.topics[t].documents)
+        own[d.document] = static_cast<int>(t);
+    }
+    const auto placing = std::chrono::steady_clock::now();
+    std::vector<Placement> placements;
+    if (!loaded->Assign(texts, &placements, &error)) {
+      std::cerr << error << "\n";
+      return 1;
+    }
+    const double placed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - placing).count();
+    size_t same = 0;
+    for (size_t d = 0; d < documents.size(); ++d) same += placements[d].topic == own[d];
+    std::fprintf(stderr, "model: %zu of %zu in their own topic (%.2f %%), placed in %.3f s\n", same,
+                 documents.size(), 100.0 * same / documents.size(), placed);
+  }
   std::ofstream out(argv[4], std::ios::binary);
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<KelvoCluster-Result>\n"
       << "<clusnum>" << result.topics.size() << "</clusnum>\n";
   for (size_t t = 0; t < result.topics.size(); ++t) {
     const Topic& topic = result.topics[t];
     out << "<clus id=\"" << t << "\">\n<feature>";
-    for (const std::string& w : topic.label) out << Escape(GbToUtf8(w)) << " ";
+    for (const std::string& w : topic.label) out << Escape(kelvo::GbToUtf8(w)) << " ";
     out << "</feature>\n<docs num=\"" << topic.documents.size() << "\">\n";
     for (const TopicDocument& d : topic.documents) {
       out << "<doc>" << Escape(documents[d.document].signature) << "</doc>\n";
@@ -188,7 +227,7 @@ int main(int argc, char** argv) {
                result.other.size(), documents.size(), seconds, fit / documents.size());
   for (size_t t = 0; t < result.topics.size() && t < 25; ++t) {
     std::string label;
-    for (const std::string& w : result.topics[t].label) label += GbToUtf8(w) + " ";
+    for (const std::string& w : result.topics[t].label) label += kelvo::GbToUtf8(w) + " ";
     std::fprintf(stderr, "  %5zu %.3f %s\n", result.topics[t].documents.size(),
                  result.topics[t].score, label.c_str());
   }

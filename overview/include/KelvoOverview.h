@@ -74,6 +74,45 @@ struct Result {
   std::vector<size_t> other;  // indexes into the documents, ascending
 };
 
+// Where a topic model placed one text.
+struct Placement {
+  int topic = -1;    // index into the model's topics (those of the Result that made it); -1: Other
+  double score = 0;  // 0..1, the text's cosine to that topic, as a document's score; 0 in Other
+};
+
+// The topics of one build, kept so that other texts can be placed among them
+// without clustering again. Made by Overview::Build (its `model` argument) or
+// read by Overview::LoadModel; holds its own share of the lexicon, so it may
+// outlive the Overview. Immutable: any number of threads may use one model.
+class KO_EXPORT TopicModel {
+ public:
+  virtual ~TopicModel() = default;
+
+  // The number of topics: those of the Result that made the model, in its order.
+  virtual size_t topicCount() const = 0;
+
+  // The label of topic `topic` (below topicCount()): its phrases, GB bytes.
+  virtual const std::vector<std::string> &label(size_t topic) const = 0;
+
+  // Writes the model to `path` (the format of docs/OVERVIEW.md, "Topic model
+  // file"): to a new file beside it, then renamed over it, so that a reader
+  // never sees half a model. False, with the reason in `*error`, when it
+  // cannot be written.
+  virtual bool Save(const std::string &path, std::string *error) const = 0;
+
+  // Places each of `texts` (GB bytes) into `*placements`, one per text in
+  // their order: the topic whose centroid is most like the text (ties to the
+  // lower topic), or Other when that cosine is below the topic's threshold
+  // (as Build placed documents in Other) or the text has no weighed word.
+  // A text is weighed as the build weighed its documents (the same words and
+  // idf); nothing is clustered again. Deterministic, the same for every
+  // thread count; the documents of the build come back in their own topics
+  // nearly always (k-means' last moves aside). False, with the reason in
+  // `*error`, when memory runs out.
+  virtual bool Assign(const std::vector<std::string> &texts, std::vector<Placement> *placements,
+                      std::string *error) const = 0;
+};
+
 // A loaded lexicon and the overview built with it. Thread-compatible: one
 // Build at a time per object.
 class KO_EXPORT Overview {
@@ -84,11 +123,27 @@ class KO_EXPORT Overview {
   virtual ~Overview() = default;
 
   // The topics of `documents` grouped from `clusters` (in the library's
-  // weight order). False, with the reason in `*error`, when a member index
-  // lies outside the documents or memory runs out.
+  // weight order). With `model` given, also the topic model of the result
+  // (its topics in the result's order) into `*model`. False, with the
+  // reason in `*error` and `*result` and `*model` unchanged, when a member
+  // index lies outside the documents or memory runs out.
   virtual bool Build(const std::vector<Document> &documents,
                      const std::vector<PhraseCluster> &clusters, const Options &options,
-                     Result *result, std::string *error) const = 0;
+                     Result *result, std::unique_ptr<TopicModel> *model,
+                     std::string *error) const = 0;
+
+  // Build without a model.
+  bool Build(const std::vector<Document> &documents, const std::vector<PhraseCluster> &clusters,
+             const Options &options, Result *result, std::string *error) const {
+    return Build(documents, clusters, options, result, nullptr, error);
+  }
+
+  // Reads a model that TopicModel::Save wrote. nullptr, with the reason in
+  // `*error`, when the file cannot be read, is not a whole model file of
+  // this version (short, damaged, foreign), or was made with another
+  // lexicon than this Overview's.
+  virtual std::unique_ptr<TopicModel> LoadModel(const std::string &path,
+                                                std::string *error) const = 0;
 };
 
 // The "overview" object of docs/JSON.md for `result`, UTF-8, on one line.
@@ -131,6 +186,24 @@ KO_EXPORT int KO_AddCluster(KelvoOverview *overview, long id, const char *label,
 KO_EXPORT char *KO_BuildJson(KelvoOverview *overview, int topics, int minTopicSize);
 KO_EXPORT void KO_Free(char *text);
 KO_EXPORT const char *KO_LastError(void);
+
+/* A topic model (see TopicModel above). */
+typedef struct KelvoTopicModel KelvoTopicModel;
+
+/* Builds the overview of everything added, as KO_BuildJson, and returns its
+ * topic model, to release with KO_FreeModel. With `json` given, the overview
+ * object is also stored there (release it with KO_Free). */
+KO_EXPORT KelvoTopicModel *KO_BuildModel(KelvoOverview *overview, int topics, int minTopicSize,
+                                         char **json);
+/* Writes the model to `path`; 1 on success. */
+KO_EXPORT int KO_SaveModel(const KelvoTopicModel *model, const char *path);
+/* Reads a model written by KO_SaveModel with the lexicon of `overview`. */
+KO_EXPORT KelvoTopicModel *KO_LoadModel(KelvoOverview *overview, const char *path);
+/* Places `count` texts (GB bytes) among the model's topics: a malloc'd JSON
+ * text {"placements":[{"topic":0,"score":0.5123},{"topic":-1,"score":0}]}
+ * (topic -1: Other), one per text in order, to release with KO_Free. */
+KO_EXPORT char *KO_AssignJson(const KelvoTopicModel *model, const char *const *texts, size_t count);
+KO_EXPORT void KO_FreeModel(KelvoTopicModel *model);
 
 #ifdef __cplusplus
 }

@@ -122,6 +122,10 @@
       var t = item.topic;
       details.appendChild(el('h2', null, t.label.join(' \u00b7 ') || 'Topic ' + t.id));
       details.appendChild(el('p', 'kelvo-note', t.size + ' documents, score ' + t.score));
+      details.appendChild(el('p', 'kelvo-note',
+          'Score: how closely the documents agree with the topic (0 to 1; the mean of the ' +
+          'documents\' scores). A document\'s score is how much of its wording it shares with ' +
+          'the topic (the cosine of its word weights and the topic\'s mean), best first.'));
       details.appendChild(el('h3', null, 'Phrase clusters'));
       var cl = el('ul', 'kelvo-clusters');
       (t.clusters || []).forEach(function (id) {
@@ -135,6 +139,7 @@
       (t.documents || []).forEach(function (d) {
         var li = el('li', null, documentName(d));
         if (d && d.score !== undefined) li.appendChild(el('span', 'kelvo-score', ' ' + d.score));
+        if (d && d.preview) li.appendChild(el('div', 'kelvo-preview', d.preview));
         docs.appendChild(li);
       });
       details.appendChild(docs);

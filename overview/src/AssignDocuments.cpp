@@ -488,6 +488,7 @@ Assignment AssignDocuments(const Space& space, const std::vector<std::vector<siz
     if (settled) break;
   }
   // Other: documents far below their topic's typical fit.
+  std::vector<double> cut(k, 0.0);  // per topic the cosine below which a document is Other
   if (rule.placeRelative > 0) {
     std::vector<double> sum(k, 0.0);
     std::fill(sizes.begin(), sizes.end(), 0);
@@ -496,13 +497,51 @@ Assignment AssignDocuments(const Space& space, const std::vector<std::vector<siz
       sum[static_cast<size_t>(a.topic[d])] += a.score[d];
       ++sizes[static_cast<size_t>(a.topic[d])];
     }
+    for (size_t t = 0; t < k; ++t) {
+      if (sizes[t] > 0) cut[t] = rule.placeRelative * sum[t] / static_cast<double>(sizes[t]);
+    }
     for (size_t d = 0; d < n; ++d) {
       if (a.topic[d] < 0) continue;
-      const size_t t = static_cast<size_t>(a.topic[d]);
-      if (a.score[d] < rule.placeRelative * sum[t] / static_cast<double>(sizes[t])) a.topic[d] = -1;
+      if (a.score[d] < cut[static_cast<size_t>(a.topic[d])]) a.topic[d] = -1;
     }
     std::fill(sizes.begin(), sizes.end(), 0);
     for (size_t d = 0; d < n; ++d) {
+      if (a.topic[d] >= 0) ++sizes[static_cast<size_t>(a.topic[d])];
+    }
+  }
+  // The smallest size holds for the topics given back too: a topic that
+  // Other left below it gives its documents to their closest other topic
+  // (where they must pass that topic's cut), else to Other, until none is
+  // below it. Receiving topics only grow, so this ends.
+  for (;;) {
+    std::vector<bool> going(k, false);
+    bool any = false;
+    for (size_t t = 0; t < k; ++t) {
+      if (live[t] && sizes[t] > 0 && sizes[t] < rule.minTopicSize) {
+        going[t] = true;
+        live[t] = false;
+        any = true;
+      }
+    }
+    if (!any) break;
+    ParallelRanges(n, parts, kDocumentsPerPart, [&](size_t part, size_t begin, size_t end) {
+      float* s = &scratch[part * stride];
+      table.Score(begin, end);
+      for (size_t d = begin; d < end; ++d) {
+        nextTopic[d] = a.topic[d];
+        nextScore[d] = a.score[d];
+        if (a.topic[d] < 0 || !going[static_cast<size_t>(a.topic[d])]) continue;
+        float best = 0;
+        int32_t t = table.Best(d, live, &best, s);
+        if (t >= 0 && (best < placeAbove || best < cut[static_cast<size_t>(t)])) t = -1;
+        nextTopic[d] = t;
+        nextScore[d] = t < 0 ? 0.0f : best;
+      }
+    });
+    std::fill(sizes.begin(), sizes.end(), 0);
+    for (size_t d = 0; d < n; ++d) {
+      a.topic[d] = nextTopic[d];
+      a.score[d] = nextScore[d];
       if (a.topic[d] >= 0) ++sizes[static_cast<size_t>(a.topic[d])];
     }
   }

@@ -83,15 +83,51 @@ void NameTopics(const std::vector<const std::string*>& texts,
   }
   // The label's candidates: the first phrases of each topic's clusters in
   // that order, each counted in the texts of the topic and of all documents.
-  std::vector<PhraseQuery> queries;
-  std::vector<size_t> firstQuery(k + 1, 0);
+  // Each taken in its whole form; boilerplate and single characters left
+  // out, and a phrase met twice in a topic counted once.
+  std::vector<std::string> asked;
+  std::vector<std::string> firstPhrase(k);  // per topic the first cluster's phrase
   for (size_t t = 0; t < k; ++t) {
-    firstQuery[t] = queries.size();
+    size_t taken = 0;
     for (const Claim& claim : claims[t]) {
-      if (queries.size() - firstQuery[t] >= kLabelCandidates) break;
+      if (taken >= kLabelCandidates) break;
       const PhraseCluster& cluster = clusters[claim.cluster];
       if (cluster.label.empty() || cluster.label[0].empty()) continue;
-      queries.push_back({cluster.label[0], static_cast<int32_t>(t)});
+      if (firstPhrase[t].empty()) firstPhrase[t] = cluster.label[0];
+      asked.push_back(cluster.label[0]);
+      ++taken;
+    }
+  }
+  std::vector<std::string> unique = asked;
+  std::sort(unique.begin(), unique.end());
+  unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+  const std::vector<WholePhrase> whole = WholePhrases(texts, unique, threads);
+  auto wholeOf = [&](const std::string& phrase) -> const WholePhrase& {
+    return whole[static_cast<size_t>(std::lower_bound(unique.begin(), unique.end(), phrase) -
+                                     unique.begin())];
+  };
+  auto single = [](const std::string& phrase) {
+    return phrase.size() <= 1 ||
+           (phrase.size() == 2 && static_cast<unsigned char>(phrase[0]) >= 0x81);
+  };
+  std::vector<PhraseQuery> queries;
+  std::vector<size_t> firstQuery(k + 1, 0);
+  size_t at = 0;
+  for (size_t t = 0; t < k; ++t) {
+    firstQuery[t] = queries.size();
+    size_t taken = 0;
+    for (const Claim& claim : claims[t]) {
+      if (taken >= kLabelCandidates) break;
+      const PhraseCluster& cluster = clusters[claim.cluster];
+      if (cluster.label.empty() || cluster.label[0].empty()) continue;
+      ++taken;
+      const WholePhrase& w = wholeOf(asked[at++]);
+      if (w.boilerplate || w.piece || single(w.phrase)) continue;
+      bool met = false;
+      for (size_t i = firstQuery[t]; i < queries.size() && !met; ++i) {
+        met = queries[i].phrase == w.phrase;
+      }
+      if (!met) queries.push_back({w.phrase, static_cast<int32_t>(t)});
     }
   }
   firstQuery[k] = queries.size();
@@ -161,6 +197,7 @@ void NameTopics(const std::vector<const std::string*>& texts,
       }
     }
     if (fallback != SIZE_MAX) topic.label.push_back(queries[fallback].phrase);
+    if (topic.label.empty() && !firstPhrase[t].empty()) topic.label.push_back(firstPhrase[t]);
   }
   result->other.clear();
   for (size_t d = 0; d < n; ++d) {

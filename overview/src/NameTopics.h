@@ -8,6 +8,7 @@
 
 #include "AssignDocuments.h"
 #include "KelvoOverview.h"
+#include "WholePhrases.h"
 
 namespace kelvo_overview {
 
@@ -19,6 +20,8 @@ namespace kelvo_overview {
 // more documents inside the topic than outside, the ones that cover most of
 // the topic with fewest elsewhere first, none within another. Topics are
 // ordered largest first. `threads` threads read the texts.
+// The phrases are taken in their whole form (WholePhrases); boilerplate and
+// single characters name no topic, unless nothing else would.
 void NameTopics(const std::vector<const std::string*>& texts,
                 const std::vector<PhraseCluster>& clusters, const Assignment& assignment,
                 size_t labelPhrases, size_t threads, Result* result);

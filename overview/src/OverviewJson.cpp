@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "GbToUtf8.h"
+#include "base/GbToUtf8.h"
 #include "KelvoOverview.h"
 
 namespace kelvo_overview {
@@ -49,7 +49,7 @@ std::string FormatOverviewJson(const Result& result, const std::vector<std::stri
     out += "{\"id\": " + std::to_string(t) + ", \"label\": [";
     for (size_t i = 0; i < topic.label.size(); ++i) {
       if (i > 0) out += ", ";
-      AppendString(GbToUtf8(topic.label[i]), &out);
+      AppendString(kelvo::GbToUtf8(topic.label[i]), &out);
     }
     out += "], \"score\": ";
     AppendScore(topic.score, &out);

@@ -34,7 +34,7 @@ bool OverviewLexicon::Load(const std::string& directory, std::string* error) {
   if (!status.ok()) return refused(pdat, status);
   for (const bool wordList : {true, false}) {
     const std::string path = dir + (wordList ? kelvo::kWordListFileName : kelvo::kClassFileName);
-    std::FILE* file = kelvo::OpenRegularFile(path.c_str(), nullptr, &status);
+    std::FILE* file = kelvo::OpenRegularFileToRead(path.c_str(), nullptr, &status);
     if (file == nullptr) return refused(path, status);
     status = wordList ? words_.Load(file) : classes_.Load(file);
     if (!status.ok()) return refused(path, status);
@@ -48,12 +48,23 @@ bool OverviewLexicon::Load(const std::string& directory, std::string* error) {
     *error = "out of memory loading the lexicon";
     return false;
   }
+  // 64-bit FNV-1a over the word count and every word with its length.
+  uint64_t h = 14695981039346656037ull;
+  auto mix = [&h](uint64_t byte) {
+    h ^= byte & 0xFF;
+    h *= 1099511628211ull;
+  };
+  for (int shift = 0; shift < 32; shift += 8) mix(static_cast<uint64_t>(wordCount_) >> shift);
   for (int32_t id = 0; id < wordCount_ && id < words_.wordCount(); ++id) {
     const char* word = words_.GetWord(id);
+    const size_t length = words_.GetLength(id);
+    mix(length);
+    for (size_t i = 0; i < length; ++i) mix(static_cast<unsigned char>(word[i]));
     if (words_.GetLength(id) == kShortestContentWord) single_.push_back(id);
     content_[static_cast<size_t>(id)] = words_.GetLength(id) >= kShortestContentWord &&
                                         !classes_.IsStopWord(id) && !kelvo::IsNumberString(word);
   }
+  fingerprint_ = h;
   return true;
 }
 

@@ -5,6 +5,7 @@
 #define KELVO_OVERVIEW_OVERVIEWLEXICON_H_
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +39,23 @@ class OverviewLexicon {
   struct Scratch;
   bool ContentWords(const char* text, Scratch* scratch, std::vector<int32_t>* words) const;
 
+  // The text of a word id below wordCount() (GB bytes; empty for an id the
+  // word list does not hold).
+  std::string WordText(int32_t id) const {
+    if (id < 0 || id >= words_.wordCount()) return std::string();
+    return std::string(words_.GetWord(id), words_.GetLength(id));
+  }
+
+  // The word id of a text (GB bytes), or -1 when the lexicon has no such word.
+  int32_t WordId(const std::string& text) const {
+    return text.size() > INT32_MAX ? -1
+                                   : trie_.Lookup(text.c_str(), static_cast<int32_t>(text.size()));
+  }
+
+  // A 64-bit digest of the word list: the same lexicon files give the same
+  // value, so that a saved topic model can tell the lexicon it was made with.
+  uint64_t fingerprint() const { return fingerprint_; }
+
   // Whether a content word is a single GB character (or two Latin bytes).
   bool IsSingleCharacter(int32_t id) const {
     return std::binary_search(single_.begin(), single_.end(), id);
@@ -54,6 +72,7 @@ class OverviewLexicon {
   kelvo::CWordList words_;
   kelvo::CUnigram classes_;
   int32_t wordCount_ = 0;
+  uint64_t fingerprint_ = 0;
   std::vector<uint8_t> content_;  // per word id: 1 when it counts as a content word
   std::vector<int32_t> single_;   // ascending ids of the two-byte words
 };

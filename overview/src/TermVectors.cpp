@@ -104,11 +104,16 @@ bool TermVectors::Build(const OverviewLexicon& lexicon,
       if (documents[id] < 2) continue;
       compact[id] = static_cast<uint32_t>(wordIds_.size());
       wordIds_.push_back(static_cast<int32_t>(id));
-      idf.push_back(PortableLog(static_cast<double>(n) / documents[id]) *
+      // ln((N + 1) / df): a word of every document still weighs a little,
+      // so that a corpus of one text many times over is one topic, not
+      // documents without a word.
+      idf.push_back(PortableLog(static_cast<double>(n + 1) / documents[id]) *
                     (lexicon.IsSingleCharacter(static_cast<int32_t>(id)) ? singleWeight : 1.0));
     }
     std::vector<uint32_t>().swap(documents);
     termCount_ = static_cast<uint32_t>(wordIds_.size());
+    vocabularyIds_ = wordIds_;
+    vocabularyIdf_ = idf;
     // Second pass, each part in place on its own thread: weights, rows
     // without the dropped words, unit length, cut to the heaviest.
     double tfWeight[64];  // 1 + ln tf for the common small counts
@@ -232,6 +237,8 @@ TermVectors TermVectors::Truncated(size_t keep) const {
   });
   out.wordIds_ = wordIds_;
   out.termCount_ = termCount_;
+  out.vocabularyIds_ = vocabularyIds_;
+  out.vocabularyIdf_ = vocabularyIdf_;
   out.Renumber();
   return out;
 }

@@ -26,7 +26,7 @@ struct TermWeight {
 
 class TermVectors {
  public:
-  // Segments every text and weighs its content words: (1 + ln tf) * ln(N / df),
+  // Segments every text and weighs its content words: (1 + ln tf) * ln((N + 1) / df),
   // the row scaled to unit length. Words found in one document only are left
   // out (they link it to nothing). A document without a kept word has an
   // empty row. False when memory runs out.
@@ -74,15 +74,24 @@ class TermVectors {
   // The word id of a compact term index.
   int32_t wordId(uint32_t term) const { return wordIds_[term]; }
 
+  // Every word that Build weighed (those of two or more documents), by
+  // ascending word id, with its idf (single characters' already scaled):
+  // what a text outside the corpus needs to be weighed as its rows were.
+  // Cut rows keep only some of them; Truncated keeps the list as it is.
+  const std::vector<int32_t>& vocabularyIds() const { return vocabularyIds_; }
+  const std::vector<double>& vocabularyIdf() const { return vocabularyIdf_; }
+
  private:
   // Gives indexes only to the terms found in some row, in their order.
   void Renumber();
 
-  std::vector<size_t> rowStart_;      // documentCount() + 1 offsets into entries_
-  std::vector<TermWeight> entries_;   // all rows, one after another
-  std::vector<int32_t> wordIds_;      // compact term index to word id
-  std::vector<size_t> columnStart_;   // termCount_ + 1 offsets into columns_ (when built)
-  std::vector<TermPosting> columns_;  // all inverted rows, one after another
+  std::vector<size_t> rowStart_;        // documentCount() + 1 offsets into entries_
+  std::vector<TermWeight> entries_;     // all rows, one after another
+  std::vector<int32_t> wordIds_;        // compact term index to word id
+  std::vector<int32_t> vocabularyIds_;  // the words weighed, ascending
+  std::vector<double> vocabularyIdf_;   // their idf
+  std::vector<size_t> columnStart_;     // termCount_ + 1 offsets into columns_ (when built)
+  std::vector<TermPosting> columns_;    // all inverted rows, one after another
   uint32_t termCount_ = 0;
 };
 

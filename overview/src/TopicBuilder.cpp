@@ -7,8 +7,11 @@
 #include "AssignDocuments.h"
 #include "LatentSpace.h"
 #include "MergePhraseClusters.h"
+#include "ModelFromTopics.h"
 #include "NameTopics.h"
 #include "ParallelRanges.h"
+#include "PlusPlusSeeds.h"
+#include "SplitTopics.h"
 
 namespace kelvo_overview {
 
@@ -137,7 +140,8 @@ double Objective(const Assignment& a) {
 
 void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vectors,
                  const std::vector<PhraseCluster>& clusters, const Options& options,
-                 const Tuning& tuning, Result* result) {
+                 const Tuning& tuning, const OverviewLexicon& lexicon, Result* result,
+                 TopicModelData* model) {
   const size_t n = vectors.documentCount();
   const size_t topics = options.topics > 0 ? static_cast<size_t>(options.topics) : 0;
   size_t minSize = options.minTopicSize > 0 ? static_cast<size_t>(options.minTopicSize) : 0;
@@ -172,6 +176,14 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
   rule.threads = OverviewThreads();
   auto assign = [&](const std::vector<std::vector<size_t>>& seeds, const AssignRule& r) {
     return AssignDocuments(vectors, seeds, r);
+  };
+  // The topics named, and their model when asked.
+  auto finish = [&](const Assignment& assignment) {
+    NameTopics(texts, clusters, assignment, tuning.labelPhrases, rule.threads, result);
+    if (model != nullptr) {
+      *model = ModelFromTopics(lexicon, vectors, tuning.assignTerms, *result, rule.placeAbove,
+                               rule.placeRelative);
+    }
   };
   // The documents of each topic of an assignment.
   auto groupsOf = [n](const Assignment& a) {
@@ -212,9 +224,15 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
                 seeds.end());
   }
   if (topics == 0 || tuning.method != SeedMethod::kMergeCentroids) {
-    space = LatentSpace();  // the seeds are made
-    const Assignment assignment = assign(seeds, rule);
-    NameTopics(texts, clusters, assignment, tuning.labelPhrases, rule.threads, result);
+    Assignment assignment = assign(seeds, rule);
+    if (topics == 0 && tuning.splitBelow > 0) {
+      // Topics that fall apart in two start again as two.
+      const std::vector<std::vector<size_t>> split =
+          SplitSeparatedTopics(space, assignment, minSize, tuning.splitBelow);
+      if (split.size() > assignment.topicCount) assignment = assign(split, rule);
+    }
+    space = LatentSpace();
+    finish(assignment);
     return;
   }
   // With the topics asked, several starts: the bases merged to K, and to K
@@ -226,7 +244,11 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
   fine.placeAbove = 0;
   fine.minTopicSize = 1;
   fine.rounds = tuning.latentRounds;
-  Assignment assignment = assign(groupsOf(AssignDocuments(space, seeds, fine)), rule);
+  // The phrase clusters' starts' best fit in the latent space too, which a
+  // k-means++ start must pass there to be refined.
+  Assignment latent = AssignDocuments(space, seeds, fine);
+  double bestLatent = Objective(latent);
+  Assignment assignment = assign(groupsOf(latent), rule);
   double best = Objective(assignment);
   for (size_t start = 1; start < finerSeeds.size(); ++start) {
     const Assignment first = AssignDocuments(space, finerSeeds[start], fine);
@@ -241,14 +263,40 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
       std::sort(docs.begin(), docs.end());
       coarse.push_back(std::move(docs));
     }
-    Assignment candidate = assign(groupsOf(AssignDocuments(space, coarse, fine)), rule);
+    latent = AssignDocuments(space, coarse, fine);
+    bestLatent = std::max(bestLatent, Objective(latent));
+    Assignment candidate = assign(groupsOf(latent), rule);
     const double fit = Objective(candidate);
     if (fit > best) {
       best = fit;
       assignment = std::move(candidate);
     }
   }
-  NameTopics(texts, clusters, assignment, tuning.labelPhrases, rule.threads, result);
+  // Starts of k-means++ in the latent space, each from its own seed (only
+  // beside the phrase clusters': a topic needs their phrases for a name).
+  // They are run in the latent space, and the one that fits best there, if
+  // it fits better than the phrase clusters' starts did there, is refined on
+  // the tf-idf rows to compete with them.
+  Assignment drawnBest;
+  double drawnFit = -1;
+  for (size_t start = 0; start < tuning.plusPlusStarts && !bases.empty(); ++start) {
+    Assignment candidate =
+        AssignDocuments(space, PlusPlusSeeds(space, topics, tuning.seed + 1 + start), fine);
+    const double fit = Objective(candidate);
+    if (fit > drawnFit) {
+      drawnFit = fit;
+      drawnBest = std::move(candidate);
+    }
+  }
+  if (drawnFit > bestLatent) {
+    Assignment candidate = assign(groupsOf(drawnBest), rule);
+    const double fit = Objective(candidate);
+    if (fit > best) {
+      best = fit;
+      assignment = std::move(candidate);
+    }
+  }
+  finish(assignment);
 }
 
 }  // namespace kelvo_overview

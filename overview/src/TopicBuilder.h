@@ -10,6 +10,7 @@
 
 #include "KelvoOverview.h"
 #include "TermVectors.h"
+#include "TopicModelFile.h"
 
 namespace kelvo_overview {
 
@@ -36,6 +37,9 @@ struct Tuning {
   double overlapAbove = 0.5;    // overlap: |A & B| / min(|A|, |B|) joining two clusters
   std::vector<size_t> starts = {2,
                                 4};  // with K asked: further starts from K times these, merged to K
+  double splitBelow =
+      0.3;  // automatic: a topic whose two halves are less alike than this splits (0: never)
+  size_t plusPlusStarts = 3;  // with K asked: further starts seeded by k-means++ (seeds seed+1...)
   size_t assignTerms =
       100;  // heaviest terms per document that k-means on tf-idf rows sees (0: all)
   double settledShare =
@@ -56,11 +60,13 @@ struct Tuning {
 // Builds the topics of `options` into `*result` from the documents' texts
 // (GB bytes, one per document) and their term rows, each already cut to
 // its `tuning.assignTerms` heaviest terms (TermVectors::Build with that
-// `keep`); `vectors` is taken over. Throws std::bad_alloc when memory runs
-// out.
+// `keep`) with `lexicon`; `vectors` is taken over. With `model` given,
+// also the topic model of the result (ModelFromTopics). Throws
+// std::bad_alloc when memory runs out.
 void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vectors,
                  const std::vector<PhraseCluster>& clusters, const Options& options,
-                 const Tuning& tuning, Result* result);
+                 const Tuning& tuning, const OverviewLexicon& lexicon, Result* result,
+                 TopicModelData* model = nullptr);
 
 }  // namespace kelvo_overview
 

@@ -14,22 +14,25 @@ from ._cluster import Cluster
 from ._defaults import DEFAULT_MAX_CLUSTERS, DEFAULT_MAX_DOCS, MAX_LIMIT, check_limit
 from ._documents import DocumentRegistry
 from ._errors import KelvoClusterError
+from ._file_read import read_regular_file
 from ._locate import PathArg, find_lexicon, find_library
 from ._native import NativeLibrary
 from ._process import ProcessState
 from ._quiet import silenced_stdout
 from ._result import Result
-from ._result_file import decode_text, read_result_file
-from ._text import LIBRARY_ENCODING, TextArg, convert_file_bytes, signature_bytes, to_library_bytes
+from ._result_file import read_result_file
+from ._signals import deferred_interrupt
+from ._text import (LIBRARY_ENCODING, TextArg, convert_file_bytes, decode_text, signature_bytes,
+                    refuse_single_text, to_library_bytes)
 from ._workdir import PrivateWorkdir
 
 #: Name of the result file inside the private working directory.
 RESULT_NAME = "ClusterResult.xml"
 
 IdArg = Union[TextArg, "os.PathLike[str]"]
-#: A document ready for the library: its bytes, the signature wanted (None:
-#: its position) and the caller's id (None: its position as text).
-_Prepared = Tuple[bytes, Optional[bytes], Optional[str]]
+#: A document ready for the library: its bytes, the id wanted (None: its
+#: position) and the signature the library is to know it by (None: its id).
+_Prepared = Tuple[bytes, Optional[bytes], Optional[bytes]]
 _MISSING = object()
 #: Documents that ``add_many`` hands to the library per visit of the
 #: private directory.
@@ -66,15 +69,6 @@ def _shut_down(native: NativeLibrary, workdir: PrivateWorkdir, quiet: bool, owne
             _release(native, workdir, quiet)
         finally:
             ProcessState.open = None
-
-
-def _caller_id(value: IdArg) -> str:
-    """An id as the result gives it back: text as given, bytes decoded."""
-    if isinstance(value, os.PathLike):
-        value = os.fspath(value)
-    if isinstance(value, str):
-        return value
-    return decode_text(bytes(value))
 
 
 class Clusterer:
@@ -267,23 +261,23 @@ class Clusterer:
         """Adds prepared documents in order, each under a signature of its
         own, in one visit of the private directory; returns the position of
         the first. A refusal raises KelvoClusterError, the documents before
-        it staying added."""
-        with ProcessState.lock:
+        it staying added. An interrupt (SIGINT) waits for the batch to end,
+        so that the library and the registry hold the same documents."""
+        with deferred_interrupt(), ProcessState.lock:
             self._check_usable()
             native, workdir, documents = self._native, self._workdir, self._documents
             first = len(documents)
             failure: Optional[Tuple[bytes, bytes]] = None
             with workdir.entered(), silenced_stdout(self._quiet):
-                for data, wanted, caller_id in batch:
-                    if caller_id is None:
-                        caller_id = str(len(documents))
-                    signature = documents.signature_for(wanted)
+                for data, wanted, chosen in batch:
+                    doc_id = documents.next_id(wanted)
+                    signature = doc_id if chosen is None else chosen
                     before = native.last_error()
                     workdir.discard_log()
                     if not native.add_content(data, signature):
                         failure = (before, native.last_error())
                         break
-                    documents.record(signature, caller_id)
+                    documents.record(doc_id, signature)
                     self._texts.append(data)
             if failure is not None:
                 raise self._failure("CLUS_AddContent", *failure)
@@ -295,7 +289,7 @@ class Clusterer:
         data = to_library_bytes(text, "text")
         if signature is None:
             return data, None, None
-        return data, signature_bytes(signature), _caller_id(signature)
+        return data, signature_bytes(signature), None
 
     def add(self, text: TextArg, signature: Optional[IdArg] = None) -> int:
         """Adds one document (``CLUS_AddContent``) and returns its position
@@ -321,6 +315,9 @@ class Clusterer:
         (found before any is added when both have a length). The texts are
         handed to the library in batches, each in one visit of the private
         directory; the iterables themselves are read outside it."""
+        refuse_single_text(texts, "add_many", "texts")
+        if ids is not None:
+            refuse_single_text(ids, "add_many", "ids")
         items = self._paired(texts, ids)
         first = len(self._documents)
         pending: List[_Prepared] = []
@@ -381,17 +378,13 @@ class Clusterer:
         if signature is None:
             signature = os.fsdecode(path)
         wanted = signature_bytes(signature)
-        try:
-            with open(os.path.abspath(path), "rb") as handle:
-                raw = handle.read()
-        except OSError as err:
-            raise KelvoClusterError(f"file {os.fsdecode(path)} open failed!", "CLUS_AddFile") from err
+        raw = read_regular_file(os.path.abspath(path), os.fsdecode(path))
         try:
             data = convert_file_bytes(raw, encoding)
         except UnicodeDecodeError as err:
             raise KelvoClusterError(f"file {os.fsdecode(path)} is not {encoding} text: {err}",
                                     "CLUS_AddFile") from err
-        return self._add_batch([(data, wanted, _caller_id(signature))])
+        return self._add_batch([(data, wanted, None)])
 
     def result_xml(self) -> bytes:
         """Clusters everything added since opening or the last ``clear()``
@@ -452,7 +445,7 @@ class Clusterer:
         def clean() -> bool:
             native.clean_data()
             return True
-        with ProcessState.lock:
+        with deferred_interrupt(), ProcessState.lock:
             self._call("CLUS_CleanData", clean)
             self._documents.clear()
             self._texts.clear()

@@ -4,21 +4,34 @@ from __future__ import annotations
 
 from typing import Dict, List, Optional, Set
 
+from ._text import decode_text
+
+
+def unique_id(wanted: bytes, number: int, taken: Set[bytes]) -> bytes:
+    """The rule for repeated and empty ids, the same in every client: an id
+    is kept as given; an empty one becomes ``#N``, N the document's number
+    counted from 1; one that an earlier document has gets ``#2``, ``#3``
+    ... appended (the first that is free). Nothing is added to ``taken``."""
+    base = wanted if wanted else b"#%d" % number
+    if base not in taken:
+        return base
+    n = 2
+    while base + b"#%d" % n in taken:
+        n += 1
+    return base + b"#%d" % n
+
 
 class DocumentRegistry:
-    """Gives every added document a signature of its own and finds it again.
-
-    The library keys a cluster's members by signature, so documents that
-    share one become one document. The registry hands the library the
-    caller's id as the signature when no earlier document has it, and else
-    the id followed by ``#2``, ``#3`` ... (the first free one); a document
-    without an id is given its position in add order (``"0"``, ``"1"``
-    ...), and an empty id becomes ``#1`` on (an empty signature the library
-    drops). Positions count the documents the library took, from 0.
+    """The documents of one session: each one's id, unique by ``unique_id``
+    (a document without an id is given its position in add order, ``"0"``,
+    ``"1"`` ...), and the signature the library knows it by, the id itself
+    unless the caller chose another. The library keys a cluster's members
+    by signature, so no two documents may share one. Positions count the
+    documents the library took, from 0.
     """
 
     def __init__(self) -> None:
-        #: The caller's id of each document, by position.
+        #: The id of each document, by position.
         self.ids: List[str] = []
         self._position: Dict[bytes, int] = {}
         self._taken: Set[bytes] = set()
@@ -26,24 +39,20 @@ class DocumentRegistry:
     def __len__(self) -> int:
         return len(self.ids)
 
-    def signature_for(self, wanted: Optional[bytes]) -> bytes:
-        """The signature the next document is to have: ``wanted`` (the
-        caller's id as library bytes) made unique, or its position when
-        None. Nothing is recorded until ``record``."""
-        base = str(len(self.ids)).encode() if wanted is None else wanted
-        if base and base not in self._taken:
-            return base
-        n = 1 if not base else 2
-        while base + b"#%d" % n in self._taken:
-            n += 1
-        return base + b"#%d" % n
+    def next_id(self, wanted: Optional[bytes]) -> bytes:
+        """The id the next document is to have: ``wanted`` (the caller's id
+        as library bytes, or its position when None) made unique. Nothing
+        is recorded until ``record``."""
+        if wanted is None:
+            wanted = str(len(self.ids)).encode()
+        return unique_id(wanted, len(self.ids) + 1, self._taken)
 
-    def record(self, signature: bytes, caller_id: str) -> int:
+    def record(self, doc_id: bytes, signature: bytes) -> int:
         """Notes a document the library took; returns its position."""
         position = len(self.ids)
-        self._taken.add(signature)
+        self._taken.add(doc_id)
         self._position[signature] = position
-        self.ids.append(caller_id)
+        self.ids.append(decode_text(doc_id))
         return position
 
     def position(self, signature: bytes) -> Optional[int]:

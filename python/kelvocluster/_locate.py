@@ -3,7 +3,8 @@
 Both are looked for in a fixed order, first match wins:
 
 library: the ``library`` argument, ``$KELVO_LIBRARY``,
-``$KELVO_BUILD_DIR/library``, ``build/library`` of the source tree this
+``$KELVO_BUILD_DIR/library``, the copy a wheel carries
+(``kelvocluster/_bundled/lib``), ``build/library`` of the source tree this
 package runs from, then the install locations (``/usr/local/lib``,
 ``/usr/lib`` and their multiarch and lib64 variants), then the system's
 dynamic-linker search (``ctypes.util.find_library``).
@@ -11,7 +12,7 @@ dynamic-linker search (``ctypes.util.find_library``).
 lexicon: the ``lexicon`` argument, ``$KELVO_LEXICON``, the lexicon that
 belongs to the library found (``<build>/lexicon`` beside
 ``<build>/library``, or ``<prefix>/share/kelvocluster`` beside
-``<prefix>/lib``), ``$KELVO_BUILD_DIR/lexicon``, ``build/lexicon`` of the
+``<prefix>/lib``, the carried copy's among them), ``$KELVO_BUILD_DIR/lexicon``, ``build/lexicon`` of the
 source tree, then ``/usr/local/share/kelvocluster`` and
 ``/usr/share/kelvocluster``.
 
@@ -33,6 +34,9 @@ PathArg = Union[str, "os.PathLike[str]"]
 
 #: File names of the shared library, preferred first.
 LIBRARY_NAMES = ("libKelvoCluster.so.1", "libKelvoCluster.so", "libKelvoCluster.dylib")
+#: Where a wheel that carries the library keeps it (lib/) and its lexicon
+#: (share/kelvocluster/).
+BUNDLED = Path(__file__).resolve().parent / "_bundled"
 #: The lexicon files that the library reads from its working directory.
 LEXICON_FILES = ("Dict.pdat", "Dict.wordlist", "stop.ung")
 
@@ -98,8 +102,11 @@ def find_library(library: Optional[PathArg] = None) -> str:
     if env:
         return str(_explicit_library(env, "KELVO_LIBRARY"))
     looked: List[str] = []
-    for build in _build_dirs():
-        directory = build / "library"
+    env_build = os.environ.get("KELVO_BUILD_DIR")
+    source_build = _source_build_dir()
+    directories = ([Path(env_build) / "library"] if env_build else []) + [BUNDLED / "lib"] + (
+        [source_build / "library"] if source_build is not None else [])
+    for directory in directories:
         looked.append(str(directory))
         found = _library_in(directory)
         if found is not None:

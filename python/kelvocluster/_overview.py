@@ -17,6 +17,7 @@ from pathlib import Path
 from typing import Any, Dict, List, Optional, Sequence
 
 from ._cluster import Cluster
+from ._defaults import MAX_LIMIT
 from ._errors import KelvoClusterError
 
 #: File names of the overview library, preferred first.
@@ -42,6 +43,9 @@ class Topic:
     scores: List[float] = field(default_factory=list)
     indices: List[int] = field(default_factory=list)
     clusters: List[int] = field(default_factory=list)
+    #: The start of each document's text, in the order of ``documents``
+    #: (from a ``TopicModel``; empty for ``Result.overview()``).
+    previews: List[str] = field(default_factory=list)
 
     @property
     def size(self) -> int:
@@ -125,8 +129,9 @@ def build_overview(library_path: str, lexicon_dir: Path, texts: Sequence[bytes],
     their listed phrase clusters, in weight order with all members."""
     for value, name in ((topics, "topics"), (min_topic_size, "min_topic_size")):
         if value is not None and (not isinstance(value, int) or isinstance(value, bool)
-                                  or value < 1):
-            raise ValueError(f"{name} must be a positive int or None, not {value!r}")
+                                  or not 1 <= value <= MAX_LIMIT):
+            raise ValueError(f"{name} must be an int from 1 to {MAX_LIMIT} or None, "
+                             f"not {value!r}")
     path = find_overview_library(library_path)
     library = _loaded.get(path)
     if library is None:

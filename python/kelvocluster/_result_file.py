@@ -9,24 +9,29 @@ from typing import Dict, List, NamedTuple
 from ._cluster import Cluster
 
 from ._errors import KelvoClusterError
-from ._text import LIBRARY_ENCODING
+from ._text import LIBRARY_ENCODING, decode_text
 
 
 # The file is read as Latin-1, one character per byte, so that the XML parser
-# sees every byte unchanged whatever the document bytes are. Three things
-# that the library writes verbatim would still upset the parser, and are
-# made safe before parsing:
-#  - the label is escaped by the library ("&amp;", "&lt;", "]]&gt;"); a bare
-#    "&" or "<" (as in files of other writers) is escaped here, entities kept;
+# sees every byte unchanged whatever the document bytes are. The library
+# writes every byte that is no part of a GB18030 character as a character
+# reference, which the parser resolves and this reader turns back into the
+# byte: a control byte 0x01..0x1F as its picture U+2401..U+241F, a carriage
+# return as "&#xD;", a stray byte 0x80..0xFF as the Latin-1 character of that
+# value. Files of other writers may hold what an XML reader would reject or
+# change, and are made safe before parsing:
+#  - a bare "&" or "<" in a label is escaped here, entities kept;
 #  - a signature may hold "]]>", which XML forbids in text: ">" is escaped;
-#  - C0 control characters other than tab and line feed are not XML
-#    characters, and a carriage return would be normalised away: they are
-#    moved to the private-use area for parsing and moved back afterwards.
+#  - C0 control characters other than tab and line feed written as they
+#    are, not XML characters, and a carriage return, which would be
+#    normalised away, are moved to the private-use area for parsing and
+#    moved back afterwards.
 _FEATURE = re.compile(r"<feature>(.*?)</feature>", re.DOTALL)
 _DOC = re.compile(r"<doc>([^<]*)</doc>")
 _CONTROLS = [c for c in range(0x20) if c not in (0x09, 0x0A)]
 _HIDE: Dict[int, int] = {c: 0xE000 + c for c in _CONTROLS}
 _SHOW: Dict[int, int] = {0xE000 + c: c for c in _CONTROLS}
+_SHOW.update({0x2400 + c: c for c in range(0x01, 0x20)})  # the library's control pictures
 
 
 _BARE_AMPERSAND = re.compile(r"&(?!amp;|lt;|gt;|quot;|apos;|#[0-9]+;|#x[0-9A-Fa-f]+;)")
@@ -42,12 +47,16 @@ def _escape_gt(match: "re.Match[str]") -> str:
 
 
 def _raw_bytes(text: str) -> bytes:
-    return text.translate(_SHOW).encode("latin-1")
-
-
-def decode_text(raw: bytes) -> str:
-    """Library bytes as text: GB18030, undecodable bytes as lone surrogates."""
-    return raw.decode(LIBRARY_ENCODING, "surrogateescape")
+    """The bytes a parsed text stands for: one byte per character up to
+    U+00FF, control pictures as their control byte; a character beyond
+    (a numeric reference of another writer) as its GB18030 bytes."""
+    text = text.translate(_SHOW)
+    try:
+        return text.encode("latin-1")
+    except UnicodeEncodeError:
+        return b"".join(bytes([ord(ch)]) if ord(ch) < 0x100 else ch.encode(LIBRARY_ENCODING,
+                                                                             "replace")
+                        for ch in text)
 
 
 class FileCluster(NamedTuple):

@@ -32,6 +32,20 @@ def to_library_bytes(value: TextArg, what: str) -> bytes:
     raise TypeError(f"{what} must be str or bytes, not {type(value).__name__}")
 
 
+def refuse_single_text(value: object, function: str, what: str) -> None:
+    """A TypeError when a str or bytes is given where an iterable of them
+    is meant: iterating it would make one document (or id) of each
+    character."""
+    if isinstance(value, (str, bytes, bytearray, memoryview)):
+        raise TypeError(f"{function} takes an iterable of {what}, not a single "
+                        f"{type(value).__name__}; wrap one in a list")
+
+
+def decode_text(raw: bytes) -> str:
+    """Library bytes as text: GB18030, undecodable bytes as lone surrogates."""
+    return raw.decode(LIBRARY_ENCODING, "surrogateescape")
+
+
 def signature_bytes(signature: Union[TextArg, "os.PathLike[str]"]) -> bytes:
     """A signature as library bytes. A signature is a C string, so a NUL byte
     in it would silently shorten it: that is refused with a ValueError."""

@@ -3,19 +3,92 @@
 from __future__ import annotations
 
 import contextlib
+import errno
+import fcntl
 import os
+import random
+import re
 import shutil
+import stat
+import string
 import tempfile
+import time
 from pathlib import Path
 from typing import Iterator, Optional
 
 from ._errors import KelvoClusterError
 from ._locate import LEXICON_FILES
+from ._signals import TerminationCleanup
 
 #: The library's log file, relative to its working directory.
 LOG_NAME = "KelvoCluster.log"
 #: Length of the log entry's time prefix, "[YYYY-MM-DD hh:mm:ss] ".
 LOG_PREFIX_LENGTH = 22
+#: A private directory is named for its owner: "kelvocluster-PID-XXXXXX"
+#: (the rule of the command-line tool, whose runs clean up after ours too).
+_NAME = re.compile(r"kelvocluster-([1-9][0-9]*)-[A-Za-z0-9_]{6}\Z")
+#: A directory of a dead process is removed once untouched this long.
+STALE_SECONDS = 60
+_LETTERS = string.ascii_letters + string.digits
+
+
+def _make_directory() -> Path:
+    """A new directory "kelvocluster-PID-XXXXXX" in the temporary folder."""
+    folder = tempfile.gettempdir()
+    chooser = random.SystemRandom()
+    for _ in range(100):
+        suffix = "".join(chooser.choice(_LETTERS) for _ in range(6))
+        path = os.path.join(folder, f"kelvocluster-{os.getpid()}-{suffix}")
+        try:
+            os.mkdir(path, 0o700)
+        except FileExistsError:
+            continue
+        return Path(path).resolve()
+    raise FileExistsError(errno.EEXIST, "no free name for a private directory", folder)
+
+
+def _alive(pid: int) -> bool:
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except OSError:
+        return True  # another user's process
+    return True
+
+
+def remove_stale(folder: str) -> None:
+    """Removes the private directories that dead processes of this user
+    left in ``folder``: named for an owner process that no longer exists,
+    untouched for STALE_SECONDS and not locked by a live library (which
+    holds a lock on its working directory from CLUS_Init to CLUS_Exit)."""
+    try:
+        names = os.listdir(folder)
+    except OSError:
+        return
+    now = time.time()
+    for name in names:
+        match = _NAME.match(name)
+        if match is None or _alive(int(match.group(1))):
+            continue
+        path = os.path.join(folder, name)
+        try:
+            info = os.lstat(path)
+            fd = os.open(path, os.O_RDONLY | getattr(os, "O_DIRECTORY", 0)
+                         | getattr(os, "O_NOFOLLOW", 0))
+        except OSError:
+            continue
+        try:
+            if (not stat.S_ISDIR(info.st_mode) or info.st_uid != os.geteuid()
+                    or now - info.st_mtime < STALE_SECONDS):
+                continue
+            try:
+                fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            except OSError:
+                continue  # a live library holds it
+            shutil.rmtree(path, ignore_errors=True)
+        finally:
+            os.close(fd)
 
 
 class PrivateWorkdir:
@@ -30,7 +103,9 @@ class PrivateWorkdir:
 
     def __init__(self, lexicon_dir: Optional[Path]) -> None:
         #: Absolute path of the directory.
-        self.path: Path = Path(tempfile.mkdtemp(prefix="kelvocluster-")).resolve()
+        remove_stale(tempfile.gettempdir())
+        self.path: Path = _make_directory()
+        TerminationCleanup.add(str(self.path))
         if lexicon_dir is None:
             return
         try:
@@ -122,3 +197,4 @@ class PrivateWorkdir:
     def remove(self) -> None:
         """Deletes the directory and everything in it; errors are ignored."""
         shutil.rmtree(self.path, ignore_errors=True)
+        TerminationCleanup.discard(str(self.path))

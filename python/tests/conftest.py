@@ -9,6 +9,7 @@ folder, both checked to be empty afterwards, and with no Clusterer left open.
 
 from __future__ import annotations
 
+import gc
 import os
 import tempfile
 from pathlib import Path
@@ -42,6 +43,7 @@ def isolated(tmp_path: Path, monkeypatch: pytest.MonkeyPatch) -> Iterator[Path]:
     monkeypatch.chdir(cwd)
     monkeypatch.setattr(tempfile, "tempdir", str(temp))
     yield cwd
+    gc.collect()  # what the test left unreachable releases its files now
     still_open = ProcessState.open is not None
     assert os.getcwd() == str(cwd), "the current directory was changed"
     assert sorted(os.listdir(cwd)) == [], "files were left in the current directory"

@@ -1,4 +1,4 @@
-"""The binding and the command-line tool give the same clusters."""
+"""The binding and the command-line tool give the same clusters and topics."""
 
 from __future__ import annotations
 
@@ -11,9 +11,9 @@ from typing import List
 
 import pytest
 
-from conftest import SAMPLE_DIR, cluster_tuples
-from kelvocluster import (DEFAULT_MAX_CLUSTERS, DEFAULT_MAX_DOCS, Clusterer, find_lexicon,
-                          find_library, parse_result)
+from conftest import SAMPLE_DIR
+from kelvocluster import (DEFAULT_MAX_CLUSTERS, DEFAULT_MAX_DOCS, Clusterer, TopicModel,
+                          find_lexicon, find_library, parse_result)
 
 
 def command_line_tool() -> Path:
@@ -45,18 +45,36 @@ def test_defaults_are_the_tools(clusterer_env: None) -> None:
         assert (c.max_clusters, c.max_docs) == (DEFAULT_MAX_CLUSTERS, DEFAULT_MAX_DOCS)
 
 
-def test_same_clusters_as_the_command_line_tool(sample_files: List[Path]) -> None:
-    with Clusterer(max_docs=2) as c:  # the tool's defaults otherwise
-        for path in sample_files:  # signed as the tool signs them: folder/name
-            c.add_file(os.path.join(str(SAMPLE_DIR), path.name))
-        ours = c.result()
-        our_xml = c.result_xml()  # the kept clusters again, every member listed
+def test_same_clusters_and_topics_as_the_command_line_tool(sample_files: List[Path]) -> None:
+    # Both stand on the host layer: the same texts give the same clusters,
+    # members and topics. The tool signs each file as folder/name.
+    ids = [os.path.join(str(SAMPLE_DIR), p.name) for p in sample_files]
+    model = TopicModel(n_topics=6).fit([p.read_bytes() for p in sample_files], ids)
+    tool = json.loads(run_tool("--format", "json", "--max-docs", "2147483647", "--overview",
+                               "--topics", "6"))
+    assert [(c["id"], c["label"], c["size"], c["documents"]) for c in tool["clusters"]] == \
+        [(c.id, c.label, c.size, c.documents) for c in model.clusters_]
+    topics = tool["overview"]["topics"]
+    assert [(t["label"], [d["signature"] for d in t["documents"]]) for t in topics] == \
+        [(t.label, t.documents) for t in model.topics_]
+    assert tool["overview"]["other"]["documents"] == \
+        [model.ids_[i] for i, label in enumerate(model.labels_) if label < 0]
+
+
+def test_the_tools_result_file_reads_back_as_its_json(sample_files: List[Path]) -> None:
     tool_json = json.loads(run_tool("--format", "json", "--max-docs", "2"))
-    assert tool_json["clusnum"] >= len(ours)
-    theirs = [(entry["id"], entry["label"], entry["documents"]) for entry in tool_json["clusters"]]
-    assert cluster_tuples(ours) == theirs
-    tool_xml = run_tool("--format", "xml", "--output-encoding", "gb2312",
-                        "--max-docs", "2147483647")
-    assert tool_xml == our_xml
-    assert [(c.id, c.words, c.documents[:2], len(c.documents)) for c in parse_result(tool_xml)] \
-        == [(c.id, c.words, c.documents, c.size) for c in ours]
+    tool_xml = run_tool("--format", "xml", "--output-encoding", "gb2312", "--max-docs", "2")
+    assert [(c.id, c.words, c.documents) for c in parse_result(tool_xml)] == \
+        [(c["id"], c["label"], c["documents"]) for c in tool_json["clusters"]]
+
+
+def test_a_saved_model_assigns_as_the_tools_assign(sample_files: List[Path],
+                                                   tmp_path: Path) -> None:
+    ids = [os.path.join(str(SAMPLE_DIR), p.name) for p in sample_files]
+    model = TopicModel(n_topics=6).fit([p.read_bytes() for p in sample_files], ids)
+    model.save(tmp_path / "sample.model")
+    assigned = json.loads(run_tool("--assign", str(tmp_path / "sample.model"), "--format",
+                                   "json"))
+    topics, scores = model.transform([p.read_bytes() for p in sample_files])
+    assert [(d["id"], d["topic"], d["score"]) for d in assigned["documents"]] == \
+        list(zip(ids, topics, scores))

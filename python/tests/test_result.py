@@ -48,13 +48,19 @@ def positions(n: int) -> List[str]:
     return [str(i) for i in range(n)]
 
 
+def repeated(base: str, n: int) -> List[str]:
+    return [base] + [f"{base}#{k}" for k in range(2, n + 1)]
+
+
 @pytest.mark.parametrize("make_ids, expected", [
     (lambda n: None, positions),                                   # made by the module
-    (lambda n: ["dup"] * n, lambda n: ["dup"] * n),                # one id for all
-    (lambda n: [""] * n, lambda n: [""] * n),                      # empty ids
-    (lambda n: [None if i % 2 else "1" for i in range(n)],         # made ids meet given ones
-     lambda n: [str(i) if i % 2 else "1" for i in range(n)]),
-    (lambda n: [b"\xd6\xd0"] * n, lambda n: ["中"] * n),           # GB bytes come back as text
+    (lambda n: ["dup"] * n, lambda n: repeated("dup", n)),         # one id for all
+    (lambda n: [""] * n, lambda n: [f"#{k}" for k in range(1, n + 1)]),  # empty: #number
+    (lambda n: [""] + ["#1"] * (n - 1),                            # a made id taken again
+     lambda n: repeated("#1", n)),
+    (lambda n: ["1", None, "1", None] + [f"u{k}" for k in range(4, n)],  # made ids meet
+     lambda n: ["1", "1#2", "1#3", "3"] + [f"u{k}" for k in range(4, n)]),  # given ones
+    (lambda n: [b"\xd6\xd0"] * n, lambda n: repeated("中", n)),    # GB bytes come back as text
 ])
 def test_each_document_stays_itself_whatever_its_id(sample_files: List[Path], make_ids,
                                                     expected) -> None:

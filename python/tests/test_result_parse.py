@@ -45,6 +45,10 @@ def test_an_empty_result_has_no_cluster() -> None:
     (b"ctl\x01\x1f", "ctl\x01\x1f"),     # not XML characters at all
     (b"quote\"'>", "quote\"'>"),
     (b"\xff\x80", "\udcff\udc80"),       # bytes that are not GB18030
+    (b"a&#x2401;b&#x241F;", "a\x01b\x1f"),  # the library's pictures of control bytes
+    (b"cr&#xD;", "cr\r"),
+    (b"caf&#xE9;", "caf\udce9"),          # a stray byte, written as its Latin-1 character
+    (b"&#x4E2D;", "中"),                  # a reference of another writer
     (b"", ""),
 ])
 def test_signatures_read_back_exactly(written: bytes, signature: str) -> None:

@@ -36,3 +36,12 @@ add_test(NAME demo_gui
           "${PROJECT_SOURCE_DIR}/examples/sample" "${PROJECT_BINARY_DIR}/demo-run.png")
 set_tests_properties(demo_gui PROPERTIES LABELS demo SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL ON
   ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+
+# The real program answers --help on standard output and ends, with no
+# display to open a window on.
+if(TARGET DemoKelvoCluster)
+  add_test(NAME demo_help_without_window
+    COMMAND sh -c "out=$(env -u DISPLAY -u WAYLAND_DISPLAY \"$0\" --help) && echo \"$out\" | grep -q '^Usage: DemoKelvoCluster'"
+            "$<TARGET_FILE:DemoKelvoCluster>")
+  set_tests_properties(demo_help_without_window PROPERTIES LABELS demo)
+endif()

@@ -5,19 +5,25 @@
 // holds for a team whose helpers are lent by a runner's threads, which may
 // be busy elsewhere or come after the round is over.
 #include <gtest/gtest.h>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "base/LibraryThreads.h"
 #include "base/TaskRunner.h"
 #include "base/TaskTeam.h"
 
@@ -216,5 +222,45 @@ TEST(TaskTeamTest, FailureOnLentHelpersComesBackOnTheCaller) {
     ASSERT_EQ(ran.load(), 500u) << "round " << round;
   }
 }
+
+#if defined(__linux__)
+// Without KELVO_THREADS the library uses as many threads as the process may
+// run on: bound to one or two CPUs, one or two threads; KELVO_THREADS still
+// wins.
+TEST(LibraryThreads, FollowTheCpusTheProcessIsBoundTo) {
+  cpu_set_t all;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+  std::vector<int> cpus;
+  for (int c = 0; c < CPU_SETSIZE && cpus.size() < 2; ++c) {
+    if (CPU_ISSET(c, &all)) cpus.push_back(c);
+  }
+  const char* saved = std::getenv("KELVO_THREADS");
+  const std::string keep = saved == nullptr ? "" : saved;
+  struct Case {
+    size_t bound;       // CPUs the process is bound to
+    const char* value;  // KELVO_THREADS, nullptr: unset
+    int expected;
+  };
+  for (const Case& c : {Case{1, nullptr, 1}, Case{2, nullptr, 2}, Case{1, "5", 5}}) {
+    if (c.bound > cpus.size()) continue;
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    for (size_t k = 0; k < c.bound; ++k) CPU_SET(cpus[k], &some);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof some, &some), 0);
+    if (c.value == nullptr) {
+      unsetenv("KELVO_THREADS");
+    } else {
+      setenv("KELVO_THREADS", c.value, 1);
+    }
+    EXPECT_EQ(kelvo::LibraryThreads(), c.expected) << c.bound << " CPUs";
+  }
+  ASSERT_EQ(::sched_setaffinity(0, sizeof all, &all), 0);
+  if (saved == nullptr) {
+    unsetenv("KELVO_THREADS");
+  } else {
+    setenv("KELVO_THREADS", keep.c_str(), 1);
+  }
+}
+#endif
 
 }  // namespace

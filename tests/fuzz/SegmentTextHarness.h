@@ -6,7 +6,8 @@
 //     then one NUL; ids are those of the reference, all -1 or dictionary ids;
 //   - the buffers grow exactly to 2 * L + 1 bytes and L + 2 ids when smaller,
 //     never shrink, and ids past the written ones keep their old contents;
-//   - without an id buffer nothing but the text buffer is written.
+//   - without an id buffer nothing but the text buffer is written, without a
+//     text buffer the same ids.
 // Any out-of-bounds read of the trie or the text is caught by the sanitizer.
 #ifndef KELVO_TESTS_FUZZ_SEGMENTTEXTHARNESS_H_
 #define KELVO_TESTS_FUZZ_SEGMENTTEXTHARNESS_H_
@@ -139,6 +140,16 @@ inline void CheckSegmentation(const kelvo::CPDAT& trie, const std::string& text,
         KELVO_FUZZ_CHECK(ids[i] == kUntouched);
     }
     grown = grown || idBefore < needIds;
+  }
+  // Without a text buffer (the engine's way) the same ids, and nothing else
+  // written.
+  if (withIds) {
+    std::vector<int32_t> alone;
+    const int32_t n = kelvo::SegmentText(trie, text.c_str(), &alone, nullptr);
+    KELVO_FUZZ_CHECK(n == static_cast<int32_t>(expected.size()));
+    KELVO_FUZZ_CHECK(alone.size() == length + 2);
+    for (int32_t i = 0; i < n; ++i)
+      KELVO_FUZZ_CHECK(alone[i] == expected[static_cast<size_t>(i)].id);
   }
 }
 

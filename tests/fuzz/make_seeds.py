@@ -163,3 +163,15 @@ write("cluster_request", "escapes-and-nul", b'{"documents": [{"text": "\\u4e2d\\
 write("cluster_request", "not-utf8", b'{"documents": [{"text": "\xff\xfe"}]}')
 write("cluster_request", "cut-short", b'{"documents": [{"id": "a", "text": "abc')
 write("cluster_request", "too-many", b'{"documents": [' + b",".join([b'{"text": "a"}'] * 9) + b"]}")
+
+# http_request: what a client sends on one connection.
+write("http_request", "get-and-post",
+      b"GET /healthz HTTP/1.1\r\nHost: t\r\n\r\nPOST /v1/cluster HTTP/1.1\r\nHost: t\r\n"
+      b"Content-Length: 5\r\n\r\n{\"a\"}")
+write("http_request", "chunked",
+      b"POST / HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: chunked\r\n\r\n"
+      b"3;x=y\r\nabc\r\n0\r\nT: 1\r\n\r\nGET / HTTP/1.0\r\n\r\n")
+write("http_request", "two-lengths",
+      b"POST / HTTP/1.1\r\nHost: t\r\nContent-Length: 1, 1\r\nContent-Length: 2\r\n\r\nab")
+write("http_request", "gzip-chunked",
+      b"POST / HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: gzip, chunked\r\n\r\n")

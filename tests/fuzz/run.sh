@@ -7,7 +7,7 @@
 # Usage: tests/fuzz/run.sh [SECONDS] [TARGET...]
 #   TARGET: segment_text, is_number_string, pdat_load, wordlist_load,
 #   pdat_build, unigram_load, block_load, block_merge, interface_calls,
-#   interface_calls_fixed, cluster_request
+#   interface_calls_fixed, cluster_request, http_request
 #   (default: all).
 # Exit status: 0 when no target found a fault, 1 otherwise; the failing
 # inputs are left under build-fuzz/artifacts/<target>/.

@@ -5,10 +5,13 @@
 // belong together.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "InterfaceFixture.h"
@@ -123,6 +126,66 @@ TEST_F(InterfaceHostileFiles, AddFileRefusesWhatIsNoTextFile) {
   WriteFile("input", std::string(720000, 'a'));
   EXPECT_TRUE(CLUS_AddFile("input", "largest"));
   EXPECT_TRUE(CLUS_AddContent("\xD6\xD0\xB9\xFA", "after"));
+}
+
+// A result path that is no regular file never blocks the call: a pipe that
+// nobody reads is refused at once, one with a reader and a device are
+// written in place, and a symbolic link stays, its file replaced.
+TEST_F(InterfaceHostileFiles, ResultPathThatIsNoRegularFile) {
+  InitWithDefaultLexicon();
+  for (const char* text : {"\xD7\xE3\xC7\xF2\xB1\xC8\xC8\xFC\xBD\xE1\xCA\xF8",
+                           "\xD7\xE3\xC7\xF2\xB1\xC8\xC8\xFC\xBF\xAA\xCA\xBC"}) {
+    ASSERT_TRUE(CLUS_AddContent(text, text));
+  }
+  ASSERT_TRUE(CLUS_GetLatestResult("plain.xml")) << CLUS_GetLastErrMsg();
+  const std::string plain = ReadFile("plain.xml");
+  int reader = -1;
+  struct Target {
+    const char* what;
+    std::function<void()> make;
+    bool written;
+    std::function<std::string()> read;  // what reached the reader
+  };
+  const Target targets[] = {
+      {"a pipe nobody reads", [] { ASSERT_EQ(::mkfifo("result", 0600), 0); }, false, nullptr},
+      {"a pipe with a reader",
+       [&] {
+         ASSERT_EQ(::mkfifo("result", 0600), 0);
+         reader = ::open("result", O_RDONLY | O_NONBLOCK);
+         ASSERT_GE(reader, 0);
+       },
+       true,
+       [&] {
+         std::string got(1 << 16, '\0');  // the result fits the pipe's buffer
+         const ssize_t n = ::read(reader, &got[0], got.size());
+         ::close(reader);
+         got.resize(n > 0 ? static_cast<size_t>(n) : 0);
+         return got;
+       }},
+      {"a device", [] { fs::create_symlink("/dev/null", "result"); }, true, nullptr},
+      {"a link to a file",
+       [] {
+         WriteFile("target.xml", "old");
+         fs::create_symlink("target.xml", "result");
+       },
+       true,
+       [] {
+         EXPECT_TRUE(fs::is_symlink("result"));
+         return ReadFile("target.xml");
+       }},
+  };
+  for (const Target& target : targets) {
+    SCOPED_TRACE(target.what);
+    target.make();
+    EXPECT_EQ(CLUS_GetLatestResult("result"), target.written);
+    if (!target.written) {
+      EXPECT_STREQ(CLUS_GetLastErrMsg(), "result file result open failed!");
+    }
+    if (target.read) {
+      EXPECT_EQ(target.read(), plain);
+    }
+    fs::remove_all("result");
+  }
 }
 
 // A triple made of two lexicons (the default trie, the fixed word list and

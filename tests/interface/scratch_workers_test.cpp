@@ -103,11 +103,8 @@ TEST_F(ScratchWorkersTest, TeamOnTheWorkersRunsEveryTaskOnceAndRethrows) {
 
 #if !defined(_WIN32)
 TEST_F(ScratchWorkersTest, ForkedChildBuildsOnItsOwnThread) {
-  // As the forked-session test: sanitizer runtimes do not survive a fork
-  // with threads running.
-#if defined(KELVO_THREAD_SANITIZER) || defined(KELVO_ADDRESS_SANITIZER)
-  GTEST_SKIP() << "a sanitizer runtime does not survive a fork with threads running";
-#endif
+  // The workers stop before the fork and start again after it in the
+  // parent only, so the child (under a sanitizer too) inherits no thread.
   kelvo::ScratchWorkers workers;
   ASSERT_TRUE(workers.Start(3, own()));
   std::fflush(nullptr);

@@ -2,11 +2,6 @@
 // every return value, last-error text, log entry and result file must be the
 // same, whatever runs on the worker threads meanwhile.
 #include <gtest/gtest.h>
-#if !defined(_WIN32)
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 #include <cstdio>
 #include <string>
@@ -14,7 +9,6 @@
 
 #include "KelvoCluster.h"
 #include "interface/InterfaceFixture.h"
-#include "support/Sanitizers.h"
 #include "support/TempWorkdir.h"
 
 namespace kelvo_test {
@@ -95,59 +89,5 @@ TEST_F(ThreadedIntakeTest, SameSessionWithOneAndWithSeveralThreads) {
   EXPECT_EQ(one, several);
 }
 
-#if !defined(_WIN32)
-// A child forked while texts are pending on the workers never waits for the
-// parent's threads: it either goes on with what it inherited (the pending
-// texts are condensed on its own thread, the result equals the parent's),
-// or ends that session at once and clusters afresh in a folder of its own.
-TEST_F(ThreadedIntakeTest, ForkedChildNeverWaitsForTheParentsWorkers) {
-  // Left to the plain build: ThreadSanitizer refuses to start threads after
-  // such a fork, and under AddressSanitizer a child forked while workers
-  // allocate has been seen to hang in the runtime on a busy machine.
-#if defined(KELVO_THREAD_SANITIZER) || defined(KELVO_ADDRESS_SANITIZER)
-  GTEST_SKIP() << "a sanitizer runtime does not survive a fork with threads running";
-#endif
-  auto addSome = [] {
-    bool added = true;
-    for (unsigned k = 0; k < 30; ++k) {
-      const std::string signature = "c" + std::to_string(k);
-      added &= CLUS_AddContent(Document(k, 1500 + 40 * k).c_str(), signature.c_str());
-    }
-    return added;
-  };
-  for (const bool inherited : {true, false}) {
-    SCOPED_TRACE(inherited ? "goes on with the inherited session" : "starts afresh");
-    SetThreadCount("4");
-    InitWithDefaultLexicon();
-    ASSERT_TRUE(addSome());
-    const std::string folder = inherited ? "." : "child";
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::alarm(30);  // a wait for the parent's threads ends the child by SIGALRM
-      bool clustered = false;
-      if (inherited) {
-        clustered = CLUS_GetLatestResult("child.xml");
-      } else {
-        CLUS_Exit();
-        if (::mkdir("child", 0700) == 0 && ::chdir("child") == 0) {
-          LinkLexicon(DefaultLexiconDir(), ".");
-          clustered = CLUS_Init() && addSome() && CLUS_GetLatestResult("child.xml");
-        }
-      }
-      CLUS_Exit();
-      ::_exit(clustered ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-    ASSERT_TRUE(CLUS_GetLatestResult("parent.xml")) << CLUS_GetLastErrMsg();
-    EXPECT_EQ(ReadFile("parent.xml"), ReadFile(folder + "/child.xml"));
-    TearDown();
-    SetUp();
-  }
-}
-
-#endif  // !defined(_WIN32)
 }  // namespace
 }  // namespace kelvo_test

@@ -237,6 +237,88 @@ TEST_F(KelvoLexiconToolTest, OutputFolderIsMadeWhenMissing) {
   }
 }
 
+TEST_F(KelvoLexiconToolTest, NamesWhatItLeftOutAndWhatTheDefaultRecipeHasMore) {
+  kelvo_test::WriteFile("my.txt", kJingjiUtf8 + "\n" + kTraditionalUtf8 + "x\n");
+  const std::string friso = std::string(" --stop ") + KELVO_RECIPE_STOPWORDS;
+  const std::string genre = std::string(" --stop ") + KELVO_RECIPE_GENRE;
+  struct Case {
+    std::string arguments;
+    bool idfWarning, frisoWarning, genreWarning;
+  } cases[] = {
+      {"-w dict.txt -w my.txt", true, true, true},
+      {"-w dict.txt -w my.txt --stop stop.txt", true, true, true},
+      {"-w dict.txt -w my.txt" + friso, true, false, true},
+      {"-w dict.txt -w my.txt --idf dict.txt" + genre + friso, false, false, false},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = RunTool(c.arguments);
+    ASSERT_EQ(run.status, 0) << run.output;
+    // Each dropped word by name, where it was read and why.
+    EXPECT_NE(run.output.find("left out " + kTraditionalUtf8 + " (dict.txt:7): has no GB2312 form"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("left out " + kTraditionalUtf8 + "x (my.txt:2): has no GB2312 form"),
+              std::string::npos)
+        << run.output;
+    const struct {
+      bool expected;
+      std::string text;
+    } warnings[] = {
+        {c.idfWarning, "built without --idf (the default recipe's is " +
+                           std::string(KELVO_RECIPE_IDF) + "): the base dictionary was not "},
+        {c.frisoWarning, "recipe's stop list " + std::string(KELVO_RECIPE_STOPWORDS)},
+        {c.genreWarning, "recipe's stop list " + std::string(KELVO_RECIPE_GENRE)},
+        {c.idfWarning || c.frisoWarning || c.genreWarning, "--default-recipe builds from all"},
+    };
+    for (const auto& w : warnings) {
+      EXPECT_EQ(run.output.find(w.text) != std::string::npos, w.expected)
+          << c.arguments << ": " << w.text << "\n"
+          << run.output;
+    }
+  }
+}
+
+TEST_F(KelvoLexiconToolTest, DefaultRecipeTakesEveryWordsFileAsOwnWords) {
+  // Jieba's idf calls this word general (class 1 in the default lexicon); as
+  // an own word it is ordinary.
+  kelvo_test::WriteFile("my.txt", kJingjiUtf8 + "\n");
+  const ToolRun run = RunTool("--default-recipe --words my.txt");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find("warning"), std::string::npos) << run.output;
+  Load();
+  EXPECT_EQ(ClassOf(kJingji), kelvo::kOrdinaryWord);
+  EXPECT_EQ(ClassOf(kDe), kelvo::kStopWord);
+  kelvo::CPDAT defaultTrie;
+  kelvo::CUnigram defaultClasses;
+  const std::string dir = kelvo_test::DefaultLexiconDir();
+  ASSERT_TRUE(defaultTrie.Load((dir + "/Dict.pdat").c_str()).ok());
+  ASSERT_TRUE(defaultClasses.Load(std::fopen((dir + "/stop.ung").c_str(), "rb")).ok());
+  EXPECT_EQ(defaultClasses.GetClass(defaultTrie.Lookup(kJingji.c_str())), kelvo::kStopWord);
+}
+
+TEST_F(KelvoLexiconToolTest, DerivesFromABuiltLexicon) {
+  ASSERT_EQ(RunTool("-w dict.txt --stop stop.txt -o base").status, 0);
+  kelvo_test::WriteFile("own.txt", kWomenUtf8 + "\n" + kTraditionalUtf8 + "\nnew\n");
+  const ToolRun run = RunTool("--base base --user-words own.txt --cache cache -o . 2>/dev/null");
+  ASSERT_EQ(run.status, 0) << run.output;
+  Load();
+  EXPECT_EQ(ClassOf(kWomen), kelvo::kOrdinaryWord);  // the pronoun is an own word now
+  EXPECT_EQ(ClassOf(kDe), kelvo::kStopWord);         // the base's classes stay
+  EXPECT_EQ(ClassOf("new"), kelvo::kOrdinaryWord);
+  // Without --output the cached folder is printed; the refused word is named.
+  const ToolRun cached = RunTool("--base base --user-words own.txt --cache cache");
+  EXPECT_EQ(cached.status, 0);
+  EXPECT_NE(cached.output.find("left out " + kTraditionalUtf8 + " (own.txt:2)"), std::string::npos)
+      << cached.output;
+  EXPECT_NE(cached.output.find("cache/lexicon-"), std::string::npos) << cached.output;
+  for (const char* arguments : {"--base base", "--base base --user-words own.txt -w dict.txt",
+                                "--user-words own.txt -w dict.txt"}) {
+    const ToolRun refused = RunTool(arguments);
+    ASSERT_TRUE(WIFEXITED(refused.status));
+    EXPECT_EQ(WEXITSTATUS(refused.status), 2) << arguments << ": " << refused.output;
+  }
+}
+
 }  // namespace
 
 #endif  // KELVO_LEXICON_TOOL

@@ -126,7 +126,7 @@ TEST_F(SegmentTest, BuffersGrowToExactSizesAndNeverShrink) {
   EXPECT_EQ(text.size(), 21u);
 }
 
-TEST_F(SegmentTest, WithoutIdBufferOnlyTextIsWritten) {
+TEST_F(SegmentTest, EitherBufferAlone) {
   kelvo::CPDAT trie;
   BuildTrie(trie, {kA + kB});
   std::vector<char> text;
@@ -134,6 +134,11 @@ TEST_F(SegmentTest, WithoutIdBufferOnlyTextIsWritten) {
   EXPECT_EQ(text.size(), 11u);
   EXPECT_EQ(std::string(text.data()), "x\t" + kA + kB + "\t");
   EXPECT_EQ(kelvo::SegmentText(trie, "x", nullptr, nullptr), -1);
+  // Without a text buffer only the ids are written.
+  std::vector<int32_t> ids;
+  EXPECT_EQ(kelvo::SegmentText(trie, ("x" + kA + kB).c_str(), &ids, nullptr), 2);
+  EXPECT_EQ(ids[0], -1);
+  EXPECT_EQ(ids[1], 0);
 }
 
 TEST_F(SegmentTest, EmptyTrieMakesEveryTokenUnknown) {

@@ -66,10 +66,10 @@ TEST(LoaderReasonsTest, EachRefusalNamesItsCause) {
     // The word list and the class table are handed the file the engine
     // opened, through the same regular-file opening.
     kelvo::CWordList words;
-    const kelvo::Status list = words.Load(kelvo::OpenRegularFile("file", nullptr));
+    const kelvo::Status list = words.Load(kelvo::OpenRegularFileToRead("file", nullptr));
     EXPECT_EQ(list.error(), c.wordList);
     kelvo::CUnigram classes;
-    const kelvo::Status table = classes.Load(kelvo::OpenRegularFile("file", nullptr));
+    const kelvo::Status table = classes.Load(kelvo::OpenRegularFileToRead("file", nullptr));
     EXPECT_EQ(table.error(), c.classes);
     std::filesystem::remove_all("file");
   }

@@ -86,4 +86,48 @@ TEST(OverviewCApi, FailuresAreNullWithReason) {
   KO_Free(nullptr);
 }
 
+// A model built, saved, read back and given the sample's texts places them
+// as the build did; every misuse is a NULL or 0 with a reason.
+TEST(OverviewCApi, ModelRoundTripPlacesTheSampleAsBuilt) {
+  KelvoOverview* handle = OpenWithSample();
+  ASSERT_NE(handle, nullptr);
+  kelvo_test::TempWorkdir dir(kelvo_test::TempWorkdir::kStayOutside);
+  char* json = nullptr;
+  KelvoTopicModel* model = KO_BuildModel(handle, 6, 0, &json);
+  ASSERT_NE(model, nullptr) << KO_LastError();
+  ASSERT_NE(json, nullptr);
+  const nlohmann::json built = nlohmann::json::parse(json);
+  KO_Free(json);
+  const std::string path = dir.Join("sample.model");
+  ASSERT_EQ(KO_SaveModel(model, path.c_str()), 1) << KO_LastError();
+  KelvoTopicModel* loaded = KO_LoadModel(handle, path.c_str());
+  ASSERT_NE(loaded, nullptr) << KO_LastError();
+  std::vector<const char*> texts;
+  for (const auto& d : Sample().documents) texts.push_back(d.text.c_str());
+  char* placed = KO_AssignJson(loaded, texts.data(), texts.size());
+  ASSERT_NE(placed, nullptr) << KO_LastError();
+  const nlohmann::json placements = nlohmann::json::parse(placed)["placements"];
+  KO_Free(placed);
+  ASSERT_EQ(placements.size(), texts.size());
+  size_t same = 0;
+  for (size_t t = 0; t < built["topics"].size(); ++t) {
+    for (const auto& d : built["topics"][t]["documents"]) {
+      same += placements[d["document"].get<size_t>()]["topic"].get<int>() == static_cast<int>(t);
+    }
+  }
+  EXPECT_GE(same * 100, texts.size() * 95);
+  EXPECT_EQ(KO_LoadModel(handle, dir.Join("missing.model").c_str()), nullptr);
+  EXPECT_NE(std::string(KO_LastError()).find("missing.model"), std::string::npos);
+  EXPECT_EQ(KO_LoadModel(nullptr, path.c_str()), nullptr);
+  EXPECT_EQ(KO_SaveModel(nullptr, path.c_str()), 0);
+  EXPECT_EQ(KO_AssignJson(nullptr, texts.data(), 1), nullptr);
+  EXPECT_EQ(KO_AssignJson(loaded, nullptr, 1), nullptr);
+  const char* withNull[] = {texts[0], nullptr};
+  EXPECT_EQ(KO_AssignJson(loaded, withNull, 2), nullptr);
+  EXPECT_FALSE(std::string(KO_LastError()).empty());
+  KO_FreeModel(loaded);
+  KO_FreeModel(model);
+  KO_Close(handle);
+}
+
 }  // namespace

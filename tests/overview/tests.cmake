@@ -6,6 +6,7 @@ if(nlohmann_json_FOUND)
     "${CMAKE_CURRENT_LIST_DIR}/overview_test.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/overview_c_api_test.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/report_test.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/topic_model_test.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/SampleCorpus.cpp")
   target_include_directories(overview_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}")
   target_link_libraries(overview_tests PRIVATE
@@ -22,6 +23,8 @@ endif()
 if(TARGET kelvo_overview_core)
   add_executable(overview_parallel_tests
     "${CMAKE_CURRENT_LIST_DIR}/parallel_build_test.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/whole_phrases_test.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/topic_model_file_test.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/SampleCorpus.cpp")
   target_include_directories(overview_parallel_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}")
   target_link_libraries(overview_parallel_tests PRIVATE

@@ -37,13 +37,15 @@ class Server:
         self.process = None
         self.url = None
         self.log_path = pathlib.Path(self.tmp.name) / "server.log"
+        self.preexec = None  # run in the server's process before it starts
 
     def __enter__(self):
         env = dict(os.environ, TMPDIR=self.workdirs_root())
         pathlib.Path(self.workdirs_root()).mkdir()
         self.log = open(self.log_path, "w+b")
         self.process = subprocess.Popen([SERVER_BIN] + self.args, stdout=subprocess.DEVNULL,
-                                        stderr=self.log, env=env)
+                                        stderr=self.log, env=env,
+                                        preexec_fn=self.preexec)
         deadline = time.time() + 60
         while time.time() < deadline:
             found = re.search(rb"listening on (http://[0-9.]+:[0-9]+)", self.log_path.read_bytes())
@@ -138,6 +140,11 @@ class OpenApi:
 
     def validate(self, path, method, response):
         described = self.schema_for(path, method, response.status_code)
+        if "content" not in described:
+            assert response.content == b"", "a body where none is described"
+            for header in described.get("headers", {}):
+                assert header in response.headers, "missing header " + header
+            return response
         media = response.headers.get("Content-Type", "").split(";")[0]
         assert media in described["content"], "undocumented media type " + media
         schema = dict(described["content"][media]["schema"])

@@ -4,13 +4,16 @@ that dies or hangs mid-request, and a drain on SIGTERM."""
 
 import json
 import os
+import shutil
 import signal
 import socket
 import subprocess
 import threading
 import time
 
+import jsonschema
 import pytest
+import requests
 
 from server_process import SERVER_BIN, SOURCE_DIR, OpenApi, Server, sample_documents
 
@@ -30,6 +33,28 @@ def api(server):
     document = response.json()
     assert document["openapi"].startswith("3.")
     return OpenApi(document)
+
+
+def test_openapi_schemas_are_valid_and_every_route_is_described(server, api):
+    document = api.document
+    for name, schema in document["components"]["schemas"].items():
+        jsonschema.Draft202012Validator.check_schema(schema)
+    refs = set()
+
+    def collect(node):
+        if isinstance(node, dict):
+            if "$ref" in node:
+                refs.add(node["$ref"])
+            for value in node.values():
+                collect(value)
+        elif isinstance(node, list):
+            for value in node:
+                collect(value)
+    collect(document)
+    for ref in refs:
+        assert api.resolve(ref) is not None, ref
+    assert set(document["paths"]) == {"/v1/cluster", "/healthz", "/metrics", "/openapi.json", "/"}
+    assert set(document["paths"]["/v1/cluster"]) == {"post", "options"}
 
 
 def in_background(function, *args):
@@ -52,6 +77,20 @@ def test_sample_is_the_tools_json(server, api):
     assert server.post(body).content == tool
 
 
+def without_request_terms(result):
+    """A server answer with what it adds to the tool's JSON taken out: the
+    overview's ids and listing counts."""
+    overview = result.get("overview")
+    if overview:
+        overview.pop("listedTopics", None)
+        overview["other"].pop("listed", None)
+        for topic in overview["topics"]:
+            topic.pop("listed", None)
+            for member in topic["documents"]:
+                member.pop("id", None)
+    return result
+
+
 def test_overview_is_the_tools_and_places_every_document_once(server, api):
     tool = subprocess.run([TOOL_BIN, "-q", "--format", "json", "--overview", "--topics", "6",
                            "examples/sample"], cwd=SOURCE_DIR, capture_output=True,
@@ -60,11 +99,15 @@ def test_overview_is_the_tools_and_places_every_document_once(server, api):
     response = api.validate("/v1/cluster", "post", server.post(
         {"documents": docs, "options": {"overview": {"topics": 6}}}))
     assert response.status_code == 200
-    assert response.content == tool
     result = response.json()
     overview = result["overview"]
+    for topic in overview["topics"]:
+        # One name for a document in the request and the answer; the old
+        # one stays beside it.
+        assert all(d["id"] == d["signature"] for d in topic["documents"])
+    assert without_request_terms(response.json()) == json.loads(tool)
     assert overview["topicCount"] == len(overview["topics"]) > 1
-    placed = [d["signature"] for t in overview["topics"] for d in t["documents"]]
+    placed = [d["id"] for t in overview["topics"] for d in t["documents"]]
     placed += overview["other"]["documents"]
     assert sorted(placed) == sorted(d["id"] for d in docs)
     cluster_ids = {c["id"] for c in result["clusters"]}
@@ -85,15 +128,83 @@ def test_options_cut_the_listing_not_the_sizes(server, api):
     assert cut["documentCount"] == len(docs)
 
 
-def test_ids_integers_defaults_and_non_ascii(server, api):
+def test_options_cut_the_overview_too(server, api):
+    docs = sample_documents()
+    whole = server.post({"documents": docs, "options": {"overview": {"topics": 6}}}).json()
+    cut = api.validate("/v1/cluster", "post", server.post(
+        {"documents": docs, "options": {"maxClusters": 2, "maxDocs": 1,
+                                        "overview": {"topics": 6}}})).json()["overview"]
+    assert cut["topicCount"] == whole["overview"]["topicCount"] > 2
+    assert cut["listedTopics"] == len(cut["topics"]) == 2
+    for short, full in zip(cut["topics"], whole["overview"]["topics"]):
+        assert short["size"] == full["size"] > 1
+        assert short["listed"] == len(short["documents"]) == 1
+        assert short["documents"][0] == full["documents"][0]
+
+
+def all_listed(result):
+    seen = list(result["unclustered"])
+    for cluster in result["clusters"]:
+        seen += cluster["documents"]
+    return seen
+
+
+def test_ids_come_back_as_given(server, api):
     text = sample_documents()[0]["text"]
     response = api.validate("/v1/cluster", "post", server.post({"documents": [
-        {"id": 7, "text": text}, {"text": text + "。"}, {"id": "新闻/台风 & <一>", "text": text}]}))
+        {"id": 7, "text": text}, {"text": text + "。"}, {"id": "新闻/台风 & <一>", "text": text},
+        {"id": "8", "text": text + "！"}], "options": {"overview": {}}}))
     assert response.status_code == 200
-    seen = set(response.json()["unclustered"])
-    for cluster in response.json()["clusters"]:
-        seen.update(cluster["documents"])
-    assert seen == {"7", "1", "新闻/台风 & <一>"}
+    result = response.json()
+    assert sorted(all_listed(result), key=str) == sorted([7, 1, "新闻/台风 & <一>", "8"], key=str)
+    overview = result["overview"]
+    ids = [d["id"] for t in overview["topics"] for d in t["documents"]]
+    ids += overview["other"]["documents"]
+    assert sorted(ids, key=str) == sorted([7, 1, "新闻/台风 & <一>", "8"], key=str)
+
+
+def test_titles_are_clustered_with_the_text_and_returned_apart(server, api):
+    """A title goes to the library as the text's first line: the clusters
+    are those of the joined text; the answer lists each title beside its id."""
+    docs = sample_documents()
+    split = []
+    for doc in docs:
+        at = doc["text"].find("，")
+        split.append({"id": doc["id"], "title": doc["text"][:at], "text": doc["text"][at + 1:]})
+    joined = [{"id": d["id"], "text": d["title"] + "\n" + d["text"]} for d in split]
+    titled = api.validate("/v1/cluster", "post", server.post({"documents": split})).json()
+    plain = server.post({"documents": joined}).json()
+    title_of = {d["id"]: d["title"] for d in split}
+    assert [c["documents"] for c in titled["clusters"]] == [c["documents"] for c in plain["clusters"]]
+    assert titled["unclustered"] == plain["unclustered"]
+    for cluster in titled["clusters"]:
+        assert cluster["titles"] == [title_of[i] for i in cluster["documents"]]
+    assert titled["unclusteredTitles"] == [title_of[i] for i in titled["unclustered"]]
+    assert "titles" not in plain["clusters"][0]
+
+
+def test_cors_only_for_the_configured_origin():
+    mine, other = "https://app.example.org", "https://evil.example.net"
+    with Server("--cors-origin", mine, workers=1) as s:
+        api = OpenApi(s.get("/openapi.json").json())
+        preflight = {"Origin": mine, "Access-Control-Request-Method": "POST",
+                     "Access-Control-Request-Headers": "content-type"}
+        answer = api.validate("/v1/cluster", "options",
+                              requests.options(s.url + "/v1/cluster", headers=preflight, timeout=30))
+        assert answer.status_code == 204
+        assert answer.headers["Access-Control-Allow-Origin"] == mine
+        assert "POST" in answer.headers["Access-Control-Allow-Methods"]
+        assert "Content-Type" in answer.headers["Access-Control-Allow-Headers"]
+        refused = requests.options(s.url + "/v1/cluster", timeout=30,
+                                   headers=dict(preflight, Origin=other))
+        assert refused.status_code == 204 and "Access-Control-Allow-Origin" not in refused.headers
+        body = {"documents": [{"text": "台风"}]}
+        assert s.post(body, headers={"Origin": mine}).headers[
+            "Access-Control-Allow-Origin"] == mine
+        assert "Access-Control-Allow-Origin" not in s.post(body, headers={"Origin": other}).headers
+    with Server(workers=1) as s:
+        plain = s.post({"documents": [{"text": "台风"}]}, headers={"Origin": mine})
+        assert "Access-Control-Allow-Origin" not in plain.headers
 
 
 BAD_REQUESTS = [
@@ -108,8 +219,10 @@ BAD_REQUESTS = [
     ("documents not an array", b'{"documents": {"text": "a"}}', 400, "documents must be an array"),
     ("no document in it", b'{"documents": []}', 400, "documents is empty"),
     ("document not an object", b'{"documents": ["a"]}', 400, "documents[0] must be an object"),
-    ("unknown document field", b'{"documents": [{"text": "a", "title": "t"}]}', 400,
-     'unknown field "title" in documents[0]'),
+    ("unknown document field", b'{"documents": [{"text": "a", "titel": "t"}]}', 400,
+     'unknown field "titel" in documents[0]'),
+    ("title a number", b'{"documents": [{"text": "a", "title": 5}]}', 400,
+     "documents[0].title must be a string"),
     ("text missing", b'{"documents": [{"id": "a"}]}', 400, "documents[0].text is missing"),
     ("text a number", b'{"documents": [{"text": 5}]}', 400, "documents[0].text must be a string"),
     ("text empty", b'{"documents": [{"text": "a"}, {"text": ""}]}', 400, "documents[1].text is empty"),
@@ -168,7 +281,7 @@ def test_routes(server, api):
         response = server.get(path)
         assert response.status_code == 404 and response.json()["status"] == 404
     wrong = server.get("/v1/cluster")
-    assert wrong.status_code == 405 and wrong.headers["Allow"] == "POST"
+    assert wrong.status_code == 405 and wrong.headers["Allow"] == "POST, OPTIONS"
     log = server.log_text()
     assert '"POST /v1/cluster" 200' in log and " docs=1" in log
 
@@ -240,33 +353,27 @@ def raw_post(s, pieces, length, pause=0.0, between=None):
             answer += chunk
 
 
-def test_body_handed_on_while_it_arrives():
-    """A body that comes in pieces is clustered as one sent at once; one
-    that stops short of its length is a 400, and the worker that read its
-    start serves the next request; a worker that dies while a body arrives
-    is answered for as one that dies on any request."""
+def test_body_is_received_whole_before_a_worker_sees_it():
+    """A body that comes in pieces is clustered as one sent at once, and no
+    worker is busy while it arrives; one that stops short of its length is
+    a 400 and never reaches the worker."""
     body = json.dumps({"documents": sample_documents()}).encode()
     half = len(body) // 2
     with Server(workers=1) as s:
         whole = s.post(body).content
-        slow = raw_post(s, [body[:half], body[half:]], len(body), pause=0.3)
+        busy = []
+        slow = raw_post(s, [body[:half], body[half:]], len(body), pause=0.3,
+                        between=lambda: busy.append(s.metric("kelvo_workers_busy")))
         assert slow.startswith(b"HTTP/1.1 200") and slow.endswith(whole)
+        assert busy == [0]
         (pid,) = s.worker_pids()
         for cut in (body[:half], body):
             short = raw_post(s, [cut], len(body) + 100, pause=0.1)
-            assert short == b"" or b" 400 " in short.split(b"\r\n")[0]
+            assert b" 400 " in short.split(b"\r\n")[0] and b"stopped short" in short
         assert s.post(body).content == whole
         assert s.worker_pids() == [pid]
         assert s.metric("kelvo_worker_crashes_total") == 0
-        assert s.log_text().count('"POST /v1/cluster" 400') == 2
-
-        def kill_worker():
-            s.wait_until(lambda: s.metric("kelvo_workers_busy") == 1, "the worker to take it")
-            os.kill(pid, signal.SIGKILL)
-        killed = raw_post(s, [body[:half], body[half:]], len(body), between=kill_worker)
-        assert b" 500 " in killed.split(b"\r\n")[0] and b"signal 9" in killed
-        s.wait_until(lambda: s.worker_pids() not in ([], [pid]), "a new worker")
-        assert s.post(body).content == whole
+        assert s.log_text().count(" 400 ") == 2
 
 
 def stop_worker_on_a_request(s, body):
@@ -332,13 +439,11 @@ def test_request_over_the_time_limit_is_stopped():
         assert "0.5 s" in response.json()["error"]
         s.wait_until(lambda: s.worker_pids() not in ([], [pid]), "a new worker")
         assert s.post(body).status_code == 200
-        # A body that arrives too slowly counts against the limit too.
+        # A body that arrives slowly holds no worker, so its time is not the
+        # worker's: the HTTP side's own deadlines bound it.
         raw = json.dumps(body).encode()
-        (pid,) = s.worker_pids()
         slow = raw_post(s, [raw[:100], raw[100:200], raw[200:]], len(raw), pause=0.4)
-        assert b" 504 " in slow.split(b"\r\n")[0] and b"0.5 s" in slow
-        s.wait_until(lambda: s.worker_pids() not in ([], [pid]), "a new worker")
-        assert s.post(body).status_code == 200
+        assert slow.startswith(b"HTTP/1.1 200")
 
 
 def test_sigterm_answers_what_was_taken_and_exits_0():
@@ -365,3 +470,21 @@ def test_command_line(args, status, words):
     done = subprocess.run([SERVER_BIN] + args, capture_output=True, timeout=60)
     assert done.returncode == status
     assert words in (done.stdout + done.stderr).decode()
+
+
+@pytest.mark.skipif(shutil.which("curl") is None, reason="needs curl")
+def test_readme_example_gives_clusters_and_topics(server):
+    """The README's request, run as written against this server."""
+    readme = (SOURCE_DIR / "README.md").read_text(encoding="utf-8").splitlines()
+    start = next(i for i, line in enumerate(readme) if line.startswith("    python3 -c 'import glob"))
+    command = "\n".join(line[4:] for line in readme[start:start + 2])
+    assert "curl" in command
+    command = command.replace("localhost:8080", server.url.split("//")[1])
+    done = subprocess.run(["sh", "-c", command], cwd=SOURCE_DIR, capture_output=True, timeout=120)
+    result = json.loads(done.stdout)
+    assert result["listedClusters"] == 5 and result["clusters"][0]["size"] > 2
+    members = [tuple(sorted(c["documents"])) for c in result["clusters"]]
+    assert len(set(members)) == len(members)
+    overview = result["overview"]
+    assert overview["topicCount"] >= 3 and overview["listedTopics"] == len(overview["topics"])
+    assert all(t["listed"] == 3 < t["size"] for t in overview["topics"])

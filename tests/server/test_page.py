@@ -97,6 +97,29 @@ def test_chosen_gb2312_files_are_read(server, browser):
     check_topic_documents(browser, tiles[0], texts)
 
 
+def test_chosen_files_of_the_same_name_are_all_kept(server, browser):
+    """Two files called the same from two folders are two documents; the
+    same file chosen twice is one."""
+    sample = sorted(SAMPLE_DIR.glob("*.txt"))
+    with tempfile.TemporaryDirectory(prefix="kelvo-page-") as folder:
+        paths = []
+        for name, source in (("a", sample[0]), ("b", sample[1])):
+            os.mkdir(os.path.join(folder, name))
+            paths.append(os.path.join(folder, name, "same.txt"))
+            shutil.copyfile(source, paths[-1])
+        browser.get(server.url + "/")
+        chooser = browser.find_element(By.ID, "files")
+        chooser.send_keys("\n".join(paths))
+        WebDriverWait(browser, 30).until(
+            lambda b: b.find_element(By.ID, "dropped-count").text == "2 files added.")
+        chooser.send_keys(paths[1])
+        browser.find_element(By.ID, "run").click()
+        wait_for_topics(browser)
+        assert browser.find_element(By.ID, "dropped-count").text == "2 files added."
+        posts = [line for line in server.log_text().splitlines() if "POST /v1/cluster" in line]
+        assert posts[-1].endswith(" docs=2")
+
+
 def test_server_error_is_shown(server, browser):
     browser.get(server.url + "/")
     browser.find_element(By.ID, "run").click()

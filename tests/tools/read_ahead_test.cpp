@@ -4,7 +4,11 @@
 // pool ends cleanly when the run stops early.
 #include "ReadAhead.h"
 
+#include <sched.h>
+
 #include <gtest/gtest.h>
+
+#include "HostThreads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -24,10 +28,14 @@ namespace {
 PreparedDocument Numbered(size_t index, size_t bytes) {
   PreparedDocument document;
   document.state = PreparedDocument::State::kText;
-  document.signature = std::to_string(index);
-  document.text =
-      std::string(bytes > document.signature.size() ? bytes - document.signature.size() : 0, 'x');
+  document.text = std::to_string(index);
+  if (bytes > document.text.size()) document.text += std::string(bytes - document.text.size(), 'x');
   return document;
+}
+
+// The index a Numbered document tells.
+std::string IndexOf(const PreparedDocument& document) {
+  return document.text.substr(0, document.text.find('x'));
 }
 
 // A short, index-dependent pause, so that threads finish out of order.
@@ -75,7 +83,7 @@ TEST(ReadAheadTest, DocumentsComeBackInOrderWithinTheWindowAndTheBudget) {
           c.threads, c.window, c.budget);
       for (size_t i = 0; i < kCount; ++i) {
         const PreparedDocument document = ahead.Take(i);
-        ASSERT_EQ(document.signature, std::to_string(i)) << c.threads << " " << c.window;
+        ASSERT_EQ(IndexOf(document), std::to_string(i)) << c.threads << " " << c.window;
         taken.store(i + 1);
         if (i % 97 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
@@ -100,7 +108,7 @@ TEST(ReadAheadTest, WithoutThreadsEachDocumentIsPreparedWhenTakenOnTheTakingThre
       0, 8, 1 << 20);
   EXPECT_TRUE(order.empty());
   for (size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(ahead.Take(i).signature, std::to_string(i));
+    EXPECT_EQ(IndexOf(ahead.Take(i)), std::to_string(i));
     EXPECT_EQ(order.size(), i + 1);
   }
 }
@@ -118,7 +126,7 @@ TEST(ReadAheadTest, AFailureComesOutAtItsOwnDocumentAndTheRestFollow) {
       if (i == 17) {
         EXPECT_THROW(ahead.Take(i), std::runtime_error) << threads;
       } else {
-        EXPECT_EQ(ahead.Take(i).signature, std::to_string(i)) << threads;
+        EXPECT_EQ(IndexOf(ahead.Take(i)), std::to_string(i)) << threads;
       }
     }
   }
@@ -134,8 +142,8 @@ TEST(ReadAheadTest, StoppingEarlyEndsTheThreadsWithoutPreparingTheRest) {
           return Numbered(index, 16);
         },
         4, 32, 1 << 20);
-    EXPECT_EQ(ahead.Take(0).signature, "0");
-    EXPECT_EQ(ahead.Take(1).signature, "1");
+    EXPECT_EQ(IndexOf(ahead.Take(0)), "0");
+    EXPECT_EQ(IndexOf(ahead.Take(1)), "1");
   }
   EXPECT_LE(prepared.load(), 2u + 32u);
 }
@@ -149,11 +157,11 @@ TEST(ReadAheadTest, ThreadsFollowTheLibrarysCount) {
        std::vector<Case>{{1, 0}, {2, 1}, {4, 1}, {5, 2}, {8, 2}, {16, 4}, {64, 4}}) {
     EXPECT_EQ(ReadAhead::ThreadsFor(c.library), c.readers) << c.library;
   }
-  // The library's own rule: the option, else KELVO_THREADS when whole and in
-  // range, else the cores.
+  // The host's rule: the option, else KELVO_THREADS when whole and in
+  // range, else the CPUs this process may run on.
   const char* saved = std::getenv("KELVO_THREADS");
   const std::string keep = saved == nullptr ? "" : saved;
-  const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  const int cores = kelvo_host::AvailableCpus();
   struct EnvCase {
     const char* value;  // nullptr: unset
     int option;
@@ -172,7 +180,7 @@ TEST(ReadAheadTest, ThreadsFollowTheLibrarysCount) {
     } else {
       setenv("KELVO_THREADS", c.value, 1);
     }
-    EXPECT_EQ(ReadAhead::LibraryThreads(c.option), c.expected == 0 ? cores : c.expected)
+    EXPECT_EQ(kelvo_host::ThreadsFor(c.option), c.expected == 0 ? cores : c.expected)
         << (c.value == nullptr ? "unset" : c.value);
   }
   if (saved == nullptr) {
@@ -180,6 +188,36 @@ TEST(ReadAheadTest, ThreadsFollowTheLibrarysCount) {
   } else {
     setenv("KELVO_THREADS", keep.c_str(), 1);
   }
+}
+
+}  // namespace
+}  // namespace kelvocluster
+
+namespace kelvocluster {
+namespace {
+
+// No default above the CPUs the process may run on: an affinity of one CPU
+// gives one thread, of two CPUs two, whatever the machine has.
+TEST(ReadAheadTest, TheDefaultThreadCountIsTheCpusTheProcessMayRunOn) {
+  const char* saved = std::getenv("KELVO_THREADS");
+  const std::string keep = saved == nullptr ? "" : saved;
+  unsetenv("KELVO_THREADS");
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  std::vector<int> cpus;
+  for (int c = 0; c < CPU_SETSIZE && cpus.size() < 2; ++c) {
+    if (CPU_ISSET(c, &all)) cpus.push_back(c);
+  }
+  for (size_t n = 1; n <= cpus.size(); ++n) {
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    for (size_t k = 0; k < n; ++k) CPU_SET(cpus[k], &some);
+    ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+    EXPECT_EQ(kelvo_host::ThreadsFor(0), static_cast<int>(n));
+    EXPECT_EQ(kelvo_host::ThreadsFor(3), 3) << "an explicit count is kept";
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  if (saved != nullptr) setenv("KELVO_THREADS", keep.c_str(), 1);
 }
 
 }  // namespace

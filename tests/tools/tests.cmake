@@ -4,6 +4,8 @@ if(TARGET kelvocluster)
   find_package(pugixml REQUIRED)
   add_executable(tools_tests
     "${CMAKE_CURRENT_LIST_DIR}/kelvocluster_test.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/hostile_output_test.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/command_line_test.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/result_encoding_test.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/ChildProcess.cpp")
   target_include_directories(tools_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}")

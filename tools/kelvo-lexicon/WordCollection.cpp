@@ -43,17 +43,28 @@ kelvo::Status OpenOrExplain(std::ifstream& in, const std::string& path) {
 
 }  // namespace
 
-int64_t WordCollection::Add(const std::string& entry) {
+int64_t WordCollection::Add(const std::string& entry, const std::string& path, int64_t line) {
   ++counts_.entries;
   std::string gb;
+  const auto drop = [&](const char* reason) {
+    // A long entry is shown by its start, cut at a character's start.
+    size_t shown = entry.size();
+    if (shown > 60) {
+      shown = 60;
+      while (shown > 0 && (static_cast<unsigned char>(entry[shown]) & 0xC0) == 0x80) --shown;
+    }
+    dropped_.emplace_back(path, entry.substr(0, shown) + (shown < entry.size() ? "..." : "") +
+                                    " (" + path + ":" + std::to_string(line) + "): " + reason);
+    return -1;
+  };
   if (!converter_.Convert(entry, &gb)) {
     ++counts_.notGb2312;
-    return -1;
+    return drop("has no GB2312 form");
   }
   if (gb.empty() || gb.size() > kLongestWord || gb.find('\0') != std::string::npos ||
       Fields(gb).size() != 1 || Fields(gb)[0] != gb) {
     ++counts_.notOneToken;
-    return -1;
+    return drop(gb.size() > kLongestWord ? "too long" : "not one token");
   }
   const auto found = index_.find(gb);
   if (found != index_.end()) {
@@ -70,10 +81,10 @@ kelvo::Status WordCollection::ReadDictionary(const std::string& path, bool own) 
   std::ifstream in;
   if (kelvo::Status opened = OpenOrExplain(in, path); !opened.ok()) return opened;
   std::string line;
-  while (std::getline(in, line)) {
+  for (int64_t number = 1; std::getline(in, line); ++number) {
     const std::vector<std::string> fields = Fields(line);
     if (fields.empty() || fields[0][0] == '#') continue;
-    const int64_t at = Add(fields[0]);
+    const int64_t at = Add(fields[0], path, number);
     if (at < 0) continue;
     if (fields.size() >= 3 && words_[at].partOfSpeech.empty()) words_[at].partOfSpeech = fields[2];
     if (own) words_[at].ownWord = true;
@@ -88,10 +99,10 @@ kelvo::Status WordCollection::ReadList(const std::string& path, ListKind kind) {
   std::ifstream in;
   if (kelvo::Status opened = OpenOrExplain(in, path); !opened.ok()) return opened;
   std::string line;
-  while (std::getline(in, line)) {
+  for (int64_t number = 1; std::getline(in, line); ++number) {
     const std::string entry = Trim(line);
     if (entry.empty() || (entry[0] == '#' && entry.size() > 1)) continue;
-    const int64_t at = Add(entry);
+    const int64_t at = Add(entry, path, number);
     if (at >= 0) words_[at].inList[static_cast<int>(kind)] = true;
   }
   if (in.bad()) {

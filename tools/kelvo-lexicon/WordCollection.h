@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "GbConverter.h"
@@ -51,15 +52,20 @@ class WordCollection {
 
   const std::vector<WordEntry>& words() const { return words_; }
   const ReadCounts& counts() const { return counts_; }
+  // Every entry left out, in the order read: its file, and the entry as
+  // "ENTRY (FILE:LINE): reason".
+  const std::vector<std::pair<std::string, std::string>>& dropped() const { return dropped_; }
 
  private:
-  // Converts and adds one entry; returns the word's index, or -1 when left out.
-  int64_t Add(const std::string& entry);
+  // Converts and adds one entry, read at `path`:`line`; returns the word's
+  // index, or -1 when left out.
+  int64_t Add(const std::string& entry, const std::string& path, int64_t line);
 
   GbConverter& converter_;
   std::vector<WordEntry> words_;
   std::unordered_map<std::string, size_t> index_;
   ReadCounts counts_;
+  std::vector<std::pair<std::string, std::string>> dropped_;
 };
 
 }  // namespace kelvo_lexicon

@@ -1,15 +1,21 @@
 // kelvo-lexicon: builds the lexicon files "Dict.pdat", "Dict.wordlist" and
 // "stop.ung" from word-list sources and class lists.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "ClassPolicy.h"
+#include "DefaultRecipe.h"
+#include "DerivedLexicon.h"
 #include "GbConverter.h"
 #include "IdfTable.h"
 #include "LexiconWriter.h"
@@ -33,6 +39,60 @@ int Fail(const std::string& message) {
   return kExitFailed;
 }
 
+int Usage(const std::string& message) {
+  std::fprintf(stderr, "kelvo-lexicon: %s (see kelvo-lexicon --help)\n", message.c_str());
+  return kExitUsage;
+}
+
+// Names each word left out on standard error: the first 20 of each file,
+// then how many more that file lost.
+void NameLeftOut(const std::vector<std::pair<std::string, std::string>>& leftOut) {
+  constexpr size_t kShownPerFile = 20;
+  std::map<std::string, size_t> perFile;
+  for (const auto& [file, entry] : leftOut) {
+    if (++perFile[file] <= kShownPerFile) {
+      std::fprintf(stderr, "kelvo-lexicon: left out %s\n", entry.c_str());
+    }
+  }
+  for (const auto& [file, count] : perFile) {
+    if (count > kShownPerFile) {
+      std::fprintf(stderr, "kelvo-lexicon: ... and %zu more words of %s left out\n",
+                   count - kShownPerFile, file.c_str());
+    }
+  }
+}
+
+// --base: the derived lexicon, in the cache or copied to `output`.
+int Derive(const std::string& base, const std::string& userWords, const std::string& stopWords,
+           const std::string& cache, const std::string& output, bool toOutput) {
+  std::string derived, error;
+  std::vector<std::string> refused;
+  if (!kelvo_lexicon::DeriveLexicon(base, userWords, stopWords, cache, &derived, &refused,
+                                    &error)) {
+    return Fail(error);
+  }
+  std::vector<std::pair<std::string, std::string>> named;
+  for (const std::string& r : refused) named.emplace_back("", r);
+  NameLeftOut(named);
+  if (!toOutput) {
+    std::printf("%s\n", derived.c_str());
+    return kExitBuilt;
+  }
+  std::error_code failed;
+  std::filesystem::create_directories(output, failed);
+  for (const char* name : {"Dict.pdat", "Dict.wordlist", "stop.ung"}) {
+    if (failed) break;
+    std::filesystem::copy_file(derived + "/" + name, output + "/" + name,
+                               std::filesystem::copy_options::overwrite_existing, failed);
+  }
+  if (failed) return Fail("cannot write the lexicon to " + output + ": " + failed.message());
+  std::printf(
+      "kelvo-lexicon: wrote Dict.pdat, Dict.wordlist, stop.ung in %s (%s with %zu words "
+      "left out)\n",
+      output.c_str(), base.c_str(), refused.size());
+  return kExitBuilt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,8 +113,7 @@ int main(int argc, char** argv) {
                  "Dictionary source, lines \"word [frequency [part-of-speech]]\" (repeatable). "
                  "The first is the base dictionary; the words of every further one are the "
                  "user's own and always kept, whatever --idf says")
-      ->check(CLI::ExistingFile)
-      ->required();
+      ->check(CLI::ExistingFile);
   app.add_option("-s,--stop", stopLists, "List of stop words, class 1 (repeatable)")
       ->check(CLI::ExistingFile);
   app.add_option("--not-alone", notAloneLists,
@@ -86,7 +145,31 @@ int main(int argc, char** argv) {
   app.add_flag("--no-part-of-speech", noPartOfSpeech,
                "Do not derive classes from the dictionaries' part-of-speech tags");
   app.add_flag("-v,--verbose", verbose, "Show the trie builder's progress lines");
-  char footer[1200];
+  bool defaultRecipe = false;
+  app.add_flag("--default-recipe", defaultRecipe,
+               "Build from the default lexicon's sources (below); every --words file is then "
+               "the user's own words, every --stop list an addition, and --idf replaces the "
+               "table");
+  std::string base, userWords, stopWords, cache;
+  app.add_option("--base", base,
+                 "Instead of building from sources, derive from the built lexicon in this folder "
+                 "(normally the default one) with --user-words and --stop-words added; without "
+                 "--output the result stays in the cache and its folder is printed")
+      ->check(CLI::ExistingDirectory);
+  app.add_option("--user-words", userWords,
+                 "With --base: own words to add as ordinary words, one per line")
+      ->check(CLI::ExistingFile);
+  app.add_option("--stop-words", stopWords,
+                 "With --base: stop words to add (class 1), one per line")
+      ->check(CLI::ExistingFile);
+  app.add_option("--cache", cache,
+                 "With --base: the cache folder of derived lexicons (default: "
+                 "$XDG_CACHE_HOME/kelvocluster, else ~/.cache/kelvocluster)");
+  const kelvo_lexicon::LexiconSources recipe = kelvo_lexicon::DefaultRecipe();
+  std::string recipeLine = "Default recipe: --words " + recipe.words;
+  for (const std::string& list : recipe.stopLists) recipeLine += " --stop " + list;
+  recipeLine += " --idf " + recipe.idf;
+  char footer[2400];
   std::snprintf(
       footer, sizeof footer,
       "Lists hold one entry per line; a line starting with '#' and going on is a comment\n"
@@ -100,14 +183,47 @@ int main(int argc, char** argv) {
       "Chinese words of %d or more characters (3), then the tags m q t (2). A word that\n"
       "the idf table lacks takes the table's median. The user's own words (--words after\n"
       "the first) are kept, and the idf rules give them no class.\n"
+      "%s\n"
       "Exit status: 0 built, 1 a source cannot be read or nothing can be built, 2 usage\n"
       "error.",
-      Policy::kGeneralIdf, Policy::kLongWord);
+      Policy::kGeneralIdf, Policy::kLongWord, recipeLine.c_str());
   app.footer(footer);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? kExitBuilt : kExitUsage;
+  }
+  if (!base.empty()) {
+    if (!dictionaries.empty() || !idfPath.empty() || !stopLists.empty() || !notAloneLists.empty() ||
+        !weakEndLists.empty() || !boostLists.empty() || defaultRecipe) {
+      return Usage("--base derives from a built lexicon; the source options do not apply");
+    }
+    if (userWords.empty() && stopWords.empty()) {
+      return Usage("--base needs --user-words or --stop-words");
+    }
+    return Derive(base, userWords, stopWords, cache, output, app.count("--output") > 0);
+  }
+  if (!userWords.empty() || !stopWords.empty() || !cache.empty()) {
+    return Usage("--user-words, --stop-words and --cache go with --base");
+  }
+  if (defaultRecipe) {
+    dictionaries.insert(dictionaries.begin(), recipe.words);
+    stopLists.insert(stopLists.begin(), recipe.stopLists.begin(), recipe.stopLists.end());
+    if (idfPath.empty()) idfPath = recipe.idf;
+    std::vector<std::string> sources = recipe.stopLists;
+    sources.push_back(recipe.words);
+    sources.push_back(idfPath);
+    for (const std::string& source : sources) {
+      if (access(source.c_str(), R_OK) != 0) {
+        return Fail("the default recipe's source " + source +
+                    " cannot be read; install the packages python3-jieba and friso-dict");
+      }
+    }
+  }
+  if (dictionaries.empty()) {
+    return Usage(
+        "--words is required (or --default-recipe, or --base to derive from a built "
+        "lexicon)");
   }
 
   const auto start = std::chrono::steady_clock::now();
@@ -159,6 +275,7 @@ int main(int argc, char** argv) {
     ++perClass[classes.back()];
   }
   if (words.empty()) return Fail("the sources hold no usable word");
+  NameLeftOut(collection.dropped());
 
   kelvo_lexicon::WriteResult result;
   const kelvo::Status written =
@@ -190,5 +307,36 @@ int main(int argc, char** argv) {
     std::printf("  unreachable in the trie: %lld\n", static_cast<long long>(result.unreachable));
   }
   std::printf("  seconds:                 %.2f\n", seconds);
+  // What the default lexicon's recipe (data/README.md) has and this build lacks.
+  bool lacking = false;
+  if (idfPath.empty()) {
+    lacking = true;
+    std::fprintf(stderr,
+                 "kelvo-lexicon: warning: built without --idf (the default recipe's is %s): the "
+                 "base dictionary was not thinned out, so all %zu words were kept (the default "
+                 "lexicon keeps about 60000 of jieba's) and rare compounds stay single words "
+                 "that cannot name a cluster\n",
+                 recipe.idf.c_str(), words.size());
+  }
+  for (const std::string& list : recipe.stopLists) {
+    bool given = false;
+    for (const std::string& s : stopLists) given = given || kelvo_lexicon::SameFile(s, list);
+    if (!given) {
+      lacking = true;
+      std::fprintf(stderr,
+                   "kelvo-lexicon: warning: built without the default recipe's stop list %s, "
+                   "so its words (function words, or news genre words such as the ones for "
+                   "photo sets and microblogs) can name clusters\n",
+                   list.c_str());
+    }
+  }
+  if (lacking) {
+    std::fprintf(stderr,
+                 "kelvo-lexicon: --default-recipe builds from all of the default lexicon's "
+                 "sources with every --words file as your own words; or derive from the built "
+                 "default lexicon: kelvo-lexicon --base %s --user-words FILE [--stop-words "
+                 "FILE] -o DIR\n",
+                 recipe.lexicon.c_str());
+  }
   return kExitBuilt;
 }

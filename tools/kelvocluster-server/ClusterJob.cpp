@@ -2,17 +2,21 @@
 
 #include <unistd.h>
 
+#include <system_error>
 #include <thread>
+#include <unordered_map>
 
+#include "AnswerInRequestTerms.h"
 #include "ErrorBody.h"
 #include "FileBytes.h"
 #include "ClusterSession.h"
 #include "DocumentQueue.h"
 #include "ResultDocument.h"
-#include "ResultFormats.h"
 #include "RunOverview.h"
 #include "RunResult.h"
 #include "TextEncoding.h"
+#include "DocumentTable.h"
+#include "Views.h"
 
 namespace kelvocluster_server {
 
@@ -22,14 +26,81 @@ namespace {
 // never held back by a slow stretch of the library's intake.
 constexpr size_t kQueuedDocuments = 4096;
 
+// The run and its overview as the host's typed result, so that the answer
+// is the host's JSON view, the same document as kelvocluster --format json.
+std::string HostJson(const kelvocluster::RunResult& run, const std::vector<std::string>& texts,
+                     const kelvo_overview::Result* overview) {
+  kelvo_host::Result result;
+  std::unordered_map<std::string, size_t> index;
+  std::string previews;
+  for (size_t d = 0; d < run.documents.size(); ++d) {
+    index.emplace(run.documents[d].signature, d);
+    previews += kelvo_host::DocumentTable::PreviewStart(texts[d], 30) + "\n";
+  }
+  previews = kelvocluster::GbToUtf8(previews);
+  size_t at = 0;
+  for (const kelvocluster::RunDocument& d : run.documents) {
+    const size_t end = previews.find('\n', at);
+    result.documents.push_back({d.signature, previews.substr(at, end - at)});
+    at = end + 1;
+  }
+  result.clusnum = run.clusnum;
+  result.listedClusters = run.listedClusters;
+  result.unclustered = run.unclustered;
+  std::unordered_map<long, size_t> clusterIndex;
+  for (const kelvocluster::RunCluster& c : run.clusters) {
+    kelvo_host::Cluster cluster;
+    cluster.id = c.id;
+    cluster.label = c.labelWords;
+    for (const std::string& signature : c.documents) cluster.members.push_back(index.at(signature));
+    cluster.listed = c.listed;
+    clusterIndex.emplace(c.id, result.clusters.size());
+    result.clusters.push_back(std::move(cluster));
+  }
+  if (overview == nullptr) return kelvo_host::JsonView(result, nullptr);
+  kelvo_host::Topics topics;
+  topics.other = overview->other;
+  for (const kelvo_overview::Topic& t : overview->topics) {
+    kelvo_host::Topic topic;
+    for (const std::string& word : t.label) topic.label.push_back(kelvocluster::GbToUtf8(word));
+    topic.score = t.score;
+    for (const kelvo_overview::TopicDocument& d : t.documents) {
+      topic.documents.push_back({d.document, d.score});
+    }
+    for (long id : t.clusters) {
+      const auto found = clusterIndex.find(id);
+      if (found != clusterIndex.end()) topic.clusters.push_back(found->second);
+    }
+    topics.topics.push_back(std::move(topic));
+  }
+  return kelvo_host::JsonView(result, &topics);
+}
+
 ClusterReply Error(int status, const std::string& message) {
   return ClusterReply{static_cast<uint32_t>(status), 0, ErrorBody(status, message)};
 }
 
 }  // namespace
 
+ClusterReply OutOfMemory() {
+  return Error(503,
+               "the worker ran out of memory clustering this request (its memory or "
+               "address-space limit); try fewer or shorter documents");
+}
+
 ClusterReply ClusterJob::Run(const RequestLimits& limits, const ArrivingBody& body) {
-  ClusterReply reply = Cluster(limits, body);
+  ClusterReply reply;
+  outOfMemory_ = false;
+  try {
+    reply = Cluster(limits, body);
+  } catch (const std::bad_alloc&) {
+    outOfMemory_ = true;
+    reply = OutOfMemory();
+  } catch (const std::system_error&) {
+    // No thread to be had for the reader: memory again, in address space.
+    outOfMemory_ = true;
+    reply = OutOfMemory();
+  }
   session_->Clear();
   unlink(resultPath_.c_str());
   return reply;
@@ -48,13 +119,32 @@ ClusterReply ClusterJob::Cluster(const RequestLimits& limits, const ArrivingBody
   RequestStatus status;
   bool stopped = false;
   std::thread reader([&] {
-    status = ReadClusterRequest(
-        body, limits, &options,
-        [&queue](RequestDocument&& document) { return queue.Push(std::move(document)); }, &stopped);
+    try {
+      status = ReadClusterRequest(
+          body, limits, &options,
+          [&queue](RequestDocument&& document) { return queue.Push(std::move(document)); },
+          &stopped);
+    } catch (const std::bad_alloc&) {
+      outOfMemory_ = true;
+      status = RequestStatus(503, "out of memory");
+    }
     queue.Close();
   });
+  // Out of memory here, the reader is stopped and waited for before the
+  // error leaves.
+  struct JoinReader {
+    std::thread& thread;
+    DocumentQueue& queue;
+    ~JoinReader() {
+      if (thread.joinable()) {
+        queue.Cancel();
+        thread.join();
+      }
+    }
+  } joinReader{reader, queue};
   std::vector<std::string> texts;
   std::vector<kelvocluster::RunDocument> documents;
+  std::vector<DocumentTerms> terms;
   std::string refused;
   RequestDocument document;
   while (queue.Pop(&document)) {
@@ -67,9 +157,12 @@ ClusterReply ClusterJob::Cluster(const RequestLimits& limits, const ArrivingBody
     }
     documents.push_back(
         kelvocluster::RunDocument{kelvocluster::GbToUtf8(session_->signatures().back()), ""});
+    terms.push_back(DocumentTerms{documents.back().signature, std::move(document.idJson),
+                                  document.hasTitle, std::move(document.title)});
     texts.push_back(std::move(document.text));
   }
   reader.join();
+  if (outOfMemory_) return OutOfMemory();
   if (!status.ok()) return Error(status.status(), status.error());
   if (!refused.empty()) return Error(422, refused);
   const uint64_t count = texts.size();
@@ -85,16 +178,19 @@ ClusterReply ClusterJob::Cluster(const RequestLimits& limits, const ArrivingBody
   }
   const kelvocluster::RunResult run =
       kelvocluster::MakeRunResult(all, std::move(documents), options.maxClusters, options.maxDocs);
-  std::string json = kelvocluster::FormatJson(run);
-  if (options.overviewTopics >= 0) {
+  std::string json;
+  if (options.overviewTopics < 0) {
+    json = HostJson(run, texts, nullptr);
+  } else {
     kelvo_overview::Result overview;
-    if (!kelvocluster::BuildRunOverview(*overview_, run, std::move(texts), options.overviewTopics,
+    if (!kelvocluster::BuildRunOverview(*overview_, run, texts, options.overviewTopics,
                                         options.minTopicSize, &overview, &message)) {
       return Error(500, "the overview cannot be built: " + message);
     }
-    if (!kelvocluster::AddOverviewToJson(run, overview, &json, &message)) {
-      return Error(500, "the overview cannot be added: " + message);
-    }
+    json = HostJson(run, texts, &overview);
+  }
+  if (NeedsRequestTerms(terms, options) && !PutInRequestTerms(terms, options, &json, &message)) {
+    return Error(500, "the answer cannot be put in the request's terms: " + message);
   }
   return ClusterReply{200, count, std::move(json)};
 }

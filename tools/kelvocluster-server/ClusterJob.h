@@ -6,12 +6,12 @@
 // --format json` give the same document for the same documents. The body
 // is read on a second thread while it arrives, and the library takes the
 // documents already read. When the request asks for it, the tool's
-// BuildRunOverview groups the documents into topics, which
-// AddOverviewToJson adds as the "overview" object, as `kelvocluster
-// --overview` does.
+// BuildRunOverview groups the documents into topics, and the host's JSON
+// view writes the result with them, as `kelvocluster --overview` does.
 #ifndef KELVOCLUSTER_SERVER_CLUSTERJOB_H_
 #define KELVOCLUSTER_SERVER_CLUSTERJOB_H_
 
+#include <atomic>
 #include <string>
 
 #include "ClusterRequest.h"
@@ -33,7 +33,7 @@ class ClusterJob {
       : resultPath_(std::move(resultPath)), session_(session), overview_(overview) {}
 
   // The answer to the request `body` read with `limits`: 200 with the
-  // result, or an error status and body.
+  // result, or an error status and body (503 when memory ran out).
   ClusterReply Run(const RequestLimits& limits, const ArrivingBody& body);
 
  private:
@@ -42,7 +42,11 @@ class ClusterJob {
   std::string resultPath_;                    // the library's result file
   kelvocluster::ClusterSession* session_;     // the worker's library session
   const kelvo_overview::Overview* overview_;  // the worker's overview
+  std::atomic<bool> outOfMemory_{false};      // whether memory ran out in this request
 };
+
+// The answer to a request the worker had no memory for.
+ClusterReply OutOfMemory();
 
 }  // namespace kelvocluster_server
 

@@ -78,8 +78,10 @@ class RequestHandler {
                                " documents, the limit");
         }
         id_.clear();
+        idJson_.clear();
         text_.clear();
-        hasId_ = hasText_ = false;
+        title_.clear();
+        hasId_ = hasText_ = hasTitle_ = false;
         return Enter(Place::kDocument);
       case Place::kRoot:
         if (key_ == "options") return Enter(Place::kOptions);
@@ -107,7 +109,7 @@ class RequestHandler {
   bool key(std::string& name) {
     key_ = name;
     static const char* const kRootKeys[] = {"documents", "options"};
-    static const char* const kDocumentKeys[] = {"id", "text"};
+    static const char* const kDocumentKeys[] = {"id", "title", "text"};
     static const char* const kOptionKeys[] = {"maxClusters", "maxDocs", "overview"};
     static const char* const kOverviewKeys[] = {"topics", "minTopicSize"};
     const char* const* keys = nullptr;
@@ -119,7 +121,7 @@ class RequestHandler {
         break;
       case Place::kDocument:
         keys = kDocumentKeys;
-        count = 2;
+        count = 3;
         break;
       case Place::kOptions:
         keys = kOptionKeys;
@@ -243,6 +245,11 @@ class RequestHandler {
         hasText_ = true;
         return true;
       }
+      if (key_ == "title" && text != nullptr) {
+        title_ = std::move(*text);
+        hasTitle_ = true;
+        return true;
+      }
       if (key_ == "id" && text != nullptr) {
         id_ = std::move(*text);
         hasId_ = true;
@@ -250,6 +257,7 @@ class RequestHandler {
       }
       if (key_ == "id" && natural != nullptr) {
         id_ = std::to_string(*natural);
+        idJson_ = id_;
         hasId_ = true;
         return true;
       }
@@ -294,6 +302,8 @@ class RequestHandler {
   bool EndDocument() {
     const std::string where = "documents[" + std::to_string(index_) + "]";
     if (!hasId_) id_ = std::to_string(index_);
+    // A string id comes back a string, an integer one (or none) a number.
+    if (idJson_.empty()) idJson_ = hasId_ ? Json(id_).dump() : id_;
     const auto inserted = seenIds_.emplace(id_, index_);
     if (!inserted.second) {
       return Fail(400, where + ".id " + Quoted(id_) + " repeats the id of documents[" +
@@ -304,13 +314,20 @@ class RequestHandler {
     if (text_.find('\0') != std::string::npos) {
       return Fail(400, where + ".text holds a NUL character");
     }
+    if (title_.find('\0') != std::string::npos) {
+      return Fail(400, where + ".title holds a NUL character");
+    }
     bool converted = true;
     RequestDocument document;
-    document.text =
-        kelvocluster::PrepareForLibrary(text_, kelvocluster::InputEncoding::kUtf8, &converted);
+    document.text = kelvocluster::PrepareForLibrary(hasTitle_ ? title_ + "\n" + text_ : text_,
+                                                    kelvocluster::InputEncoding::kUtf8, &converted);
     if (!converted) return Fail(400, where + ".text is not valid UTF-8");
+    document.idJson = std::move(idJson_);
+    document.hasTitle = hasTitle_;
+    document.title = std::move(title_);
     if (document.text.size() > limits_.maxDocumentBytes) {
-      return Fail(413, where + ".text is " + std::to_string(document.text.size()) +
+      return Fail(413, where + (hasTitle_ ? ".title and .text are " : ".text is ") +
+                           std::to_string(document.text.size()) +
                            " bytes in GB18030; the limit is " +
                            std::to_string(limits_.maxDocumentBytes));
     }
@@ -336,9 +353,12 @@ class RequestHandler {
   bool sawDocuments_ = false;          // whether "documents" was there
   size_t index_ = 0;                   // documents handed on so far
   std::string id_;                     // the current document's id (UTF-8)
+  std::string idJson_;                 // an integer id as JSON; else empty until the end
   std::string text_;                   // its text (UTF-8)
+  std::string title_;                  // its title (UTF-8)
   bool hasId_ = false;
   bool hasText_ = false;
+  bool hasTitle_ = false;
   std::unordered_map<std::string, size_t> seenIds_;  // id -> its document's index
 };
 

@@ -1,5 +1,5 @@
 // Reads the body of POST /v1/cluster:
-//   {"documents": [{"id": "a", "text": "..."}, ...],
+//   {"documents": [{"id": "a", "title": "...", "text": "..."}, ...],
 //    "options": {"maxClusters": 1000, "maxDocs": 200,
 //                "overview": {"topics": 6, "minTopicSize": 0}}}
 // as a stream of parser events (no document tree is built), handing each
@@ -39,10 +39,15 @@ struct RequestOptions {
   int minTopicSize = 0;     // the overview's smallest topic; 0 for its default
 };
 
-// One document as the library takes it.
+// One document as the library takes it (a title is clustered with the
+// text, as its first line), with its id and title as the request gave them,
+// for the answer.
 struct RequestDocument {
   std::string signature;  // GB bytes
-  std::string text;       // GB bytes
+  std::string text;       // GB bytes: the title, a line break and the text
+  std::string idJson;     // the id as JSON: a string or a number, as it came
+  bool hasTitle = false;  // whether a title came
+  std::string title;      // UTF-8
 };
 
 // The outcome of reading a request: ok, or the status and message to answer.

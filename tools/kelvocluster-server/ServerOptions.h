@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ClusterRequest.h"
+#include "HttpServer.h"
 
 namespace kelvocluster_server {
 
@@ -15,16 +16,16 @@ constexpr int kExitUsage = 2;      // bad command line
 constexpr int kExitCannotRun = 3;  // cannot listen, or the workers cannot start
 
 struct ServerOptions {
-  std::string host = "127.0.0.1";   // --host: the address to listen on
-  int port = 8080;                  // --port; 0 picks a free port
-  int workers = 0;                  // --workers: worker processes; 0 for one per core
-  size_t queue = 64;                // --queue: requests that may wait for a worker
-  double timeoutSeconds = 60;       // --timeout: the longest a worker works on one request
-  size_t maxBodyBytes = 64u << 20;  // --max-body-bytes
-  RequestLimits limits;             // --max-documents, --max-document-bytes
-  int threads = 0;                  // --threads: HTTP threads; 0 for the default
-  std::string lexicon;              // --lexicon; empty for the default
-  int workerFd = -1;                // --worker-fd: run as a worker on this socket
+  // --host, --port (0 picks a free one), --max-body-bytes, --max-header-bytes,
+  // --max-headers, --max-connections and the client deadlines.
+  HttpServerOptions http;
+  int workers = 0;             // --workers: worker processes; 0 for one per core
+  size_t queue = 64;           // --queue: requests that may wait for a worker
+  double timeoutSeconds = 60;  // --timeout: the longest a worker works on one request
+  RequestLimits limits;        // --max-documents, --max-document-bytes
+  std::string corsOrigin;      // --cors-origin: the one origin pages may call from
+  std::string lexicon;         // --lexicon; empty for the default
+  int workerFd = -1;           // --worker-fd: run as a worker on this socket
 };
 
 // The library's limit on a text's bytes, the most --max-document-bytes allows.

@@ -8,7 +8,6 @@
 #define KELVOCLUSTER_SERVER_WIREFORMAT_H_
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,24 +23,17 @@ enum class FrameKind : uint32_t {
   kReply = 4,    // worker -> server: a ClusterReply
 };
 
-// The most bytes a frame's payload may have.
-constexpr uint64_t kMaxFramePayload = uint64_t{1} << 31;
+// The most bytes a frame's payload may have: a body of the largest
+// --max-body-bytes (2 GiB) with its request's prefix.
+constexpr uint64_t kMaxFramePayload = (uint64_t{1} << 31) + 4096;
 
-// Hands a request body on while it is read: calls `send` with each piece in
-// order, stops when `send` refuses one, and returns whether the body was
-// read whole.
-using BodyPieces = std::function<bool(const char* data, size_t size)>;
-using BodyFeed = std::function<bool(const BodyPieces& send)>;
-
-// A request as a worker runs it: the body (UTF-8 JSON, not yet read), and
-// the limits it is read with. The body is either there whole, or still
-// arriving from the client: then `feed` gives its `streamedSize` bytes.
+// A request as a worker runs it: the body (UTF-8 JSON, not yet read, but
+// whole: the HTTP side collects it before a worker sees it), and the
+// limits it is read with.
 struct ClusterWork {
   RequestLimits limits;
-  std::string body;           // the body, when it was read whole
-  BodyFeed feed;              // else this hands it on
-  uint64_t streamedSize = 0;  // with `feed`: the body's length
-  uint64_t bodySize() const { return feed ? streamedSize : body.size(); }
+  std::string body;
+  uint64_t bodySize() const { return body.size(); }
 };
 
 // A worker's answer: an HTTP status, the number of documents the request

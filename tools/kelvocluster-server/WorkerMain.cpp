@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <new>
 
 #include "ClusterJob.h"
 #include "ClusterSession.h"
@@ -92,7 +93,20 @@ int RunWorker(int fd, const std::string& lexiconDir) {
     // still receives it from the client. Its buffer is left unset: every
     // byte is read into it before it is used.
     const size_t length = static_cast<size_t>(bodySize);
-    std::unique_ptr<char[]> body(new char[length == 0 ? 1 : length]);
+    std::unique_ptr<char[]> body(new (std::nothrow) char[length == 0 ? 1 : length]);
+    if (!body) {
+      // No room for the body: it is read past and answered for.
+      char piece[64 * 1024];
+      for (size_t left = length; left > 0;) {
+        const size_t n = left < sizeof piece ? left : sizeof piece;
+        if (!ReadFrameBytes(fd, piece, n, &error)) return kExitBroken;
+        left -= n;
+      }
+      if (!WriteFrame(fd, FrameKind::kReply, EncodeReply(OutOfMemory()), &error)) {
+        return kExitBroken;
+      }
+      continue;
+    }
     size_t received = 0;
     bool broken = false;
     const ArrivingBody arriving{body.get(), length, [&](size_t wanted) {

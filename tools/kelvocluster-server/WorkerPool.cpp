@@ -1,7 +1,7 @@
 #include "WorkerPool.h"
 
 #include <chrono>
-#include <future>
+#include <system_error>
 
 #include "ErrorBody.h"
 #include "WorkerProcess.h"
@@ -31,8 +31,8 @@ std::string FormatSeconds(int ms) {
 }  // namespace
 
 struct WorkerPool::Job {
-  ClusterWork work;                  // the request
-  std::promise<ClusterReply> reply;  // set by the slot that ran it
+  ClusterWork work;       // the request
+  WorkerPool::Done done;  // called by the slot that ran it
 };
 
 struct WorkerPool::Slot {
@@ -57,24 +57,33 @@ bool WorkerPool::Start(const PoolOptions& options, std::string* error) {
   std::condition_variable started;
   size_t reported = 0;
   std::string firstError;
+  size_t launched = 0;
   for (auto& slot : slots_) {
-    slot->thread = std::thread([&, s = slot.get()] {
-      std::string reason;
-      const bool ok = s->worker.Start(options_.startMs, &reason);
-      s->pid = s->worker.pid();
-      {
-        std::lock_guard<std::mutex> lock(startMutex);
-        if (!ok && firstError.empty())
-          firstError = reason.empty() ? "the worker cannot start" : reason;
-        ++reported;
-      }
-      started.notify_all();
-      if (ok) Serve(s);
-    });
+    try {
+      slot->thread = std::thread([&, s = slot.get()] {
+        std::string reason;
+        const bool ok = s->worker.Start(options_.startMs, &reason);
+        s->pid = s->worker.pid();
+        {
+          std::lock_guard<std::mutex> lock(startMutex);
+          if (!ok && firstError.empty())
+            firstError = reason.empty() ? "the worker cannot start" : reason;
+          ++reported;
+          started.notify_all();
+        }
+        if (ok) Serve(s);
+      });
+    } catch (const std::system_error& e) {
+      // No thread to be had (an address-space or task limit).
+      std::lock_guard<std::mutex> lock(startMutex);
+      if (firstError.empty()) firstError = std::string("cannot start a thread: ") + e.what();
+      break;
+    }
+    ++launched;
   }
   {
     std::unique_lock<std::mutex> lock(startMutex);
-    started.wait(lock, [&] { return reported == slots_.size(); });
+    started.wait(lock, [&] { return reported == launched; });
   }
   if (firstError.empty()) return true;
   *error = firstError;
@@ -83,19 +92,25 @@ bool WorkerPool::Start(const PoolOptions& options, std::string* error) {
   return false;
 }
 
-PoolAnswer WorkerPool::Run(ClusterWork work, ClusterReply* reply) {
+PoolAnswer WorkerPool::Submit(ClusterWork work, Done done) {
   auto job = std::make_shared<Job>();
   job->work = std::move(work);
-  std::future<ClusterReply> answer = job->reply.get_future();
+  job->done = std::move(done);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopping_) return PoolAnswer::kStopping;
-    if (queue_.size() >= options_.queueCapacity) return PoolAnswer::kQueueFull;
+    if (taken_ >= slots_.size() + options_.queueCapacity) return PoolAnswer::kQueueFull;
+    ++taken_;
     queue_.push_back(std::move(job));
   }
   queued_.notify_one();
-  *reply = answer.get();
-  return PoolAnswer::kAnswered;
+  return PoolAnswer::kTaken;
+}
+
+void WorkerPool::Finish(const std::shared_ptr<Job>& job, ClusterReply reply) {
+  job->done(std::move(reply));
+  std::lock_guard<std::mutex> lock(mutex_);
+  --taken_;
 }
 
 void WorkerPool::Shutdown() {
@@ -158,7 +173,7 @@ void WorkerPool::Serve(Slot* slot) {
       queue_.pop_front();
     }
     if (!EnsureWorker(slot, &error)) {
-      job->reply.set_value(Error(503, "no worker could be started: " + error));
+      Finish(job, Error(503, "no worker could be started: " + error));
       continue;
     }
     ++busy_;
@@ -177,7 +192,7 @@ void WorkerPool::Serve(Slot* slot) {
                              FormatSeconds(options_.timeoutMs) + " and was stopped");
     }
     if (outcome != WorkerProcess::Outcome::kReplied) slot->pid = -1;
-    job->reply.set_value(std::move(reply));
+    Finish(job, std::move(reply));
     if (outcome != WorkerProcess::Outcome::kReplied) EnsureWorker(slot, &error);
   }
   slot->worker.Stop();

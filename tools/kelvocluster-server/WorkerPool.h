@@ -1,15 +1,18 @@
 // The worker processes behind a bounded queue. Each worker has a slot
 // thread of its own that takes the next queued request, hands it to its
-// worker and gives the answer back to the waiting HTTP thread. A worker
+// worker and gives the answer to the request's callback. A worker
 // that dies is replaced by its slot: the request it held is answered 500,
-// and one that runs past the time limit is killed and answered 504. A full
-// queue is refused at once, so the caller can answer 503.
+// and one that runs past the time limit is killed and answered 504. A request is
+// taken while fewer than workers + queueCapacity are taken and not yet
+// answered (so a queue of 0 takes one per worker); beyond that it is
+// refused at once, so the caller can answer 503.
 #ifndef KELVOCLUSTER_SERVER_WORKERPOOL_H_
 #define KELVOCLUSTER_SERVER_WORKERPOOL_H_
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,7 +35,7 @@ struct PoolOptions {
 
 // What the pool did with a request.
 enum class PoolAnswer {
-  kAnswered,   // `reply` holds the answer (from the worker, or 500/504 about it)
+  kTaken,      // the callback will get the answer (from the worker, or 500/504 about it)
   kQueueFull,  // no room in the queue
   kStopping,   // the pool is shutting down
 };
@@ -49,8 +52,10 @@ class WorkerPool {
   // the first reason in `*error`, when a worker cannot start.
   bool Start(const PoolOptions& options, std::string* error);
 
-  // Queues `work` and waits for its answer.
-  PoolAnswer Run(ClusterWork work, ClusterReply* reply);
+  // Queues `work`; when taken, `done` is called once with its answer, on a
+  // slot thread.
+  using Done = std::function<void(ClusterReply reply)>;
+  PoolAnswer Submit(ClusterWork work, Done done);
 
   // Answers everything queued, then stops the workers and the slot threads.
   // Safe to call twice.
@@ -69,6 +74,8 @@ class WorkerPool {
  private:
   struct Job;
   struct Slot;
+  // Gives `job` its answer.
+  void Finish(const std::shared_ptr<Job>& job, ClusterReply reply);
   // A slot thread's loop.
   void Serve(Slot* slot);
   // Makes sure the slot's worker runs: reaps a dead one and starts a new
@@ -80,6 +87,7 @@ class WorkerPool {
   std::condition_variable queued_;          // a job was queued, or stopping_ set
   std::deque<std::shared_ptr<Job>> queue_;  // waiting requests, oldest first
   bool stopping_ = false;                   // no more jobs taken
+  size_t taken_ = 0;                        // jobs taken and not yet answered
   std::vector<std::unique_ptr<Slot>> slots_;
   std::atomic<int> busy_{0};
   std::atomic<long> restarts_{0};

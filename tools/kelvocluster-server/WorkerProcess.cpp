@@ -24,9 +24,6 @@ namespace {
 constexpr int kWorkerFd = 3;
 // How long a worker whose socket broke may take to end by itself.
 constexpr long long kReapGraceMs = 2000;
-// How long the rest of a body is still read after its worker stopped
-// taking it, before the client's connection is given up.
-constexpr long long kBodyDrainMs = 5000;
 // What a worker's directory is called (see PrivateWorkdir).
 constexpr char kWorkdirMark[] = "/kelvocluster-";
 
@@ -144,7 +141,7 @@ WorkerProcess::Outcome WorkerProcess::Run(const ClusterWork& work, int timeoutMs
   std::string answer;
   const std::string prefix = EncodeWorkPrefix(work);
   if (SendAll(FrameHeader(FrameKind::kRequest, prefix.size() + work.bodySize()), deadline, &late) &&
-      SendAll(prefix, deadline, &late) && SendBody(work, deadline, &late) &&
+      SendAll(prefix, deadline, &late) && SendAll(work.body, deadline, &late) &&
       ReceiveFrame(deadline, &kind, &answer, &late)) {
     if (kind == FrameKind::kReply && DecodeReply(answer, reply)) return Outcome::kReplied;
     *detail = "sent a damaged reply and was " + Reap(true);
@@ -209,40 +206,6 @@ std::string WorkerProcess::Reap(bool killIt) {
   }
   workdir_.clear();
   return how;
-}
-
-bool WorkerProcess::SendBody(const ClusterWork& work, long long deadlineMs, bool* late) {
-  if (!work.feed) return SendAll(work.body, deadlineMs, late);
-  uint64_t sent = 0;
-  bool sendFailed = false;
-  const long long drainUntil = deadlineMs + kBodyDrainMs;
-  work.feed([&](const char* data, size_t size) {
-    if (size > work.streamedSize - sent) return false;
-    sent += size;
-    if (!sendFailed && MonotonicMs() >= deadlineMs) {
-      // A body that arrives slowly counts against the time limit.
-      *late = true;
-      sendFailed = true;
-    } else if (!sendFailed) {
-      sendFailed = !SendAll(data, size, deadlineMs, late);
-    }
-    // Once the worker takes no more, the rest is read and dropped for a
-    // while, so that the client's connection stays in step.
-    return !sendFailed || MonotonicMs() < drainUntil;
-  });
-  if (sendFailed) return false;
-  // A body that stopped short (the client went away, or sent more than it
-  // said) is made up to its told length with NUL bytes, so the worker's
-  // frame ends where it expects; its answer is of no use, and the caller,
-  // who knows the body failed, answers for itself.
-  static const char kZeros[64 * 1024] = {};
-  while (sent < work.streamedSize) {
-    const size_t piece =
-        static_cast<size_t>(std::min<uint64_t>(sizeof kZeros, work.streamedSize - sent));
-    if (!SendAll(kZeros, piece, deadlineMs, late)) return false;
-    sent += piece;
-  }
-  return true;
 }
 
 bool WorkerProcess::SendAll(const std::string& data, long long deadlineMs, bool* late) {

@@ -40,8 +40,7 @@ class WorkerProcess {
   // also while nothing was asked of it (then it is reaped and cleaned up).
   bool Alive();
 
-  // Sends `work` and waits up to `timeoutMs` for the reply (the time a fed
-  // body takes to arrive counts). On kDied and
+  // Sends `work` and waits up to `timeoutMs` for the reply. On kDied and
   // kTimedOut `*detail` says how the worker ended; it is reaped and no
   // longer alive.
   Outcome Run(const ClusterWork& work, int timeoutMs, ClusterReply* reply, std::string* detail);
@@ -60,9 +59,6 @@ class WorkerProcess {
   // Sends all of `data` before `deadlineMs` (a monotonic time in ms).
   bool SendAll(const std::string& data, long long deadlineMs, bool* late);
   bool SendAll(const char* data, size_t size, long long deadlineMs, bool* late);
-  // Sends the body of `work`, as it arrives when it is fed; a fed body
-  // that stops short is made up to its length (see the definition).
-  bool SendBody(const ClusterWork& work, long long deadlineMs, bool* late);
   // Receives one frame before `deadlineMs`.
   bool ReceiveFrame(long long deadlineMs, FrameKind* kind, std::string* payload, bool* late);
 

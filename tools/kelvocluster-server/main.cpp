@@ -1,12 +1,16 @@
 // kelvocluster-server: clustering over HTTP with a JSON API and a web page;
 // see --help.
 #include <limits.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <string.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -35,8 +39,31 @@ std::string OwnProgram() {
   return std::string(buffer, static_cast<size_t>(n));
 }
 
-int Serve(const ServerOptions& options) {
+// Each connection is a descriptor: the soft limit is raised to the hard
+// one, and the connections allowed are kept below it (some descriptors
+// are the workers' sockets and the server's own).
+void FitDescriptorLimit(ServerOptions* options) {
+  constexpr rlim_t kKept = 64;
+  rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  if (limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+  }
+  const rlim_t workers = static_cast<rlim_t>(options->workers) * 2;
+  if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur <= kKept + workers) return;
+  const rlim_t room = limit.rlim_cur - kKept - workers;
+  if (options->http.maxConnections > room) {
+    std::cerr << "kelvocluster-server: the descriptor limit (" << limit.rlim_cur << ") allows "
+              << room << " connections, not " << options->http.maxConnections << std::endl;
+    options->http.maxConnections = static_cast<size_t>(room);
+  }
+}
+
+int Serve(ServerOptions options) {
   signal(SIGPIPE, SIG_IGN);
+  FitDescriptorLimit(&options);
   // The stop signals are taken by one thread with sigwait; every other
   // thread inherits the blocked mask (workers get the default back).
   sigset_t stops;
@@ -67,11 +94,6 @@ int Serve(const ServerOptions& options) {
     std::cerr << "kelvocluster-server: the workers cannot start: " << error << "\n";
     return kExitCannotRun;
   }
-  std::cerr << "kelvocluster-server: listening on http://" << options.host << ":"
-            << service.boundPort() << " with " << options.workers
-            << (options.workers == 1 ? " worker" : " workers") << " (lexicon " << pool.lexiconDir
-            << ")" << std::endl;
-
   std::thread stopper([&service, stops] {
     int sig = 0;
     sigwait(&stops, &sig);
@@ -79,8 +101,24 @@ int Serve(const ServerOptions& options) {
               << ": answering the requests taken, then stopping" << std::endl;
     service.Stop();
   });
-  stopper.detach();
+  // The stop signal is the only way out of Run, so the stopper has ended
+  // (or is about to) when Run returns: it is waited for before the service
+  // goes. Should anything throw first, it is woken with a signal of its own.
+  struct JoinStopper {
+    std::thread& thread;
+    ~JoinStopper() {
+      if (!thread.joinable()) return;
+      pthread_kill(thread.native_handle(), SIGTERM);
+      thread.join();
+    }
+  } joinStopper{stopper};
+  std::cerr << "kelvocluster-server: listening on http://" << options.http.host << ":"
+            << service.boundPort() << " with " << options.workers
+            << (options.workers == 1 ? " worker" : " workers") << " (lexicon " << pool.lexiconDir
+            << ")" << std::endl;
+
   service.Run();
+  stopper.join();
   workers.Shutdown();
   std::cerr << "kelvocluster-server: stopped" << std::endl;
   return kExitOk;
@@ -96,5 +134,16 @@ int main(int argc, char** argv) {
     return RunWorker(options.workerFd,
                      kelvocluster::LocateLexicon(options.lexicon, CurrentDirectory()));
   }
-  return Serve(options);
+  // Threads and buffers are made at start: under a tight address-space
+  // limit, the server ends here with the reason rather than aborting.
+  try {
+    return Serve(options);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "kelvocluster-server: out of memory (is the address-space limit, ulimit -v, "
+                 "too low?)"
+              << std::endl;
+  } catch (const std::exception& e) {
+    std::cerr << "kelvocluster-server: cannot run: " << e.what() << std::endl;
+  }
+  return kExitCannotRun;
 }

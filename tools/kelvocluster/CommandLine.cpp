@@ -2,9 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <climits>
 #include <iostream>
 #include <map>
+#include <vector>
 
 #ifndef KELVO_TOOL_VERSION
 #define KELVO_TOOL_VERSION "unknown"
@@ -35,6 +37,12 @@ constexpr char kFooter[] =
     "unclustered signatures). The xml format is the library's file at the limits.\n"
     "-o FILE replaces FILE only once the result is complete; -o - is standard output.\n"
     "\n"
+    "Scores of --overview: a document's score (0 to 1) is the cosine between its word\n"
+    "weights (tf-idf) and its topic's mean: 1 uses the topic's words as the topic does on\n"
+    "average, 0 shares none. A topic's score is the mean of its documents' scores, how\n"
+    "closely they agree. Documents are listed best first. Compare scores within one corpus\n"
+    "only: headlines score lower than articles.\n"
+    "\n"
     "Exit status: 0 success, 1 some inputs skipped or nothing to cluster, 2 usage error\n"
     "(also a closed standard output), 3 the library cannot start or no result could be\n"
     "made or written, 130 interrupted.\n"
@@ -44,8 +52,82 @@ constexpr char kFooter[] =
     "  kelvocluster -r corpus/ -o result.xml\n"
     "  kelvocluster --lines --format json headlines.txt\n"
     "  kelvocluster --overview --format text examples/sample\n"
+    "  kelvocluster --overview --save-model news.model -o result.json --format json corpus/\n"
+    "  kelvocluster --assign news.model --format csv new-corpus/\n"
     "  kelvocluster --format html -o report.html corpus/\n"
     "  grep 2024 headlines.txt | kelvocluster --lines --format text -\n";
+
+// The edit distance of two option names.
+size_t Distance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+      diagonal = up;
+    }
+  }
+  return row[b.size()];
+}
+
+// The arguments with every unambiguous prefix of a long option written out
+// ("--form" is "--format"); false, with the message in `*error`, for a long
+// option that is no option's name nor the prefix of one (the nearest name
+// suggested), or the prefix of several (the candidates named). Arguments
+// after "--" are paths and stay as they are.
+bool ExpandLongOptions(int argc, char** argv, const std::vector<std::string>& names,
+                       std::vector<std::string>* args, std::string* error) {
+  bool paths = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (paths || arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
+      paths = paths || arg == "--";
+      args->push_back(arg);
+      continue;
+    }
+    const size_t equals = arg.find('=');
+    const std::string name =
+        arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+    const std::string value = equals == std::string::npos ? "" : arg.substr(equals);
+    std::vector<std::string> matches;
+    for (const std::string& n : names) {
+      if (n == name) {
+        matches = {n};
+        break;
+      }
+      if (n.compare(0, name.size(), name) == 0) matches.push_back(n);
+    }
+    if (matches.size() == 1) {
+      args->push_back("--" + matches[0] + value);
+      continue;
+    }
+    if (matches.size() > 1) {
+      *error = "--" + name + " is ambiguous: it may be";
+      for (size_t m = 0; m < matches.size(); ++m) {
+        *error += (m == 0 ? " --" : m + 1 == matches.size() ? " or --" : ", --") + matches[m];
+      }
+      return false;
+    }
+    std::string nearest;
+    size_t best = std::string::npos;
+    for (const std::string& n : names) {
+      const size_t d = Distance(name, n);
+      if (d < best) {
+        best = d;
+        nearest = n;
+      }
+    }
+    *error = "unknown option --" + name;
+    if (!nearest.empty() && best <= std::max<size_t>(2, name.size() / 3)) {
+      *error += "; did you mean --" + nearest + "?";
+    }
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -57,14 +139,16 @@ int ParseCommandLine(int argc, char** argv, ToolOptions* options) {
   std::string encoding = "auto";
   std::string format = "xml";
   std::string outputEncoding = "utf-8";
-  const std::map<std::string, InputEncoding> encodings = {{"auto", InputEncoding::kAuto},
-                                                          {"gb2312", InputEncoding::kGb2312},
-                                                          {"gbk", InputEncoding::kGbk},
-                                                          {"gb18030", InputEncoding::kGb18030},
-                                                          {"utf-8", InputEncoding::kUtf8}};
+  using kelvo_host::Encoding;
+  const std::map<std::string, Encoding> encodings = {{"auto", Encoding::kAuto},
+                                                     {"gb2312", Encoding::kGb2312},
+                                                     {"gbk", Encoding::kGbk},
+                                                     {"gb18030", Encoding::kGb18030},
+                                                     {"utf-8", Encoding::kUtf8}};
   const std::map<std::string, OutputFormat> formats = {{"xml", OutputFormat::kXml},
                                                        {"json", OutputFormat::kJson},
                                                        {"text", OutputFormat::kText},
+                                                       {"csv", OutputFormat::kCsv},
                                                        {"html", OutputFormat::kHtml}};
   const std::map<std::string, OutputEncoding> outputEncodings = {
       {"utf-8", OutputEncoding::kUtf8}, {"gb2312", OutputEncoding::kGb2312}};
@@ -84,8 +168,9 @@ int ParseCommandLine(int argc, char** argv, ToolOptions* options) {
       ->type_name("FILE");
   app.add_option("--format", format,
                  "xml: the library's result file; json: clusters as JSON; text: a table; "
+                 "csv: one row per document (id, topic, score; implies --overview); "
                  "html: the overview as a self-contained report page")
-      ->check(CLI::IsMember({"xml", "json", "text", "html"}))
+      ->check(CLI::IsMember({"xml", "json", "text", "csv", "html"}))
       ->capture_default_str();
   app.add_option("--output-encoding", outputEncoding,
                  "Encoding of xml and text output; gb2312 keeps the library's bytes")
@@ -101,9 +186,10 @@ int ParseCommandLine(int argc, char** argv, ToolOptions* options) {
       ->check(CLI::Range(1, INT_MAX))
       ->capture_default_str();
   app.add_option("--threads", options->threads,
-                 "Threads that condense long texts, select features and label clusters (default: "
-                 "KELVO_THREADS, else one per core); with more than one, a further thread per four "
-                 "(at most four) reads files ahead; the result is the same for every count")
+                 "Threads that condense long texts, select features, label clusters and group "
+                 "topics (default: KELVO_THREADS, else the CPUs the program may run on); with more "
+                 "than one, a further thread per four (at most four) reads files ahead; the result "
+                 "is the same for every count")
       ->check(CLI::Range(1, 256));
   app.add_option("--lexicon", options->lexicon,
                  "Folder with Dict.pdat, Dict.wordlist and stop.ung (default: $KELVO_LEXICON, "
@@ -115,6 +201,15 @@ int ParseCommandLine(int argc, char** argv, ToolOptions* options) {
   app.add_flag("--overview", options->overview,
                "Also group the documents into topics (json and text formats), each named by "
                "phrases, with every document in one topic or in Other");
+  app.add_option("--save-model", options->saveModel,
+                 "With --overview: also write the topics as a model to FILE, for --assign")
+      ->type_name("FILE");
+  app.add_option("--assign", options->assign,
+                 "Place the documents of the inputs among the topics of the model FILE (from "
+                 "--save-model) without clustering; --format json, text or csv")
+      ->type_name("FILE");
+  app.add_flag("--clusters", options->phraseClusters,
+               "With --overview and --format text: list the phrase clusters after the topics");
   app.add_option("--topics", options->topics,
                  "With --overview: about this many topics (default: chosen from the data)")
       ->check(CLI::Range(1, INT_MAX));
@@ -128,17 +223,44 @@ int ParseCommandLine(int argc, char** argv, ToolOptions* options) {
     if (option->get_name() != "PATH") option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   }
 
+  std::vector<std::string> names;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& name : option->get_lnames()) names.push_back(name);
+  }
+  std::vector<std::string> args;
+  std::string error;
+  if (!ExpandLongOptions(argc, argv, names, &args, &error)) {
+    std::cerr << "kelvocluster: " << error << "\nRun with --help for more information.\n";
+    return kExitUsage;
+  }
+  std::reverse(args.begin(), args.end());  // the order CLI11 takes them in
   try {
-    app.parse(argc, argv);
+    app.parse(args);
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);
-    return code == 0 ? 0 : kExitUsage;
+    if (e.get_exit_code() == 0) return app.exit(e);
+    std::cerr << "kelvocluster: " << e.what() << "\nRun with --help for more information.\n";
+    return kExitUsage;
   }
   options->encoding = encodings.at(encoding);
   options->format = formats.at(format);
   options->outputEncoding = outputEncodings.at(outputEncoding);
   if (options->format == OutputFormat::kJson && options->outputEncoding != OutputEncoding::kUtf8) {
     std::cerr << "kelvocluster: --output-encoding: JSON output is always UTF-8\n";
+    return kExitUsage;
+  }
+  if (!options->assign.empty()) {
+    if (options->overview || !options->saveModel.empty() ||
+        (options->format != OutputFormat::kJson && options->format != OutputFormat::kText &&
+         options->format != OutputFormat::kCsv)) {
+      std::cerr << "kelvocluster: --assign: choose --format json, text or csv, without "
+                   "--overview or --save-model\n";
+      return kExitUsage;
+    }
+    return -1;
+  }
+  if (options->format == OutputFormat::kCsv) options->overview = true;
+  if (!options->saveModel.empty() && !options->overview) {
+    std::cerr << "kelvocluster: --save-model needs --overview\n";
     return kExitUsage;
   }
   if (options->format == OutputFormat::kHtml) {

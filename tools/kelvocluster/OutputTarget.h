@@ -2,7 +2,11 @@
 // file that is replaced whole. The result is written to a temporary file
 // beside it and renamed over it at the end, so a usage error, a library
 // that cannot start, a stop signal or a kill leaves the previous file as it
-// was.
+// was. A symbolic link stays a link (the file it points to is replaced; a
+// link to nothing is refused), a FIFO or a character device (/dev/null, a
+// terminal) is written through once the result is complete, and any other
+// kind of file is refused: no node is ever replaced by a file of another
+// kind.
 #ifndef KELVOCLUSTER_TOOL_OUTPUTTARGET_H_
 #define KELVOCLUSTER_TOOL_OUTPUTTARGET_H_
 
@@ -36,6 +40,7 @@ class OutputTarget {
 
   int fd_ = -1;            // where the result is written
   bool ownsFd_ = false;    // whether fd_ is the temporary file's
+  bool through_ = false;   // whether the target is written through (a FIFO, a device)
   std::string target_;     // the file to replace; empty for standard output
   std::string temporary_;  // the temporary file beside it, until renamed
 };

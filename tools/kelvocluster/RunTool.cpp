@@ -2,44 +2,20 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <string.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <climits>
 #include <string>
 
-#include "ClusterSession.h"
-#include "DocumentIntake.h"
-#include "FileBytes.h"
-#include "InputCollector.h"
-#include "LexiconLocation.h"
-#include "LibraryOutputCapture.h"
+#include "KelvoHost.hpp"
 #include "OutputTarget.h"
-#include "PrivateWorkdir.h"
 #include "ProgressBar.h"
-#include "ReadAhead.h"
-#include "ResultDocument.h"
-#include "ResultFormats.h"
-#include "RunOverview.h"
-#include "RunResult.h"
-#include "StopSignals.h"
-#include "TextEncoding.h"
 
 namespace kelvocluster {
 
 namespace {
-
-// How many documents the text format shows under each cluster.
-constexpr size_t kTextFormatDocs = 3;
-// Names inside the private working directory.
-constexpr char kResultName[] = "result.xml";
-constexpr char kLibraryOutputName[] = "library-stdout.log";
-// How many documents each reading thread may have ready ahead of their
-// turn, and the most bytes of ready documents beyond the next one.
-constexpr size_t kAheadPerThread = 64;
-constexpr size_t kAheadBytes = 16u << 20;
 
 // Points the standard descriptors that are closed at /dev/null, so that no
 // file opened later takes their place; true when standard output was closed.
@@ -67,71 +43,24 @@ bool CurrentDirectory(std::string* dir, std::string* error) {
   return true;
 }
 
-// The output text for the result bytes `gb` in the chosen format; the
-// readable formats also show `documents`, and with --overview the topics
-// made from `texts` with the lexicon of `lexicon`.
-bool FormatResult(const std::string& gb, const ToolOptions& options,
-                  std::vector<RunDocument> documents, std::vector<std::string> texts,
-                  const std::string& lexicon, std::string* out, std::string* error) {
-  const std::string utf8 = ResultXmlToUtf8(gb);
-  if (options.format == OutputFormat::kXml) {
-    *out = options.outputEncoding == OutputEncoding::kGb2312 ? gb : utf8;
-    return true;
-  }
-  ResultDocument result;
-  if (!ParseResultXml(utf8, &result, error)) {
-    *error = "the result file does not parse: " + *error;
-    return false;
-  }
-  const RunResult run =
-      MakeRunResult(result, std::move(documents), options.maxClusters, options.maxDocs);
-  kelvo_overview::Result overview;
-  if (options.overview && !BuildRunOverview(lexicon, run, std::move(texts), options.topics,
-                                            options.minTopicSize, &overview, error)) {
-    *error = "no overview: " + *error;
-    return false;
-  }
-  if (options.format == OutputFormat::kJson || options.format == OutputFormat::kHtml) {
-    *out = FormatJson(run);
-    if (options.overview && !AddOverviewToJson(run, overview, out, error)) return false;
-    if (options.format == OutputFormat::kHtml) {
-      std::string title = "KelvoCluster overview:";
-      for (const std::string& path : options.paths) title += " " + path;
-      *out = kelvo_overview::RenderHtmlReport(*out, title);
-    }
-  } else {
-    *out = FormatText(run, kTextFormatDocs);
-    if (options.overview) *out += FormatOverviewText(run, overview, kTextFormatDocs);
-    if (options.outputEncoding == OutputEncoding::kGb2312) *out = Utf8ToGb(*out);
-  }
-  return true;
-}
-
-// Adds `files` through `intake` in their order. Files are read and checked
-// ahead on `readers` threads of their own while this thread hands them to
-// the library; no file after standard input is read before standard input
-// has ended, as when they were read one after the other (a file may be
-// written by the program that feeds standard input).
-void AddInputs(const std::vector<InputFile>& files, int readers, DocumentIntake* intake,
-               ProgressBar* progress) {
-  size_t i = 0;
-  while (i < files.size()) {
-    if (files[i].standardInput) {
-      intake->Add(files[i], PreparedDocument());
-      progress->Advance(++i);
-      continue;
-    }
-    const size_t first = i;
-    size_t end = i;
-    while (end < files.size() && !files[end].standardInput) ++end;
-    ReadAhead ahead(
-        end - first, [&](size_t k) { return intake->Prepare(files[first + k]); }, readers,
-        kAheadPerThread * static_cast<size_t>(readers), kAheadBytes);
-    for (; i < end; ++i) {
-      intake->Add(files[i], ahead.Take(i - first));
-      progress->Advance(i + 1);
-    }
-  }
+// The host's options for the command line's.
+kelvo_host::Options HostOptions(const ToolOptions& options) {
+  kelvo_host::Options host;
+  host.threads = options.threads;
+  host.maxClusters = options.maxClusters;
+  host.maxDocs = options.maxDocs;
+  // The library's own file needs no more than the listed clusters.
+  host.listedOnly = options.format == OutputFormat::kXml;
+  host.lexiconDir = options.lexicon;
+  host.encoding = options.encoding;
+  host.lines = options.lines;
+  host.recursive = options.recursive;
+  host.keepTexts = options.overview;
+  host.keepWorkdir = options.keepWorkdir;
+  // The xml view shows no text.
+  if (options.format == OutputFormat::kXml) host.previewChars = 0;
+  host.collectOnly = !options.assign.empty();
+  return host;
 }
 
 }  // namespace
@@ -139,16 +68,10 @@ void AddInputs(const std::vector<InputFile>& files, int readers, DocumentIntake*
 int RunTool(const ToolOptions& options) {
   signal(SIGPIPE, SIG_IGN);
   const bool stdoutClosed = ReopenClosedStandardDescriptors();
-  StopSignals::Arm();
+  const bool showProgress = !options.quiet && isatty(2);
+  kelvo_host::ArmStopSignals("kelvocluster", showProgress);
   std::string currentDir;
   std::string error;
-  if (!CurrentDirectory(&currentDir, &error)) {
-    WriteAll(2, "kelvocluster: " + error + "\n", &error);
-    return kExitCannotRun;
-  }
-  LibraryOutputCapture capture;
-  const bool showProgress = !options.quiet && isatty(2);
-  StopSignals::SetClearsLine(showProgress);
   ProgressBar progress(showProgress);
   int status = kExitOk;
   auto fail = [&progress](const std::string& what, int code) {
@@ -156,91 +79,77 @@ int RunTool(const ToolOptions& options) {
     progress.Note("kelvocluster: " + what);
     return code;
   };
-  auto skip = [&](const std::string& what) {
-    progress.Note("kelvocluster: " + what);
-    status = kExitSkipped;
-  };
+  if (!CurrentDirectory(&currentDir, &error)) return fail(error, kExitCannotRun);
 
   // The output is made first, so a bad -o costs no clustering.
   const bool toStdout = options.output.empty() || options.output == "-";
   if (toStdout && stdoutClosed) return fail("standard output is closed", kExitUsage);
   OutputTarget output;
-  if (!output.Open(options.output, currentDir, capture.realStdout(), &error)) {
-    return fail(error, kExitUsage);
-  }
+  if (!output.Open(options.output, currentDir, 1, &error)) return fail(error, kExitUsage);
 
-  const CollectedInputs inputs = CollectInputs(options.paths, options.recursive, currentDir);
-  for (const std::string& problem : inputs.problems) skip("skipped " + problem);
-
-  const std::string lexicon = LocateLexicon(options.lexicon, currentDir);
-  PrivateWorkdir::RemoveStale(PrivateWorkdir::TemporaryFolder());
-  PrivateWorkdir workdir;
-  if (!workdir.Create(lexicon, options.keepWorkdir, &error)) return fail(error, kExitCannotRun);
-  capture.Start(
-      workdir.path() + "/" + kLibraryOutputName, showProgress,
-      [&progress](long index) { progress.Reached(index); }, [&progress] { progress.Tick(); });
-  if (chdir(workdir.path().c_str()) != 0) {
-    return fail(workdir.path() + ": " + strerror(errno), kExitCannotRun);
-  }
-  // Returns to the user's directory on every way out, before the working
-  // directory is removed.
-  struct BackToUserDir {
-    const std::string& dir;  // the directory the tool was started in
-    ~BackToUserDir() {
-      if (chdir(dir.c_str()) != 0) {
-        // The user's directory has gone; the files in use are absolute.
-      }
+  kelvo_host::Host host(HostOptions(options), [&](const std::string& message) {
+    progress.Note("kelvocluster: " + message);
+  });
+  auto onProgress = [&progress](kelvo_host::Stage stage, size_t done, size_t total) {
+    switch (stage) {
+      case kelvo_host::Stage::kAdding:
+        if (done == 0) progress.StartCounting("adding    ", total);
+        progress.Advance(done);
+        break;
+      case kelvo_host::Stage::kClustering:
+        progress.StartWaiting("clustering", 0);
+        break;
+      case kelvo_host::Stage::kReading:
+        if (done == 0) progress.StartCounting("reading   ", total);
+        progress.Advance(done);
+        break;
+      case kelvo_host::Stage::kTopics:
+        progress.StartWaiting("topics    ", 0);
+        break;
+      case kelvo_host::Stage::kDone:
+        progress.Done();
+        break;
     }
-  } back{currentDir};
-
-  std::string gb;
-  std::vector<RunDocument> documents;
-  std::vector<std::string> texts;  // the GB texts, kept for the overview
-  {
-    ClusterSession session;
-    std::string message;
-    // The library reads its thread count at CLUS_Init.
-    if (options.threads > 0) setenv("KELVO_THREADS", std::to_string(options.threads).c_str(), 1);
-    if (!session.Start(&message)) {
-      return fail("the library cannot start: " + message + " (lexicon folder " + lexicon + ")",
-                  kExitCannotRun);
-    }
-    // The XML format is the library's own file at the asked limits; the
-    // others cut the full report themselves, so they can tell true sizes.
-    const bool full = options.format != OutputFormat::kXml;
-    const int maxClusters = full ? kReportAll : options.maxClusters;
-    if (!session.SetLimits(maxClusters, full ? kReportAll : options.maxDocs, &message)) {
-      return fail(message, kExitUsage);
-    }
-    DocumentIntake intake(&session, options.lines, full, options.encoding, workdir.path(), skip);
-    if (options.overview) intake.KeepTexts(&texts);
-    progress.StartCounting("adding    ", inputs.files.size());
-    const int readers =
-        options.lines ? 0 : ReadAhead::ThreadsFor(ReadAhead::LibraryThreads(options.threads));
-    AddInputs(inputs.files, readers, &intake, &progress);
-    documents = std::move(intake.documents());
-    if (documents.empty()) skip("nothing to cluster: no document was taken");
-    // Each document is counted in at most two clusters.
-    const long atMost =
-        static_cast<long>(std::min<size_t>(static_cast<size_t>(maxClusters), 2 * documents.size()));
-    progress.StartWaiting("clustering", atMost);
-    const std::string resultPath = workdir.path() + "/" + kResultName;
-    if (!session.WriteResult(resultPath, &message)) {
-      return fail("no result: " + message, kExitCannotRun);
-    }
-    session.Stop();
-    capture.Stop();
-    progress.Done();
-    if (!ReadFileBytes(resultPath, &gb, &error)) {
-      return fail("cannot read the result: " + error, kExitCannotRun);
-    }
-  }
-  workdir.Finish();
-
-  std::string out;
-  if (!FormatResult(gb, options, std::move(documents), std::move(texts), lexicon, &out, &error)) {
+  };
+  if (!host.AddPaths(options.paths, onProgress, nullptr, &error)) {
     return fail(error, kExitCannotRun);
   }
+  if (host.refused() > 0) status = kExitSkipped;
+  if (host.documentCount() == 0) {
+    progress.Note("kelvocluster: nothing to cluster: no document was taken");
+    status = kExitSkipped;
+  }
+  kelvo_host::Topics topics;
+  const bool assigning = !options.assign.empty();
+  if (assigning) {
+    onProgress(kelvo_host::Stage::kTopics, 0, 0);
+    if (!host.Assign(options.assign, &topics, &error)) {
+      return fail("--assign " + options.assign + ": " + error, kExitCannotRun);
+    }
+  } else if (!host.Run(onProgress, nullptr, &error)) {
+    return fail(error, kExitCannotRun);
+  }
+  // Documents without Chinese count as skipped inputs: they had nothing to cluster.
+  if (host.withoutChinese() > 0) status = kExitSkipped;
+  if (options.overview) {
+    onProgress(kelvo_host::Stage::kTopics, 0, 0);
+    if (!host.MakeTopics({options.topics, options.minTopicSize}, &topics, &error)) {
+      return fail("no overview: " + error, kExitCannotRun);
+    }
+    if (!options.saveModel.empty() && !host.SaveModel(options.saveModel, &error)) {
+      return fail("--save-model " + options.saveModel + ": " + error, kExitCannotRun);
+    }
+  }
+  progress.Done();
+  kelvo_host::ViewOptions view;
+  view.phraseClusters = options.phraseClusters;
+  view.gbOutput = options.outputEncoding == OutputEncoding::kGb2312;
+  view.title = "KelvoCluster overview:";
+  for (const std::string& path : options.paths) view.title += " " + path;
+  const std::string out =
+      assigning ? kelvo_host::RenderAssignment(host.result(), topics, options.format, view)
+                : kelvo_host::Render(host.result(), options.overview ? &topics : nullptr,
+                                     options.format, view);
   bool readerGone = false;
   if (!output.Commit(out, &readerGone, &error)) {
     if (readerGone) return status;  // the reader took what it wanted

@@ -10,9 +10,17 @@
 #include "platform/InterfaceLock.h"
 #include "platform/ProgramPlace.h"
 #include "platform/fltk/FltkBackend.h"
+#include "StartArguments.h"
 
 int main(int argc, char** argv) {
-  platform::SetProgramArguments(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // --help and --version answer without a display.
+  const std::string text = TextToPrintInsteadOfStarting(arguments);
+  if (!text.empty()) {
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  platform::SetProgramArguments(arguments);
   platform::FltkBackend backend;
   if (!backend.Start()) {
     std::fprintf(stderr, "no X display: set DISPLAY\n");

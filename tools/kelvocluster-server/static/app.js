@@ -59,11 +59,19 @@
     }).then(function (lists) { return [].concat.apply([], lists); });
   }
 
+  /* Adds files not added yet. A file of the same name and text is the same
+   * file chosen again; one of the same name with another text (from another
+   * folder) is kept as "name (2)", "name (3)", ... */
   function addFiles(docs) {
     var seen = {};
-    files.forEach(function (d) { seen[d.id] = true; });
+    files.forEach(function (d) { seen[d.id] = d.text; });
     docs.forEach(function (d) {
-      if (!seen[d.id] && d.text.trim() !== '') { files.push(d); seen[d.id] = true; }
+      if (d.text.trim() === '') return;
+      var id = d.id, n = 1;
+      while (seen.hasOwnProperty(id) && seen[id] !== d.text) id = d.id + ' (' + (++n) + ')';
+      if (seen.hasOwnProperty(id)) return;
+      files.push({id: id, text: d.text});
+      seen[id] = d.text;
     });
     $('dropped-count').textContent = files.length === 0 ? 'No files.' :
         files.length + (files.length === 1 ? ' file' : ' files') + ' added.';
