@@ -44,7 +44,7 @@ std::unique_ptr<TopicModel> LoadedOverview::LoadModel(const std::string& path,
   try {
     int64_t size = 0;
     kelvo::Status status;
-    std::FILE* file = kelvo::OpenRegularFile(path.c_str(), &size, &status);
+    std::FILE* file = kelvo::OpenRegularFileToRead(path.c_str(), &size, &status);
     if (file == nullptr) {
       reason = "cannot read " + path + ": " + status.error();
       return nullptr;
