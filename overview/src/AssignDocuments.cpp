@@ -20,56 +20,10 @@ constexpr size_t kPartsPerThread = 4;
 // Fewest terms a thread sums the centroids of.
 constexpr size_t kTermsPerPart = 1024;
 
-// The topic centroids in the space, one unit row per topic.
+// The topic centroids in the space, one unit row per topic, with the
+// scoring of documents against them: one table for each kind of space.
 template <typename Space>
-class CentroidTable {
- public:
-  CentroidTable(const Space& space, size_t topics, size_t /*threads*/)
-      : space_(space), k_(topics), d_(space.dims()), rows_(topics * space.dims()) {}
-
-  // Rebuilds topic t for t < k from the documents whose topic[d] is t and
-  // whose score[d] is at least moveAbove.
-  void Fill(const std::vector<int32_t>& topic, const std::vector<float>& score, float moveAbove) {
-    std::fill(rows_.begin(), rows_.end(), 0.0f);
-    for (size_t doc = 0; doc < topic.size(); ++doc) {
-      if (topic[doc] < 0 || score[doc] < moveAbove) continue;
-      space_.AddRow(doc, &rows_[static_cast<size_t>(topic[doc]) * d_]);
-    }
-    for (size_t t = 0; t < k_; ++t) {
-      float* c = &rows_[t * d_];
-      double norm = 0;
-      for (size_t j = 0; j < d_; ++j) norm += static_cast<double>(c[j]) * c[j];
-      const float scale = norm > 0 ? static_cast<float>(1 / std::sqrt(norm)) : 0.0f;
-      for (size_t j = 0; j < d_; ++j) c[j] *= scale;
-    }
-  }
-
-  // Readies the scores of documents [begin, end); nothing to do here.
-  void Score(size_t, size_t) {}
-
-  // The best live topic of document doc and its cosine; -1 and 0 when no
-  // topic has a positive cosine. `scratch` holds k values for this call
-  // alone, so that documents can be scored on several threads at once.
-  int32_t Best(size_t doc, const std::vector<bool>& live, float* best, float* /*scratch*/) const {
-    int32_t top = -1;
-    *best = 0;
-    for (size_t t = 0; t < k_; ++t) {
-      if (!live[t]) continue;
-      const float s = space_.DotRow(doc, &rows_[t * d_]);
-      if (s > *best) {
-        *best = s;
-        top = static_cast<int32_t>(t);
-      }
-    }
-    return top;
-  }
-
- private:
-  const Space& space_;
-  size_t k_;
-  size_t d_;
-  std::vector<float> rows_;  // k_ x d_
-};
+class CentroidTable;
 
 // In the latent space the centroids are stored dimension-major too (the k
 // values of a dimension side by side), so that a document's k cosines are

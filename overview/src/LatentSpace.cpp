@@ -286,10 +286,6 @@ void LatentSpace::Build(const TermVectors& vectors, size_t dims, int powerSteps,
   });
 }
 
-float LatentSpace::DotRow(size_t d, const float* with) const {
-  return DotRows(row(d), with, dims_);
-}
-
 float DotRows(const float* a, const float* b, size_t dims) {
   float s = 0;
   for (size_t j = 0; j < dims; ++j) s += a[j] * b[j];

@@ -25,13 +25,11 @@ class LatentSpace {
   size_t dims() const { return dims_; }
   // Row d: dims() values of unit length, or all zero.
   const float* row(size_t d) const { return rows_.data() + d * dims_; }
-  // The space interface shared with TermVectors: adds row d to `into`, and
-  // the dot product of row d with `with` (dims() values each).
+  // Adds row d to `into` (dims() values).
   void AddRow(size_t d, float* into) const {
     const float* r = row(d);
     for (size_t j = 0; j < dims_; ++j) into[j] += r[j];
   }
-  float DotRow(size_t d, const float* with) const;
 
  private:
   size_t dims_ = 0;

@@ -49,18 +49,8 @@ class TermVectors {
   // The row of document d, entries ascending by term.
   const TermWeight* begin(size_t d) const { return entries_.data() + rowStart_[d]; }
   const TermWeight* end(size_t d) const { return entries_.data() + rowStart_[d + 1]; }
-  // The space interface shared with LatentSpace: a row has dims() values.
+  // A row has dims() values, one per term, most of them zero.
   size_t dims() const { return termCount_; }
-  // Adds row d to `into` (dims() values).
-  void AddRow(size_t d, float* into) const {
-    for (const TermWeight* e = begin(d); e != end(d); ++e) into[e->term] += e->weight;
-  }
-  // The dot product of row d with `with` (dims() values).
-  float DotRow(size_t d, const float* with) const {
-    float s = 0;
-    for (const TermWeight* e = begin(d); e != end(d); ++e) s += e->weight * with[e->term];
-    return s;
-  }
   // Builds the inverted rows: per term its documents, ascending. Throws
   // std::bad_alloc.
   void BuildColumns();

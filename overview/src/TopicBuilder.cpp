@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "AssignDocuments.h"
 #include "LatentSpace.h"
@@ -29,25 +28,6 @@ std::vector<size_t> DocumentsOf(const std::vector<size_t>& group,
   return docs;
 }
 
-// The unit centroid of each base in the latent space.
-std::vector<float> BaseCentroids(const LatentSpace& space,
-                                 const std::vector<const PhraseCluster*>& bases) {
-  const size_t d = space.dims();
-  std::vector<float> rows(bases.size() * d, 0.0f);
-  for (size_t b = 0; b < bases.size(); ++b) {
-    float* c = &rows[b * d];
-    for (const size_t doc : bases[b]->members) {
-      const float* r = space.row(doc);
-      for (size_t j = 0; j < d; ++j) c[j] += r[j];
-    }
-    double norm = 0;
-    for (size_t j = 0; j < d; ++j) norm += static_cast<double>(c[j]) * c[j];
-    const float scale = norm > 0 ? static_cast<float>(1 / std::sqrt(norm)) : 0.0f;
-    for (size_t j = 0; j < d; ++j) c[j] *= scale;
-  }
-  return rows;
-}
-
 // Agglomerative merging of the bases' centroids, stopped at each of
 // `counts` groups (0: at the automatic similarity), from one run of merges.
 std::vector<std::vector<std::vector<size_t>>> SeedsByCentroids(
@@ -61,70 +41,6 @@ std::vector<std::vector<std::vector<size_t>>> SeedsByCentroids(
   std::vector<std::vector<std::vector<size_t>>> seeds(counts.size());
   for (size_t i = 0; i < counts.size(); ++i) {
     for (const std::vector<size_t>& g : merged[i]) seeds[i].push_back(DocumentsOf(g, bases));
-  }
-  return seeds;
-}
-
-// Label first: bases in weight order that are not like an earlier pick.
-std::vector<std::vector<size_t>> SeedsByLabels(const LatentSpace& space,
-                                               const std::vector<const PhraseCluster*>& bases,
-                                               size_t topics, const Tuning& tuning) {
-  const std::vector<float> centroids = BaseCentroids(space, bases);
-  const size_t d = space.dims();
-  std::vector<size_t> picked;
-  for (size_t b = 0; b < bases.size() && (topics == 0 || picked.size() < topics); ++b) {
-    bool distinct = true;
-    for (const size_t p : picked) {
-      if (DotRows(&centroids[b * d], &centroids[p * d], d) >= tuning.distinctBelow) {
-        distinct = false;
-        break;
-      }
-    }
-    if (distinct) picked.push_back(b);
-  }
-  std::vector<std::vector<size_t>> seeds;
-  for (const size_t p : picked) seeds.push_back(DocumentsOf({p}, bases));
-  return seeds;
-}
-
-// Overlap merging: bases joined when their member sets overlap strongly,
-// groups taken by size.
-std::vector<std::vector<size_t>> SeedsByOverlap(const std::vector<const PhraseCluster*>& bases,
-                                                size_t documentCount, size_t topics, size_t minSize,
-                                                const Tuning& tuning) {
-  const size_t m = bases.size();
-  std::vector<size_t> parent(m);
-  std::iota(parent.begin(), parent.end(), 0);
-  auto find = [&parent](size_t x) {
-    while (parent[x] != x) x = parent[x] = parent[parent[x]];
-    return x;
-  };
-  std::vector<uint8_t> mark(documentCount, 0);
-  for (size_t i = 0; i < m; ++i) {
-    for (const size_t d : bases[i]->members) mark[d] = 1;
-    for (size_t j = i + 1; j < m; ++j) {
-      size_t common = 0;
-      for (const size_t d : bases[j]->members) common += mark[d];
-      const size_t smaller = std::min(bases[i]->members.size(), bases[j]->members.size());
-      if (smaller > 0 && common >= tuning.overlapAbove * smaller) {
-        parent[std::max(find(i), find(j))] = std::min(find(i), find(j));
-      }
-    }
-    for (const size_t d : bases[i]->members) mark[d] = 0;
-  }
-  std::vector<std::vector<size_t>> groups(m);
-  for (size_t i = 0; i < m; ++i) groups[find(i)].push_back(i);
-  std::vector<std::vector<size_t>> seeds;
-  for (const std::vector<size_t>& g : groups) {
-    if (!g.empty()) seeds.push_back(DocumentsOf(g, bases));
-  }
-  std::stable_sort(seeds.begin(), seeds.end(),
-                   [](const std::vector<size_t>& x, const std::vector<size_t>& y) {
-                     return x.size() > y.size();
-                   });
-  if (topics > 0 && seeds.size() > topics) seeds.resize(topics);
-  if (topics == 0) {
-    while (!seeds.empty() && seeds.back().size() < minSize) seeds.pop_back();
   }
   return seeds;
 }
@@ -196,25 +112,15 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
   std::vector<std::vector<size_t>> seeds;
   std::vector<size_t> finerCounts;  // groups the bases were merged to: K first, then the starts'
   std::vector<std::vector<std::vector<size_t>>> finerSeeds;  // their seeds
-  switch (tuning.method) {
-    case SeedMethod::kMergeCentroids:
-      // With K asked, the finer starts' merges too (see below).
-      if (topics > 0) {
-        for (const size_t over : tuning.starts) {
-          if (over > 1) finerCounts.push_back(topics * over);
-        }
-      }
-      finerCounts.insert(finerCounts.begin(), topics);
-      finerSeeds = SeedsByCentroids(space, bases, finerCounts, tuning);
-      seeds = std::move(finerSeeds[0]);
-      break;
-    case SeedMethod::kLabelFirst:
-      seeds = SeedsByLabels(space, bases, topics, tuning);
-      break;
-    case SeedMethod::kMergeOverlap:
-      seeds = SeedsByOverlap(bases, n, topics, minSize, tuning);
-      break;
+  // With K asked, the finer starts' merges too (see below).
+  if (topics > 0) {
+    for (const size_t over : tuning.starts) {
+      if (over > 1) finerCounts.push_back(topics * over);
+    }
   }
+  finerCounts.insert(finerCounts.begin(), topics);
+  finerSeeds = SeedsByCentroids(space, bases, finerCounts, tuning);
+  seeds = std::move(finerSeeds[0]);
   if (topics == 0) {
     const double fewest = tuning.seedShare * static_cast<double>(minSize);
     seeds.erase(std::remove_if(seeds.begin(), seeds.end(),
@@ -223,7 +129,7 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
                                }),
                 seeds.end());
   }
-  if (topics == 0 || tuning.method != SeedMethod::kMergeCentroids) {
+  if (topics == 0) {
     Assignment assignment = assign(seeds, rule);
     if (topics == 0 && tuning.splitBelow > 0) {
       // Topics that fall apart in two start again as two.

@@ -14,16 +14,8 @@
 
 namespace kelvo_overview {
 
-// How seeds are made from the phrase clusters.
-enum class SeedMethod {
-  kMergeCentroids,  // agglomerative merging by centroid cosine, to K or a threshold
-  kLabelFirst,      // distinct phrase clusters in weight order, each its own topic
-  kMergeOverlap,    // clusters whose document sets overlap strongly, joined
-};
-
 // The method's settings. The defaults are the shipped method.
 struct Tuning {
-  SeedMethod method = SeedMethod::kMergeCentroids;
   double singleWeight = 0.5;         // weight of single-character words against longer ones
   size_t baseClusters = 300;         // phrase clusters taken as bases, in weight order
   size_t baseMinMembers = 2;         // fewest members of a base
@@ -33,8 +25,6 @@ struct Tuning {
   int powerSteps = 2;           // power iterations finding it
   uint64_t seed = 20240601;     // the start of its pseudo-random directions
   double autoSimilarity = 0.8;  // automatic granularity: merge while groups are this similar
-  double distinctBelow = 0.3;   // label first: a cluster this similar to a picked one is skipped
-  double overlapAbove = 0.5;    // overlap: |A & B| / min(|A|, |B|) joining two clusters
   std::vector<size_t> starts = {2,
                                 4};  // with K asked: further starts from K times these, merged to K
   double splitBelow =
