@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TermVectors.h"
+#include "WorkerTeam.h"
 
 namespace kelvo_overview {
 
@@ -18,8 +19,10 @@ class LatentSpace {
  public:
   // Projects the rows of `vectors` on `dims` directions found with
   // `powerSteps` power iterations from the pseudo-random start of `seed`.
-  // A document without words gets a zero row. Throws std::bad_alloc.
-  void Build(const TermVectors& vectors, size_t dims, int powerSteps, uint64_t seed);
+  // A document without words gets a zero row. Runs on the threads of
+  // `team`. Throws std::bad_alloc.
+  void Build(WorkerTeam& team, const TermVectors& vectors, size_t dims, int powerSteps,
+             uint64_t seed);
 
   size_t documentCount() const { return dims_ == 0 ? 0 : rows_.size() / dims_; }
   size_t dims() const { return dims_; }

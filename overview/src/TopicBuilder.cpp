@@ -8,7 +8,6 @@
 #include "MergePhraseClusters.h"
 #include "ModelFromTopics.h"
 #include "NameTopics.h"
-#include "ParallelRanges.h"
 #include "PlusPlusSeeds.h"
 #include "SplitTopics.h"
 
@@ -54,10 +53,10 @@ double Objective(const Assignment& a) {
 
 }  // namespace
 
-void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vectors,
-                 const std::vector<PhraseCluster>& clusters, const Options& options,
-                 const Tuning& tuning, const OverviewLexicon& lexicon, Result* result,
-                 TopicModelData* model) {
+void BuildTopics(WorkerTeam& team, const std::vector<const std::string*>& texts,
+                 TermVectors vectors, const std::vector<PhraseCluster>& clusters,
+                 const Options& options, const Tuning& tuning, const OverviewLexicon& lexicon,
+                 Result* result, TopicModelData* model) {
   const size_t n = vectors.documentCount();
   const size_t topics = options.topics > 0 ? static_cast<size_t>(options.topics) : 0;
   size_t minSize = options.minTopicSize > 0 ? static_cast<size_t>(options.minTopicSize) : 0;
@@ -76,12 +75,12 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
   // fewer, so that its documents still share directions.
   const size_t dims =
       std::min(tuning.latentDims, std::max<size_t>(2, n / tuning.documentsPerDimension));
-  space.Build(tuning.latentTerms > 0 ? vectors.Truncated(tuning.latentTerms) : vectors, dims,
-              tuning.powerSteps, tuning.seed);
+  space.Build(team, tuning.latentTerms > 0 ? vectors.Truncated(team, tuning.latentTerms) : vectors,
+              dims, tuning.powerSteps, tuning.seed);
   // One thread sums k-means' centroids and scores over the inverted rows;
   // several share out ranges of terms and rows instead, which needs no copy
   // of the rows.
-  if (OverviewThreads() == 1) vectors.BuildColumns();
+  if (team.threads() == 1) vectors.BuildColumns(team);
   AssignRule rule;
   rule.placeRelative = topics > 0 ? 0 : tuning.placeRelativeAuto;
   rule.rounds = tuning.rounds;
@@ -89,13 +88,12 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
   rule.placeAbove = topics > 0 ? tuning.placeAboveK : tuning.placeAboveAuto;
   rule.minTopicSize = minSize;
   rule.moveAbove = tuning.moveAbove;
-  rule.threads = OverviewThreads();
   auto assign = [&](const std::vector<std::vector<size_t>>& seeds, const AssignRule& r) {
-    return AssignDocuments(vectors, seeds, r);
+    return AssignDocuments(team, vectors, seeds, r);
   };
   // The topics named, and their model when asked.
   auto finish = [&](const Assignment& assignment) {
-    NameTopics(texts, clusters, assignment, tuning.labelPhrases, rule.threads, result);
+    NameTopics(texts, clusters, assignment, tuning.labelPhrases, team, result);
     if (model != nullptr) {
       *model = ModelFromTopics(lexicon, vectors, tuning.assignTerms, *result, rule.placeAbove,
                                rule.placeRelative);
@@ -152,12 +150,12 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
   fine.rounds = tuning.latentRounds;
   // The phrase clusters' starts' best fit in the latent space too, which a
   // k-means++ start must pass there to be refined.
-  Assignment latent = AssignDocuments(space, seeds, fine);
+  Assignment latent = AssignDocuments(team, space, seeds, fine);
   double bestLatent = Objective(latent);
   Assignment assignment = assign(groupsOf(latent), rule);
   double best = Objective(assignment);
   for (size_t start = 1; start < finerSeeds.size(); ++start) {
-    const Assignment first = AssignDocuments(space, finerSeeds[start], fine);
+    const Assignment first = AssignDocuments(team, space, finerSeeds[start], fine);
     std::vector<std::vector<size_t>>().swap(finerSeeds[start]);
     const std::vector<std::vector<size_t>> groups = groupsOf(first);
     MergeStop stop;
@@ -169,7 +167,7 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
       std::sort(docs.begin(), docs.end());
       coarse.push_back(std::move(docs));
     }
-    latent = AssignDocuments(space, coarse, fine);
+    latent = AssignDocuments(team, space, coarse, fine);
     bestLatent = std::max(bestLatent, Objective(latent));
     Assignment candidate = assign(groupsOf(latent), rule);
     const double fit = Objective(candidate);
@@ -187,7 +185,7 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
   double drawnFit = -1;
   for (size_t start = 0; start < tuning.plusPlusStarts && !bases.empty(); ++start) {
     Assignment candidate =
-        AssignDocuments(space, PlusPlusSeeds(space, topics, tuning.seed + 1 + start), fine);
+        AssignDocuments(team, space, PlusPlusSeeds(space, topics, tuning.seed + 1 + start), fine);
     const double fit = Objective(candidate);
     if (fit > drawnFit) {
       drawnFit = fit;

@@ -11,6 +11,7 @@
 #include "KelvoOverview.h"
 #include "TermVectors.h"
 #include "TopicModelFile.h"
+#include "WorkerTeam.h"
 
 namespace kelvo_overview {
 
@@ -50,13 +51,14 @@ struct Tuning {
 // Builds the topics of `options` into `*result` from the documents' texts
 // (GB bytes, one per document) and their term rows, each already cut to
 // its `tuning.assignTerms` heaviest terms (TermVectors::Build with that
-// `keep`) with `lexicon`; `vectors` is taken over. With `model` given,
+// `keep`) with `lexicon`; `vectors` is taken over. Every parallel step
+// runs on the threads of `team`, with the same result for any count. With `model` given,
 // also the topic model of the result (ModelFromTopics). Throws
 // std::bad_alloc when memory runs out.
-void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vectors,
-                 const std::vector<PhraseCluster>& clusters, const Options& options,
-                 const Tuning& tuning, const OverviewLexicon& lexicon, Result* result,
-                 TopicModelData* model = nullptr);
+void BuildTopics(WorkerTeam& team, const std::vector<const std::string*>& texts,
+                 TermVectors vectors, const std::vector<PhraseCluster>& clusters,
+                 const Options& options, const Tuning& tuning, const OverviewLexicon& lexicon,
+                 Result* result, TopicModelData* model = nullptr);
 
 }  // namespace kelvo_overview
 
