@@ -202,8 +202,7 @@ KO_EXPORT KelvoTopicModel *KO_LoadModel(KelvoOverview *overview, const char *pat
 /* Places `count` texts (GB bytes) among the model's topics: a malloc'd JSON
  * text {"placements":[{"topic":0,"score":0.5123},{"topic":-1,"score":0}]}
  * (topic -1: Other), one per text in order, to release with KO_Free. */
-KO_EXPORT char *KO_AssignJson(const KelvoTopicModel *model, const char *const *texts,
-                              size_t count);
+KO_EXPORT char *KO_AssignJson(const KelvoTopicModel *model, const char *const *texts, size_t count);
 KO_EXPORT void KO_FreeModel(KelvoTopicModel *model);
 
 #ifdef __cplusplus
