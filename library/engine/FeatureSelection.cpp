@@ -101,35 +101,16 @@ FeatureSelection::FeatureSelection(const FeatureContext& context) : context_(con
 void FeatureSelection::Run(const CIndexer& index, TaskTeam* team) {
   context_.threshold = ChooseThreshold(index);
   if (index.finalised()) {
-    if (team != nullptr && team->size() > 1) {
-      team_ = team;
-      PrepareMembers();
-      MakeOneWordCandidatesOnTeam(index);
-      GrowOnTeam(index);
-      memberContexts_.clear();
-      memberCounters_.clear();
-      team_ = nullptr;
-    } else {
-      MakeOneWordCandidates(index);
-      Grow(index);
-    }
+    TaskTeam alone(1);
+    team_ = team != nullptr ? team : &alone;
+    PrepareMembers();
+    MakeOneWordCandidates(index);
+    Grow(index);
+    memberContexts_.clear();
+    memberCounters_.clear();
+    team_ = nullptr;
   }
   SortByCandidateOrder(order_);
-}
-
-void FeatureSelection::MakeOneWordCandidates(const CIndexer& index) {
-  for (size_t k = 0; k < index.words().size(); ++k) {
-    MakeOneWordCandidate(index, k, context_, &candidates_);
-  }
-}
-
-void FeatureSelection::Grow(const CIndexer& index) {
-  for (size_t i = 0; i < candidates_.size(); ++i) {
-    PhraseCandidate& parent = candidates_[i];
-    if (GrowCandidate(parent, index, context_, &candidates_)) {
-      order_.push_back(RankedIndex{static_cast<int32_t>(i), parent.weight});
-    }
-  }
 }
 
 void FeatureSelection::PrepareMembers() {
@@ -147,6 +128,12 @@ void FeatureSelection::PrepareMembers() {
 template <typename Make, typename Cost>
 void FeatureSelection::MakeInItemOrder(size_t begin, size_t end, const Make& make,
                                        const Cost& cost) {
+  // A team of one would run the tasks in order on the caller: the items
+  // append straight to the store, with no task lists to fill and empty.
+  if (team_->size() == 1) {
+    for (size_t k = begin; k < end; ++k) make(k, memberContexts_[0], &candidates_);
+    return;
+  }
   std::vector<std::vector<PhraseCandidate>> made;
   for (size_t from = begin; from < end; from += kWindowItems) {
     const size_t to = std::min(end, from + kWindowItems);
@@ -169,10 +156,10 @@ void FeatureSelection::MakeInItemOrder(size_t begin, size_t end, const Make& mak
   }
 }
 
-void FeatureSelection::MakeOneWordCandidatesOnTeam(const CIndexer& index) {
+void FeatureSelection::MakeOneWordCandidates(const CIndexer& index) {
   MakeInItemOrder(
       0, index.words().size(),
-      [&index](size_t k, const FeatureContext& context, std::vector<PhraseCandidate>* out) {
+      [&index](size_t k, const FeatureContext& context, auto* out) {
         MakeOneWordCandidate(index, k, context, out);
       },
       [&index, this](size_t k) {
@@ -180,7 +167,7 @@ void FeatureSelection::MakeOneWordCandidatesOnTeam(const CIndexer& index) {
       });
 }
 
-void FeatureSelection::GrowOnTeam(const CIndexer& index) {
+void FeatureSelection::Grow(const CIndexer& index) {
   // Level by level: the parents [begin, end) are the candidates made by the
   // level before, their children the next level.
   size_t begin = 0;
@@ -188,7 +175,7 @@ void FeatureSelection::GrowOnTeam(const CIndexer& index) {
     const size_t end = candidates_.size();
     MakeInItemOrder(
         begin, end,
-        [&index, this](size_t i, const FeatureContext& context, std::vector<PhraseCandidate>* out) {
+        [&index, this](size_t i, const FeatureContext& context, auto* out) {
           GrowCandidate(candidates_[i], index, context, out);
         },
         [this](size_t i) {

@@ -52,15 +52,14 @@ class FeatureSelection {
   const std::vector<RankedIndex>& order() const { return order_; }
 
  private:
-  // On the calling thread alone.
+  // The one-word candidates, then their children level by level, on the
+  // team's threads (a team of one: the caller).
   void MakeOneWordCandidates(const CIndexer& index);
   void Grow(const CIndexer& index);
-  // The same on the team's threads.
-  void MakeOneWordCandidatesOnTeam(const CIndexer& index);
-  void GrowOnTeam(const CIndexer& index);
   // Runs make(k, context, out) for every k in [begin, end) on the team, a
   // window of items at a time, and appends what each window made to the
-  // candidates in item order. `cost(k)` bounds the candidates item k makes.
+  // candidates in item order (`out` is a list of the task's or, on a team
+  // of one, the store itself). `cost(k)` bounds the candidates item k makes.
   template <typename Make, typename Cost>
   void MakeInItemOrder(size_t begin, size_t end, const Make& make, const Cost& cost);
   // One context per team member, each with its own counter (member 0 the
@@ -68,7 +67,7 @@ class FeatureSelection {
   void PrepareMembers();
 
   FeatureContext context_;
-  TaskTeam* team_ = nullptr;  // while Run runs on a team
+  TaskTeam* team_ = nullptr;  // while Run runs
   std::vector<FeatureContext> memberContexts_;
   std::vector<std::unique_ptr<ContextCounter>> memberCounters_;  // members 1 and up
   CandidateStore candidates_;                                    // stable references while it grows

@@ -5,8 +5,8 @@
 //
 // CLUSTERS.json is `kelvocluster --format json` of DOCS_DIR with limits large
 // enough to list every member (--max-clusters 100000 --max-docs 100000).
-// Keys: method=merge|label|overlap, topics, min, rounds, auto, place, placek,
-// bases, basemin, dims, power, seed, distinct, overlap; html=FILE also writes the report. One
+// Keys: topics, min, rounds, auto, place, placek, bases, basemin, dims,
+// power, seed; html=FILE also writes the report. One
 // <clus> per topic, each document in its topic only, Other left out.
 #include <dirent.h>
 #include <iconv.h>
@@ -94,8 +94,6 @@ int main(int argc, char** argv) {
   }
   auto num = [&kv](const char* k, double def) { return kv.count(k) ? std::stod(kv[k]) : def; };
   Tuning tuning;
-  if (kv["method"] == "label") tuning.method = SeedMethod::kLabelFirst;
-  if (kv["method"] == "overlap") tuning.method = SeedMethod::kMergeOverlap;
   tuning.rounds = static_cast<int>(num("rounds", tuning.rounds));
   tuning.singleWeight = num("single", tuning.singleWeight);
   tuning.latentRounds = static_cast<int>(num("lrounds", tuning.latentRounds));
@@ -122,8 +120,6 @@ int main(int argc, char** argv) {
   tuning.latentTerms = static_cast<size_t>(num("lterms", static_cast<double>(tuning.latentTerms)));
   tuning.powerSteps = static_cast<int>(num("power", tuning.powerSteps));
   tuning.seed = static_cast<uint64_t>(num("seed", static_cast<double>(tuning.seed)));
-  tuning.distinctBelow = num("distinct", tuning.distinctBelow);
-  tuning.overlapAbove = num("overlap", tuning.overlapAbove);
   Options options;
   options.topics = static_cast<int>(num("topics", 0));
   options.minTopicSize = static_cast<int>(num("min", 0));

@@ -20,56 +20,10 @@ constexpr size_t kPartsPerThread = 4;
 // Fewest terms a thread sums the centroids of.
 constexpr size_t kTermsPerPart = 1024;
 
-// The topic centroids in the space, one unit row per topic.
+// The topic centroids in the space, one unit row per topic, with the
+// scoring of documents against them: one table for each kind of space.
 template <typename Space>
-class CentroidTable {
- public:
-  CentroidTable(const Space& space, size_t topics, size_t /*threads*/)
-      : space_(space), k_(topics), d_(space.dims()), rows_(topics * space.dims()) {}
-
-  // Rebuilds topic t for t < k from the documents whose topic[d] is t and
-  // whose score[d] is at least moveAbove.
-  void Fill(const std::vector<int32_t>& topic, const std::vector<float>& score, float moveAbove) {
-    std::fill(rows_.begin(), rows_.end(), 0.0f);
-    for (size_t doc = 0; doc < topic.size(); ++doc) {
-      if (topic[doc] < 0 || score[doc] < moveAbove) continue;
-      space_.AddRow(doc, &rows_[static_cast<size_t>(topic[doc]) * d_]);
-    }
-    for (size_t t = 0; t < k_; ++t) {
-      float* c = &rows_[t * d_];
-      double norm = 0;
-      for (size_t j = 0; j < d_; ++j) norm += static_cast<double>(c[j]) * c[j];
-      const float scale = norm > 0 ? static_cast<float>(1 / std::sqrt(norm)) : 0.0f;
-      for (size_t j = 0; j < d_; ++j) c[j] *= scale;
-    }
-  }
-
-  // Readies the scores of documents [begin, end); nothing to do here.
-  void Score(size_t, size_t) {}
-
-  // The best live topic of document doc and its cosine; -1 and 0 when no
-  // topic has a positive cosine. `scratch` holds k values for this call
-  // alone, so that documents can be scored on several threads at once.
-  int32_t Best(size_t doc, const std::vector<bool>& live, float* best, float* /*scratch*/) const {
-    int32_t top = -1;
-    *best = 0;
-    for (size_t t = 0; t < k_; ++t) {
-      if (!live[t]) continue;
-      const float s = space_.DotRow(doc, &rows_[t * d_]);
-      if (s > *best) {
-        *best = s;
-        top = static_cast<int32_t>(t);
-      }
-    }
-    return top;
-  }
-
- private:
-  const Space& space_;
-  size_t k_;
-  size_t d_;
-  std::vector<float> rows_;  // k_ x d_
-};
+class CentroidTable;
 
 // In the latent space the centroids are stored dimension-major too (the k
 // values of a dimension side by side), so that a document's k cosines are
@@ -77,7 +31,7 @@ class CentroidTable {
 template <>
 class CentroidTable<LatentSpace> {
  public:
-  CentroidTable(const LatentSpace& space, size_t topics, size_t /*threads*/)
+  CentroidTable(const LatentSpace& space, size_t topics, WorkerTeam& /*team*/)
       : space_(space),
         k_(topics),
         d_(space.dims()),
@@ -163,9 +117,10 @@ class CentroidTable<LatentSpace> {
 template <>
 class CentroidTable<TermVectors> {
  public:
-  CentroidTable(const TermVectors& vectors, size_t topics, size_t threads)
+  CentroidTable(const TermVectors& vectors, size_t topics, WorkerTeam& team)
       : vectors_(vectors),
-        threads_(threads),
+        team_(team),
+        threads_(team.threads()),
         k_(topics),
         stride_((topics + kBlock - 1) / kBlock * kBlock),
         weights_(vectors.dims() * stride_, 0.0f),
@@ -203,8 +158,8 @@ class CentroidTable<TermVectors> {
       // Term by term over the inverted rows, on ranges of terms: each sum
       // adds its documents in ascending order, as a pass over the documents
       // would.
-      ParallelRanges(vectors_.dims(), threads_ > 1 ? kPartsPerThread * threads_ : 1, kTermsPerPart,
-                     [this](size_t, size_t begin, size_t end) {
+      ParallelRanges(team_, vectors_.dims(), threads_ > 1 ? kPartsPerThread * threads_ : 1,
+                     kTermsPerPart, [this](size_t, size_t begin, size_t end) {
                        for (size_t term = begin; term < end; ++term) {
                          float* w = &weights_[term * stride_];
                          for (const uint32_t t : moved_) w[t] = 0.0f;
@@ -220,7 +175,8 @@ class CentroidTable<TermVectors> {
       // every row for them, so that a sum adds its documents in ascending
       // order all the same.
       ParallelRanges(
-          vectors_.dims(), threads_, kTermsPerPart, [this](size_t, size_t begin, size_t end) {
+          team_, vectors_.dims(), threads_, kTermsPerPart,
+          [this](size_t, size_t begin, size_t end) {
             for (size_t term = begin; term < end; ++term) {
               float* w = &weights_[term * stride_];
               for (const uint32_t t : moved_) w[t] = 0.0f;
@@ -240,7 +196,7 @@ class CentroidTable<TermVectors> {
     }
     // Each topic's length over its terms in order, the topics shared out
     // among threads.
-    ParallelRanges(moved_.size(), threads_, kTopicsPerPart,
+    ParallelRanges(team_, moved_.size(), threads_, kTopicsPerPart,
                    [this](size_t, size_t begin, size_t end) {
                      double norm[kTopicsPerBlock];
                      for (size_t block = begin; block < end; block += kTopicsPerBlock) {
@@ -370,6 +326,7 @@ class CentroidTable<TermVectors> {
   static constexpr size_t kWholeRunShare = 4;   // a quarter of the topics changed: sum them all
 
   const TermVectors& vectors_;
+  WorkerTeam& team_;
   size_t threads_;  // threads that sum the centroids
   size_t k_;
   size_t stride_;                 // k_ rounded up to whole blocks: a term's run of sums
@@ -391,8 +348,9 @@ constexpr int kRoundsAfterDissolving = 10;
 }  // namespace
 
 template <typename Space>
-Assignment AssignDocuments(const Space& space, const std::vector<std::vector<size_t>>& seeds,
-                           const AssignRule& rule) {
+Assignment AssignDocuments(WorkerTeam& team, const Space& space,
+                           const std::vector<std::vector<size_t>>& seeds, const AssignRule& rule) {
+  const size_t threads = team.threads();
   const size_t n = space.documentCount();
   std::vector<std::vector<size_t>> kept;
   for (const std::vector<size_t>& s : seeds) {
@@ -411,7 +369,7 @@ Assignment AssignDocuments(const Space& space, const std::vector<std::vector<siz
       a.score[d] = 1;
     }
   }
-  CentroidTable<Space> table(space, k, std::max<size_t>(1, rule.threads));
+  CentroidTable<Space> table(space, k, team);
   std::vector<bool> live(k, true);
   std::vector<size_t> sizes(k);
   const float placeAbove = static_cast<float>(rule.placeAbove);
@@ -419,7 +377,7 @@ Assignment AssignDocuments(const Space& space, const std::vector<std::vector<siz
   // More parts than threads: the build's team hands each to the first free
   // thread, so that a thread the system holds back delays little. One
   // thread scores all documents at once (term by term, see CentroidTable).
-  const size_t parts = rule.threads > 1 ? kPartsPerThread * rule.threads : 1;
+  const size_t parts = threads > 1 ? kPartsPerThread * threads : 1;
   // Each part's k values on cache lines of their own: parts written at
   // once must not share a line.
   const size_t stride = (k + kFloatsPerLine - 1) / kFloatsPerLine * kFloatsPerLine;
@@ -428,7 +386,7 @@ Assignment AssignDocuments(const Space& space, const std::vector<std::vector<siz
   std::vector<float> nextScore(n);
   for (int round = 0;; ++round) {
     table.Fill(a.topic, a.score, static_cast<float>(rule.moveAbove));
-    ParallelRanges(n, parts, kDocumentsPerPart, [&](size_t part, size_t begin, size_t end) {
+    ParallelRanges(team, n, parts, kDocumentsPerPart, [&](size_t part, size_t begin, size_t end) {
       float* s = &scratch[part * stride];
       table.Score(begin, end);
       for (size_t d = begin; d < end; ++d) {
@@ -524,7 +482,7 @@ Assignment AssignDocuments(const Space& space, const std::vector<std::vector<siz
       }
     }
     if (!any) break;
-    ParallelRanges(n, parts, kDocumentsPerPart, [&](size_t part, size_t begin, size_t end) {
+    ParallelRanges(team, n, parts, kDocumentsPerPart, [&](size_t part, size_t begin, size_t end) {
       float* s = &scratch[part * stride];
       table.Score(begin, end);
       for (size_t d = begin; d < end; ++d) {
@@ -557,9 +515,9 @@ Assignment AssignDocuments(const Space& space, const std::vector<std::vector<siz
   return a;
 }
 
-template Assignment AssignDocuments(const LatentSpace&, const std::vector<std::vector<size_t>>&,
-                                    const AssignRule&);
-template Assignment AssignDocuments(const TermVectors&, const std::vector<std::vector<size_t>>&,
-                                    const AssignRule&);
+template Assignment AssignDocuments(WorkerTeam&, const LatentSpace&,
+                                    const std::vector<std::vector<size_t>>&, const AssignRule&);
+template Assignment AssignDocuments(WorkerTeam&, const TermVectors&,
+                                    const std::vector<std::vector<size_t>>&, const AssignRule&);
 
 }  // namespace kelvo_overview

@@ -10,6 +10,7 @@
 
 #include "LatentSpace.h"
 #include "TermVectors.h"
+#include "WorkerTeam.h"
 
 namespace kelvo_overview {
 
@@ -22,7 +23,6 @@ struct AssignRule {
       0;  // at the end, a document below this share of its topic's mean cosine goes to Other
   double moveAbove = 0;     // only documents this close to their topic move its centroid
   size_t minTopicSize = 1;  // a topic with fewer documents is dissolved, its documents reassigned
-  size_t threads = 1;       // documents are scored on up to this many threads; same result for any
 };
 
 // Per document its topic (-1 for Other) and its cosine to that topic.
@@ -32,14 +32,15 @@ struct Assignment {
   size_t topicCount = 0;  // topics are 0..topicCount-1, none empty, in seed order
 };
 
-// Assigns the documents of `space` to topics that start as the centroids of
+// Assigns, on the threads of `team` (the same result for any count of
+// them), the documents of `space` to topics that start as the centroids of
 // the `seeds` (document lists; an empty seed is dropped). Ties go to the
 // lower topic. Deterministic. Throws std::bad_alloc when memory runs out.
 // Space is LatentSpace or TermVectors (faster on one thread with its
 // inverted rows built).
 template <typename Space>
-Assignment AssignDocuments(const Space& space, const std::vector<std::vector<size_t>>& seeds,
-                           const AssignRule& rule);
+Assignment AssignDocuments(WorkerTeam& team, const Space& space,
+                           const std::vector<std::vector<size_t>>& seeds, const AssignRule& rule);
 
 }  // namespace kelvo_overview
 

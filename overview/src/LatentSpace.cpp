@@ -37,14 +37,14 @@ uint64_t NextRandom(uint64_t* state) {
 
 // Makes the columns of the row-major m x d matrix orthonormal; a column that depends on the earlier
 // ones is set to zero. Each pass is one Cholesky QR; two make the columns orthonormal to rounding.
-void Orthonormalize(std::vector<float>* matrix, size_t d, int passes) {
+void Orthonormalize(WorkerTeam& team, std::vector<float>* matrix, size_t d, int passes) {
   const size_t m = matrix->size() / d;
   std::vector<double> gram(d * d);
   for (int pass = 0; pass < passes; ++pass) {
     std::fill(gram.begin(), gram.end(), 0.0);
     // Each thread sums its own entries of the lower triangle over every
     // row, in row order: the same sums for every thread count.
-    ParallelRanges(d * (d + 1) / 2, OverviewThreads(), kEntriesPerPart,
+    ParallelRanges(team, d * (d + 1) / 2, team.threads(), kEntriesPerPart,
                    [&](size_t, size_t begin, size_t end) {
                      size_t i = 0;
                      while ((i + 1) * (i + 2) / 2 <= begin) ++i;
@@ -86,27 +86,28 @@ void Orthonormalize(std::vector<float>* matrix, size_t d, int passes) {
     }
     // Each row x becomes q with q L^T = x (forward substitution), rows
     // on threads of their own.
-    ParallelRanges(m, OverviewThreads(), kDocumentsPerPart, [&](size_t, size_t begin, size_t end) {
-      std::vector<double> row(d);
-      for (size_t r = begin; r < end; ++r) {
-        float* x = matrix->data() + r * d;
-        for (size_t j = 0; j < d; ++j) {
-          double s = x[j];
-          for (size_t k = 0; k < j; ++k) s -= gram[j * d + k] * row[k];
-          row[j] = dead[j] ? 0.0 : s / gram[j * d + j];
-        }
-        for (size_t j = 0; j < d; ++j) x[j] = static_cast<float>(row[j]);
-      }
-    });
+    ParallelRanges(team, m, team.threads(), kDocumentsPerPart,
+                   [&](size_t, size_t begin, size_t end) {
+                     std::vector<double> row(d);
+                     for (size_t r = begin; r < end; ++r) {
+                       float* x = matrix->data() + r * d;
+                       for (size_t j = 0; j < d; ++j) {
+                         double s = x[j];
+                         for (size_t k = 0; k < j; ++k) s -= gram[j * d + k] * row[k];
+                         row[j] = dead[j] ? 0.0 : s / gram[j * d + j];
+                       }
+                       for (size_t j = 0; j < d; ++j) x[j] = static_cast<float>(row[j]);
+                     }
+                   });
   }
 }
 
 // out (n x d) = A in (V x d): each document row times the term rows.
-void TimesTerms(const TermVectors& a, const std::vector<float>& in, size_t d,
+void TimesTerms(WorkerTeam& team, const TermVectors& a, const std::vector<float>& in, size_t d,
                 std::vector<float>* out) {
   out->assign(a.documentCount() * d, 0.0f);
   // Each document's row is its own: the rows are shared out among threads.
-  ParallelRanges(a.documentCount(), OverviewThreads(), kDocumentsPerPart,
+  ParallelRanges(team, a.documentCount(), team.threads(), kDocumentsPerPart,
                  [&](size_t, size_t begin, size_t end) {
                    for (size_t doc = begin; doc < end; ++doc) {
                      float* y = out->data() + doc * d;
@@ -120,12 +121,12 @@ void TimesTerms(const TermVectors& a, const std::vector<float>& in, size_t d,
 }
 
 // out (V x d) = A^T in (n x d).
-void TimesDocuments(const TermVectors& a, const std::vector<float>& in, size_t d,
+void TimesDocuments(WorkerTeam& team, const TermVectors& a, const std::vector<float>& in, size_t d,
                     std::vector<float>* out) {
   out->assign(static_cast<size_t>(a.termCount()) * d, 0.0f);
   // Each thread takes a range of terms and reads every document for them,
   // so that a term's row adds its documents in ascending order.
-  ParallelRanges(a.termCount(), OverviewThreads(), kTermsPerPart,
+  ParallelRanges(team, a.termCount(), team.threads(), kTermsPerPart,
                  [&](size_t, size_t begin, size_t end) {
                    for (size_t doc = 0; doc < a.documentCount(); ++doc) {
                      const float* x = in.data() + doc * d;
@@ -194,7 +195,8 @@ void SymmetricEigen(std::vector<double>* a, size_t l, std::vector<double>* value
 
 }  // namespace
 
-void LatentSpace::Build(const TermVectors& vectors, size_t dims, int powerSteps, uint64_t seed) {
+void LatentSpace::Build(WorkerTeam& team, const TermVectors& vectors, size_t dims, int powerSteps,
+                        uint64_t seed) {
   const size_t n = vectors.documentCount();
   const size_t v = vectors.termCount();
   const size_t most = std::max<size_t>(1, std::min(n, v));
@@ -207,7 +209,7 @@ void LatentSpace::Build(const TermVectors& vectors, size_t dims, int powerSteps,
   // after i steps is seed + i times its increment, so the entries are
   // filled on threads.
   ParallelRanges(
-      terms.size(), OverviewThreads(), kRandomPerPart, [&](size_t, size_t begin, size_t end) {
+      team, terms.size(), team.threads(), kRandomPerPart, [&](size_t, size_t begin, size_t end) {
         uint64_t state = seed + static_cast<uint64_t>(begin) * kRandomStep;
         for (size_t i = begin; i < end; ++i) {
           terms[i] =
@@ -215,25 +217,25 @@ void LatentSpace::Build(const TermVectors& vectors, size_t dims, int powerSteps,
         }
       });
   std::vector<float> docs;
-  TimesTerms(vectors, terms, l, &docs);
+  TimesTerms(team, vectors, terms, l, &docs);
   // Subspace iteration, kept stable by orthonormalising the (shorter)
   // document side.
   for (int step = 0; step < powerSteps; ++step) {
-    Orthonormalize(&docs, l, 1);
-    TimesDocuments(vectors, docs, l, &terms);
-    TimesTerms(vectors, terms, l, &docs);
+    Orthonormalize(team, &docs, l, 1);
+    TimesDocuments(team, vectors, docs, l, &terms);
+    TimesTerms(team, vectors, terms, l, &docs);
   }
   // Q (n x l) spans the range; with B = Q^T A, B B^T = Q^T (A A^T Q) holds
   // the squared singular values and the left vectors in Q's basis.
-  Orthonormalize(&docs, l, 2);
-  TimesDocuments(vectors, docs, l, &terms);
+  Orthonormalize(team, &docs, l, 2);
+  TimesDocuments(team, vectors, docs, l, &terms);
   std::vector<float> twice;
-  TimesTerms(vectors, terms, l, &twice);
+  TimesTerms(team, vectors, terms, l, &twice);
   std::vector<float>().swap(terms);
   std::vector<double> gram(l * l, 0.0);
   // Each thread sums its own rows of the matrix over every document, in
   // document order.
-  ParallelRanges(l, OverviewThreads(), 1, [&](size_t, size_t begin, size_t end) {
+  ParallelRanges(team, l, team.threads(), 1, [&](size_t, size_t begin, size_t end) {
     for (size_t doc = 0; doc < n; ++doc) {
       const float* q = docs.data() + doc * l;
       const float* y = twice.data() + doc * l;
@@ -269,7 +271,7 @@ void LatentSpace::Build(const TermVectors& vectors, size_t dims, int powerSteps,
   }
   rows_.assign(n * d, 0.0f);
   // Each document's coordinates are its own: documents on threads.
-  ParallelRanges(n, OverviewThreads(), kDocumentsPerPart, [&](size_t, size_t begin, size_t end) {
+  ParallelRanges(team, n, team.threads(), kDocumentsPerPart, [&](size_t, size_t begin, size_t end) {
     std::vector<double> y(d);
     for (size_t doc = begin; doc < end; ++doc) {
       const float* q = docs.data() + doc * l;
@@ -284,10 +286,6 @@ void LatentSpace::Build(const TermVectors& vectors, size_t dims, int powerSteps,
       for (size_t j = 0; j < d; ++j) rows_[doc * d + j] = static_cast<float>(y[j] * scale);
     }
   });
-}
-
-float LatentSpace::DotRow(size_t d, const float* with) const {
-  return DotRows(row(d), with, dims_);
 }
 
 float DotRows(const float* a, const float* b, size_t dims) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TermVectors.h"
+#include "WorkerTeam.h"
 
 namespace kelvo_overview {
 
@@ -18,20 +19,20 @@ class LatentSpace {
  public:
   // Projects the rows of `vectors` on `dims` directions found with
   // `powerSteps` power iterations from the pseudo-random start of `seed`.
-  // A document without words gets a zero row. Throws std::bad_alloc.
-  void Build(const TermVectors& vectors, size_t dims, int powerSteps, uint64_t seed);
+  // A document without words gets a zero row. Runs on the threads of
+  // `team`. Throws std::bad_alloc.
+  void Build(WorkerTeam& team, const TermVectors& vectors, size_t dims, int powerSteps,
+             uint64_t seed);
 
   size_t documentCount() const { return dims_ == 0 ? 0 : rows_.size() / dims_; }
   size_t dims() const { return dims_; }
   // Row d: dims() values of unit length, or all zero.
   const float* row(size_t d) const { return rows_.data() + d * dims_; }
-  // The space interface shared with TermVectors: adds row d to `into`, and
-  // the dot product of row d with `with` (dims() values each).
+  // Adds row d to `into` (dims() values).
   void AddRow(size_t d, float* into) const {
     const float* r = row(d);
     for (size_t j = 0; j < dims_; ++j) into[j] += r[j];
   }
-  float DotRow(size_t d, const float* with) const;
 
  private:
   size_t dims_ = 0;

@@ -153,7 +153,9 @@ bool LexiconTopicModel::Assign(const std::vector<std::string>& texts,
   }
   try {
     std::vector<Placement> out(texts.size());
-    ParallelRanges(texts.size(), OverviewThreads(), kTextsPerPart,
+    // A team for this call alone, no larger than its parts.
+    WorkerTeam team(std::min(OverviewThreads(), texts.size() / kTextsPerPart));
+    ParallelRanges(team, texts.size(), team.threads(), kTextsPerPart,
                    [&](size_t, size_t begin, size_t end) {
                      OverviewLexicon::Scratch scratch;
                      std::vector<int32_t> words;

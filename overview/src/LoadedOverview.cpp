@@ -106,12 +106,12 @@ bool LoadedOverview::BuildTuned(const std::vector<Document>& documents,
     TermVectors vectors;
     // k-means sees each document's heaviest terms only: the rows are cut
     // as they are made, and the full rows are never held at once.
-    if (!vectors.Build(*lexicon_, texts, tuning.singleWeight, tuning.assignTerms)) {
+    if (!vectors.Build(team, *lexicon_, texts, tuning.singleWeight, tuning.assignTerms)) {
       throw std::bad_alloc();
     }
     Result built;
     TopicModelData data;
-    BuildTopics(texts, std::move(vectors), clusters, options, tuning, *lexicon_, &built,
+    BuildTopics(team, texts, std::move(vectors), clusters, options, tuning, *lexicon_, &built,
                 model != nullptr ? &data : nullptr);
     if (model != nullptr) {
       std::unique_ptr<LexiconTopicModel> made =

@@ -28,7 +28,7 @@ constexpr size_t kLabelCandidates = 24;
 
 void NameTopics(const std::vector<const std::string*>& texts,
                 const std::vector<PhraseCluster>& clusters, const Assignment& assignment,
-                size_t labelPhrases, size_t threads, Result* result) {
+                size_t labelPhrases, WorkerTeam& team, Result* result) {
   const size_t k = assignment.topicCount;
   const size_t n = assignment.topic.size();
   std::vector<Topic> topics(k);
@@ -101,7 +101,7 @@ void NameTopics(const std::vector<const std::string*>& texts,
   std::vector<std::string> unique = asked;
   std::sort(unique.begin(), unique.end());
   unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
-  const std::vector<WholePhrase> whole = WholePhrases(texts, unique, threads);
+  const std::vector<WholePhrase> whole = WholePhrases(texts, unique, team);
   auto wholeOf = [&](const std::string& phrase) -> const WholePhrase& {
     return whole[static_cast<size_t>(std::lower_bound(unique.begin(), unique.end(), phrase) -
                                      unique.begin())];
@@ -132,7 +132,7 @@ void NameTopics(const std::vector<const std::string*>& texts,
   }
   firstQuery[k] = queries.size();
   const std::vector<PhraseCount> counts =
-      CountPhraseDocuments(texts, assignment.topic, queries, threads);
+      CountPhraseDocuments(texts, assignment.topic, queries, team);
   for (size_t t = 0; t < k; ++t) {
     Topic& topic = topics[t];
     if (claims[t].empty() && unclaimed[t] < clusters.size() &&

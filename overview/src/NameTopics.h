@@ -9,6 +9,7 @@
 #include "AssignDocuments.h"
 #include "KelvoOverview.h"
 #include "WholePhrases.h"
+#include "WorkerTeam.h"
 
 namespace kelvo_overview {
 
@@ -19,12 +20,12 @@ namespace kelvo_overview {
 // their phrases: those found in the texts (`texts`, one per document) of
 // more documents inside the topic than outside, the ones that cover most of
 // the topic with fewest elsewhere first, none within another. Topics are
-// ordered largest first. `threads` threads read the texts.
+// ordered largest first. The threads of `team` read the texts.
 // The phrases are taken in their whole form (WholePhrases); boilerplate and
 // single characters name no topic, unless nothing else would.
 void NameTopics(const std::vector<const std::string*>& texts,
                 const std::vector<PhraseCluster>& clusters, const Assignment& assignment,
-                size_t labelPhrases, size_t threads, Result* result);
+                size_t labelPhrases, WorkerTeam& team, Result* result);
 
 }  // namespace kelvo_overview
 

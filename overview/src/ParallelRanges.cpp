@@ -2,25 +2,21 @@
 
 #include <algorithm>
 
-#include "WorkerTeam.h"
 #include "base/LibraryThreads.h"
 
 namespace kelvo_overview {
 
 size_t OverviewThreads() { return static_cast<size_t>(kelvo::LibraryThreads()); }
 
-void ParallelRanges(size_t n, size_t threads, size_t grain,
+void ParallelRanges(WorkerTeam& team, size_t n, size_t threads, size_t grain,
                     const std::function<void(size_t part, size_t begin, size_t end)>& body) {
   const size_t parts = std::max<size_t>(1, std::min(threads, n / std::max<size_t>(1, grain)));
   if (parts == 1) {
     body(0, 0, n);
     return;
   }
-  // The threads of the build under way, when this thread has them free;
-  // else a team of this loop's own.
-  WorkerTeam* team = WorkerTeam::Current();
-  if (team != nullptr && team->Idle()) {
-    team->Run(n, parts, body);
+  if (team.Idle()) {
+    team.Run(n, parts, body);
     return;
   }
   WorkerTeam own(parts);

@@ -36,7 +36,8 @@ size_t BucketOf(const unsigned char* p, size_t length) {
 std::vector<PhraseCount> CountPhraseDocuments(const std::vector<const std::string*>& texts,
                                               const std::vector<int32_t>& topicOf,
                                               const std::vector<PhraseQuery>& queries,
-                                              size_t threads) {
+                                              WorkerTeam& team) {
+  const size_t threads = team.threads();
   const size_t q = queries.size();
   // The queries by their first character: a chain per bucket.
   constexpr size_t kBuckets = 1 << 16;
@@ -59,7 +60,7 @@ std::vector<PhraseCount> CountPhraseDocuments(const std::vector<const std::strin
   const size_t parts =
       std::max<size_t>(1, std::min(threads > 1 ? kPartsPerThread * threads : 1, n / kTextsPerPart));
   std::vector<std::vector<PhraseCount>> counts(parts, std::vector<PhraseCount>(q));
-  ParallelRanges(n, parts, kTextsPerPart, [&](size_t part, size_t begin, size_t end) {
+  ParallelRanges(team, n, parts, kTextsPerPart, [&](size_t part, size_t begin, size_t end) {
     std::vector<size_t> seen(q, SIZE_MAX);  // per query the last document it was found in
     std::vector<PhraseCount>& mine = counts[part];
     for (size_t d = begin; d < end; ++d) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "WorkerTeam.h"
+
 namespace kelvo_overview {
 
 // One phrase to count, and the topic whose documents are counted apart.
@@ -25,11 +27,12 @@ struct PhraseCount {
 
 // Counts, for every query, the documents of `texts` whose text holds its
 // phrase; `topicOf` gives each document's topic (-1 for Other). The texts
-// are shared out among `threads` threads; the counts do not depend on it.
+// are shared out among the threads of `team`; the counts do not depend on
+// their count.
 std::vector<PhraseCount> CountPhraseDocuments(const std::vector<const std::string*>& texts,
                                               const std::vector<int32_t>& topicOf,
                                               const std::vector<PhraseQuery>& queries,
-                                              size_t threads);
+                                              WorkerTeam& team);
 
 }  // namespace kelvo_overview
 

@@ -45,7 +45,7 @@ size_t CutRow(TermWeight* first, size_t size, size_t keep) {
 
 }  // namespace
 
-bool TermVectors::Build(const OverviewLexicon& lexicon,
+bool TermVectors::Build(WorkerTeam& team, const OverviewLexicon& lexicon,
                         const std::vector<const std::string*>& texts, double singleWeight,
                         size_t keep) {
   try {
@@ -58,12 +58,12 @@ bool TermVectors::Build(const OverviewLexicon& lexicon,
     // free thread, which evens out texts of unequal length, and each part's
     // entries grow in smaller steps.
     const size_t parts =
-        std::max<size_t>(1, std::min(kPartsPerThread * OverviewThreads(), n / kTextsPerPart));
+        std::max<size_t>(1, std::min(kPartsPerThread * team.threads(), n / kTextsPerPart));
     std::vector<std::vector<TermWeight>> partEntries(parts);
     std::vector<size_t> partBegin(parts, 0);
     std::vector<size_t> rowSize(n, 0);
     std::vector<uint8_t> failed(parts, 0);
-    ParallelRanges(n, parts, kTextsPerPart, [&](size_t part, size_t begin, size_t end) {
+    ParallelRanges(team, n, parts, kTextsPerPart, [&](size_t part, size_t begin, size_t end) {
       partBegin[part] = begin;
       std::vector<uint32_t> seen(words, 0);  // occurrences in the current document
       std::vector<int32_t> occurrences;
@@ -118,7 +118,7 @@ bool TermVectors::Build(const OverviewLexicon& lexicon,
     // without the dropped words, unit length, cut to the heaviest.
     double tfWeight[64];  // 1 + ln tf for the common small counts
     for (int tf = 1; tf < 64; ++tf) tfWeight[tf] = 1 + PortableLog(tf);
-    ParallelRanges(parts, parts, 1, [&](size_t, size_t firstPart, size_t lastPart) {
+    ParallelRanges(team, parts, parts, 1, [&](size_t, size_t firstPart, size_t lastPart) {
       for (size_t part = firstPart; part < lastPart; ++part) {
         std::vector<TermWeight>& entries = partEntries[part];
         const size_t end = part + 1 < parts ? partBegin[part + 1] : n;
@@ -165,14 +165,14 @@ bool TermVectors::Build(const OverviewLexicon& lexicon,
     // not add to the build's peak.
     malloc_trim(0);
 #endif
-    if (keep > 0) Renumber();
+    if (keep > 0) Renumber(team);
     return true;
   } catch (const std::bad_alloc&) {
     return false;
   }
 }
 
-void TermVectors::Renumber() {
+void TermVectors::Renumber(WorkerTeam& team) {
   // Only the terms still in some row keep an index, in the same order.
   std::vector<uint32_t> compact(termCount_, UINT32_MAX);
   for (const TermWeight& e : entries_) compact[e.term] = 0;
@@ -185,7 +185,7 @@ void TermVectors::Renumber() {
     }
   }
   if (!rowStart_.empty()) {
-    ParallelRanges(documentCount(), OverviewThreads(), kRowsPerPart,
+    ParallelRanges(team, documentCount(), team.threads(), kRowsPerPart,
                    [&](size_t, size_t begin, size_t end) {
                      for (size_t i = rowStart_[begin]; i < rowStart_[end]; ++i) {
                        entries_[i].term = compact[entries_[i].term];
@@ -196,7 +196,7 @@ void TermVectors::Renumber() {
   termCount_ = count;
 }
 
-void TermVectors::BuildColumns() {
+void TermVectors::BuildColumns(WorkerTeam& team) {
   const size_t n = documentCount();
   columnStart_.assign(static_cast<size_t>(termCount_) + 1, 0);
   for (size_t i = 0; n > 0 && i < rowStart_[n]; ++i) ++columnStart_[entries_[i].term + 1];
@@ -205,7 +205,7 @@ void TermVectors::BuildColumns() {
   // Each thread fills the inverted rows of its own range of terms, reading
   // the rows in document order.
   ParallelRanges(
-      termCount_, OverviewThreads(), kTermsPerPart, [&](size_t, size_t begin, size_t end) {
+      team, termCount_, team.threads(), kTermsPerPart, [&](size_t, size_t begin, size_t end) {
         std::vector<size_t> next(columnStart_.begin() + static_cast<std::ptrdiff_t>(begin),
                                  columnStart_.begin() + static_cast<std::ptrdiff_t>(end));
         for (size_t d = 0; d < n; ++d) {
@@ -217,7 +217,7 @@ void TermVectors::BuildColumns() {
       });
 }
 
-TermVectors TermVectors::Truncated(size_t keep) const {
+TermVectors TermVectors::Truncated(WorkerTeam& team, size_t keep) const {
   TermVectors out;
   const size_t n = documentCount();
   out.rowStart_.assign(rowStart_.size(), 0);
@@ -226,7 +226,7 @@ TermVectors TermVectors::Truncated(size_t keep) const {
   }
   out.entries_.resize(n == 0 ? 0 : out.rowStart_[n]);
   // Each row is cut on its own: the rows are shared out among threads.
-  ParallelRanges(n, OverviewThreads(), kRowsPerPart, [&](size_t, size_t begin, size_t end) {
+  ParallelRanges(team, n, team.threads(), kRowsPerPart, [&](size_t, size_t begin, size_t end) {
     std::vector<TermWeight> row;
     for (size_t d = begin; d < end; ++d) {
       row.assign(this->begin(d), this->end(d));
@@ -239,7 +239,7 @@ TermVectors TermVectors::Truncated(size_t keep) const {
   out.termCount_ = termCount_;
   out.vocabularyIds_ = vocabularyIds_;
   out.vocabularyIdf_ = vocabularyIdf_;
-  out.Renumber();
+  out.Renumber(team);
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "OverviewLexicon.h"
+#include "WorkerTeam.h"
 
 namespace kelvo_overview {
 
@@ -29,41 +30,32 @@ class TermVectors {
   // Segments every text and weighs its content words: (1 + ln tf) * ln((N + 1) / df),
   // the row scaled to unit length. Words found in one document only are left
   // out (they link it to nothing). A document without a kept word has an
-  // empty row. False when memory runs out.
+  // empty row. Runs on the threads of `team`, as do Truncated and
+  // BuildColumns. False when memory runs out.
   // A single-character word weighs `singleWeight` times its tf-idf: it
   // links short texts that share no longer word, but its many senses
   // should not make topics of their own.
   // With `keep` above 0 every row is then kept to its `keep` heaviest
   // entries, the same rows and terms as Truncated(keep) of the full rows
   // gives, without holding the full rows at once.
-  bool Build(const OverviewLexicon& lexicon, const std::vector<const std::string*>& texts,
-             double singleWeight, size_t keep = 0);
+  bool Build(WorkerTeam& team, const OverviewLexicon& lexicon,
+             const std::vector<const std::string*>& texts, double singleWeight, size_t keep = 0);
 
   // The same rows, each kept to its `keep` heaviest entries (ties to the
   // lower term; not rescaled), over the terms that are left, renumbered in
   // their order. `keep` must be above 0. Throws std::bad_alloc.
-  TermVectors Truncated(size_t keep) const;
+  TermVectors Truncated(WorkerTeam& team, size_t keep) const;
 
   size_t documentCount() const { return rowStart_.empty() ? 0 : rowStart_.size() - 1; }
   uint32_t termCount() const { return termCount_; }
   // The row of document d, entries ascending by term.
   const TermWeight* begin(size_t d) const { return entries_.data() + rowStart_[d]; }
   const TermWeight* end(size_t d) const { return entries_.data() + rowStart_[d + 1]; }
-  // The space interface shared with LatentSpace: a row has dims() values.
+  // A row has dims() values, one per term, most of them zero.
   size_t dims() const { return termCount_; }
-  // Adds row d to `into` (dims() values).
-  void AddRow(size_t d, float* into) const {
-    for (const TermWeight* e = begin(d); e != end(d); ++e) into[e->term] += e->weight;
-  }
-  // The dot product of row d with `with` (dims() values).
-  float DotRow(size_t d, const float* with) const {
-    float s = 0;
-    for (const TermWeight* e = begin(d); e != end(d); ++e) s += e->weight * with[e->term];
-    return s;
-  }
   // Builds the inverted rows: per term its documents, ascending. Throws
   // std::bad_alloc.
-  void BuildColumns();
+  void BuildColumns(WorkerTeam& team);
   // Whether BuildColumns was called.
   bool hasColumns() const { return !columnStart_.empty(); }
   // The inverted row of a term (after BuildColumns).
@@ -83,7 +75,7 @@ class TermVectors {
 
  private:
   // Gives indexes only to the terms found in some row, in their order.
-  void Renumber();
+  void Renumber(WorkerTeam& team);
 
   std::vector<size_t> rowStart_;        // documentCount() + 1 offsets into entries_
   std::vector<TermWeight> entries_;     // all rows, one after another

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "AssignDocuments.h"
 #include "LatentSpace.h"
 #include "MergePhraseClusters.h"
 #include "ModelFromTopics.h"
 #include "NameTopics.h"
-#include "ParallelRanges.h"
 #include "PlusPlusSeeds.h"
 #include "SplitTopics.h"
 
@@ -29,25 +27,6 @@ std::vector<size_t> DocumentsOf(const std::vector<size_t>& group,
   return docs;
 }
 
-// The unit centroid of each base in the latent space.
-std::vector<float> BaseCentroids(const LatentSpace& space,
-                                 const std::vector<const PhraseCluster*>& bases) {
-  const size_t d = space.dims();
-  std::vector<float> rows(bases.size() * d, 0.0f);
-  for (size_t b = 0; b < bases.size(); ++b) {
-    float* c = &rows[b * d];
-    for (const size_t doc : bases[b]->members) {
-      const float* r = space.row(doc);
-      for (size_t j = 0; j < d; ++j) c[j] += r[j];
-    }
-    double norm = 0;
-    for (size_t j = 0; j < d; ++j) norm += static_cast<double>(c[j]) * c[j];
-    const float scale = norm > 0 ? static_cast<float>(1 / std::sqrt(norm)) : 0.0f;
-    for (size_t j = 0; j < d; ++j) c[j] *= scale;
-  }
-  return rows;
-}
-
 // Agglomerative merging of the bases' centroids, stopped at each of
 // `counts` groups (0: at the automatic similarity), from one run of merges.
 std::vector<std::vector<std::vector<size_t>>> SeedsByCentroids(
@@ -65,70 +44,6 @@ std::vector<std::vector<std::vector<size_t>>> SeedsByCentroids(
   return seeds;
 }
 
-// Label first: bases in weight order that are not like an earlier pick.
-std::vector<std::vector<size_t>> SeedsByLabels(const LatentSpace& space,
-                                               const std::vector<const PhraseCluster*>& bases,
-                                               size_t topics, const Tuning& tuning) {
-  const std::vector<float> centroids = BaseCentroids(space, bases);
-  const size_t d = space.dims();
-  std::vector<size_t> picked;
-  for (size_t b = 0; b < bases.size() && (topics == 0 || picked.size() < topics); ++b) {
-    bool distinct = true;
-    for (const size_t p : picked) {
-      if (DotRows(&centroids[b * d], &centroids[p * d], d) >= tuning.distinctBelow) {
-        distinct = false;
-        break;
-      }
-    }
-    if (distinct) picked.push_back(b);
-  }
-  std::vector<std::vector<size_t>> seeds;
-  for (const size_t p : picked) seeds.push_back(DocumentsOf({p}, bases));
-  return seeds;
-}
-
-// Overlap merging: bases joined when their member sets overlap strongly,
-// groups taken by size.
-std::vector<std::vector<size_t>> SeedsByOverlap(const std::vector<const PhraseCluster*>& bases,
-                                                size_t documentCount, size_t topics, size_t minSize,
-                                                const Tuning& tuning) {
-  const size_t m = bases.size();
-  std::vector<size_t> parent(m);
-  std::iota(parent.begin(), parent.end(), 0);
-  auto find = [&parent](size_t x) {
-    while (parent[x] != x) x = parent[x] = parent[parent[x]];
-    return x;
-  };
-  std::vector<uint8_t> mark(documentCount, 0);
-  for (size_t i = 0; i < m; ++i) {
-    for (const size_t d : bases[i]->members) mark[d] = 1;
-    for (size_t j = i + 1; j < m; ++j) {
-      size_t common = 0;
-      for (const size_t d : bases[j]->members) common += mark[d];
-      const size_t smaller = std::min(bases[i]->members.size(), bases[j]->members.size());
-      if (smaller > 0 && common >= tuning.overlapAbove * smaller) {
-        parent[std::max(find(i), find(j))] = std::min(find(i), find(j));
-      }
-    }
-    for (const size_t d : bases[i]->members) mark[d] = 0;
-  }
-  std::vector<std::vector<size_t>> groups(m);
-  for (size_t i = 0; i < m; ++i) groups[find(i)].push_back(i);
-  std::vector<std::vector<size_t>> seeds;
-  for (const std::vector<size_t>& g : groups) {
-    if (!g.empty()) seeds.push_back(DocumentsOf(g, bases));
-  }
-  std::stable_sort(seeds.begin(), seeds.end(),
-                   [](const std::vector<size_t>& x, const std::vector<size_t>& y) {
-                     return x.size() > y.size();
-                   });
-  if (topics > 0 && seeds.size() > topics) seeds.resize(topics);
-  if (topics == 0) {
-    while (!seeds.empty() && seeds.back().size() < minSize) seeds.pop_back();
-  }
-  return seeds;
-}
-
 // The sum of the documents' cosines to their topics.
 double Objective(const Assignment& a) {
   double sum = 0;
@@ -138,10 +53,10 @@ double Objective(const Assignment& a) {
 
 }  // namespace
 
-void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vectors,
-                 const std::vector<PhraseCluster>& clusters, const Options& options,
-                 const Tuning& tuning, const OverviewLexicon& lexicon, Result* result,
-                 TopicModelData* model) {
+void BuildTopics(WorkerTeam& team, const std::vector<const std::string*>& texts,
+                 TermVectors vectors, const std::vector<PhraseCluster>& clusters,
+                 const Options& options, const Tuning& tuning, const OverviewLexicon& lexicon,
+                 Result* result, TopicModelData* model) {
   const size_t n = vectors.documentCount();
   const size_t topics = options.topics > 0 ? static_cast<size_t>(options.topics) : 0;
   size_t minSize = options.minTopicSize > 0 ? static_cast<size_t>(options.minTopicSize) : 0;
@@ -160,12 +75,12 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
   // fewer, so that its documents still share directions.
   const size_t dims =
       std::min(tuning.latentDims, std::max<size_t>(2, n / tuning.documentsPerDimension));
-  space.Build(tuning.latentTerms > 0 ? vectors.Truncated(tuning.latentTerms) : vectors, dims,
-              tuning.powerSteps, tuning.seed);
+  space.Build(team, tuning.latentTerms > 0 ? vectors.Truncated(team, tuning.latentTerms) : vectors,
+              dims, tuning.powerSteps, tuning.seed);
   // One thread sums k-means' centroids and scores over the inverted rows;
   // several share out ranges of terms and rows instead, which needs no copy
   // of the rows.
-  if (OverviewThreads() == 1) vectors.BuildColumns();
+  if (team.threads() == 1) vectors.BuildColumns(team);
   AssignRule rule;
   rule.placeRelative = topics > 0 ? 0 : tuning.placeRelativeAuto;
   rule.rounds = tuning.rounds;
@@ -173,13 +88,12 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
   rule.placeAbove = topics > 0 ? tuning.placeAboveK : tuning.placeAboveAuto;
   rule.minTopicSize = minSize;
   rule.moveAbove = tuning.moveAbove;
-  rule.threads = OverviewThreads();
   auto assign = [&](const std::vector<std::vector<size_t>>& seeds, const AssignRule& r) {
-    return AssignDocuments(vectors, seeds, r);
+    return AssignDocuments(team, vectors, seeds, r);
   };
   // The topics named, and their model when asked.
   auto finish = [&](const Assignment& assignment) {
-    NameTopics(texts, clusters, assignment, tuning.labelPhrases, rule.threads, result);
+    NameTopics(texts, clusters, assignment, tuning.labelPhrases, team, result);
     if (model != nullptr) {
       *model = ModelFromTopics(lexicon, vectors, tuning.assignTerms, *result, rule.placeAbove,
                                rule.placeRelative);
@@ -196,25 +110,15 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
   std::vector<std::vector<size_t>> seeds;
   std::vector<size_t> finerCounts;  // groups the bases were merged to: K first, then the starts'
   std::vector<std::vector<std::vector<size_t>>> finerSeeds;  // their seeds
-  switch (tuning.method) {
-    case SeedMethod::kMergeCentroids:
-      // With K asked, the finer starts' merges too (see below).
-      if (topics > 0) {
-        for (const size_t over : tuning.starts) {
-          if (over > 1) finerCounts.push_back(topics * over);
-        }
-      }
-      finerCounts.insert(finerCounts.begin(), topics);
-      finerSeeds = SeedsByCentroids(space, bases, finerCounts, tuning);
-      seeds = std::move(finerSeeds[0]);
-      break;
-    case SeedMethod::kLabelFirst:
-      seeds = SeedsByLabels(space, bases, topics, tuning);
-      break;
-    case SeedMethod::kMergeOverlap:
-      seeds = SeedsByOverlap(bases, n, topics, minSize, tuning);
-      break;
+  // With K asked, the finer starts' merges too (see below).
+  if (topics > 0) {
+    for (const size_t over : tuning.starts) {
+      if (over > 1) finerCounts.push_back(topics * over);
+    }
   }
+  finerCounts.insert(finerCounts.begin(), topics);
+  finerSeeds = SeedsByCentroids(space, bases, finerCounts, tuning);
+  seeds = std::move(finerSeeds[0]);
   if (topics == 0) {
     const double fewest = tuning.seedShare * static_cast<double>(minSize);
     seeds.erase(std::remove_if(seeds.begin(), seeds.end(),
@@ -223,7 +127,7 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
                                }),
                 seeds.end());
   }
-  if (topics == 0 || tuning.method != SeedMethod::kMergeCentroids) {
+  if (topics == 0) {
     Assignment assignment = assign(seeds, rule);
     if (topics == 0 && tuning.splitBelow > 0) {
       // Topics that fall apart in two start again as two.
@@ -246,12 +150,12 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
   fine.rounds = tuning.latentRounds;
   // The phrase clusters' starts' best fit in the latent space too, which a
   // k-means++ start must pass there to be refined.
-  Assignment latent = AssignDocuments(space, seeds, fine);
+  Assignment latent = AssignDocuments(team, space, seeds, fine);
   double bestLatent = Objective(latent);
   Assignment assignment = assign(groupsOf(latent), rule);
   double best = Objective(assignment);
   for (size_t start = 1; start < finerSeeds.size(); ++start) {
-    const Assignment first = AssignDocuments(space, finerSeeds[start], fine);
+    const Assignment first = AssignDocuments(team, space, finerSeeds[start], fine);
     std::vector<std::vector<size_t>>().swap(finerSeeds[start]);
     const std::vector<std::vector<size_t>> groups = groupsOf(first);
     MergeStop stop;
@@ -263,7 +167,7 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
       std::sort(docs.begin(), docs.end());
       coarse.push_back(std::move(docs));
     }
-    latent = AssignDocuments(space, coarse, fine);
+    latent = AssignDocuments(team, space, coarse, fine);
     bestLatent = std::max(bestLatent, Objective(latent));
     Assignment candidate = assign(groupsOf(latent), rule);
     const double fit = Objective(candidate);
@@ -281,7 +185,7 @@ void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vecto
   double drawnFit = -1;
   for (size_t start = 0; start < tuning.plusPlusStarts && !bases.empty(); ++start) {
     Assignment candidate =
-        AssignDocuments(space, PlusPlusSeeds(space, topics, tuning.seed + 1 + start), fine);
+        AssignDocuments(team, space, PlusPlusSeeds(space, topics, tuning.seed + 1 + start), fine);
     const double fit = Objective(candidate);
     if (fit > drawnFit) {
       drawnFit = fit;

@@ -11,19 +11,12 @@
 #include "KelvoOverview.h"
 #include "TermVectors.h"
 #include "TopicModelFile.h"
+#include "WorkerTeam.h"
 
 namespace kelvo_overview {
 
-// How seeds are made from the phrase clusters.
-enum class SeedMethod {
-  kMergeCentroids,  // agglomerative merging by centroid cosine, to K or a threshold
-  kLabelFirst,      // distinct phrase clusters in weight order, each its own topic
-  kMergeOverlap,    // clusters whose document sets overlap strongly, joined
-};
-
 // The method's settings. The defaults are the shipped method.
 struct Tuning {
-  SeedMethod method = SeedMethod::kMergeCentroids;
   double singleWeight = 0.5;         // weight of single-character words against longer ones
   size_t baseClusters = 300;         // phrase clusters taken as bases, in weight order
   size_t baseMinMembers = 2;         // fewest members of a base
@@ -33,8 +26,6 @@ struct Tuning {
   int powerSteps = 2;           // power iterations finding it
   uint64_t seed = 20240601;     // the start of its pseudo-random directions
   double autoSimilarity = 0.8;  // automatic granularity: merge while groups are this similar
-  double distinctBelow = 0.3;   // label first: a cluster this similar to a picked one is skipped
-  double overlapAbove = 0.5;    // overlap: |A & B| / min(|A|, |B|) joining two clusters
   std::vector<size_t> starts = {2,
                                 4};  // with K asked: further starts from K times these, merged to K
   double splitBelow =
@@ -60,13 +51,14 @@ struct Tuning {
 // Builds the topics of `options` into `*result` from the documents' texts
 // (GB bytes, one per document) and their term rows, each already cut to
 // its `tuning.assignTerms` heaviest terms (TermVectors::Build with that
-// `keep`) with `lexicon`; `vectors` is taken over. With `model` given,
+// `keep`) with `lexicon`; `vectors` is taken over. Every parallel step
+// runs on the threads of `team`, with the same result for any count. With `model` given,
 // also the topic model of the result (ModelFromTopics). Throws
 // std::bad_alloc when memory runs out.
-void BuildTopics(const std::vector<const std::string*>& texts, TermVectors vectors,
-                 const std::vector<PhraseCluster>& clusters, const Options& options,
-                 const Tuning& tuning, const OverviewLexicon& lexicon, Result* result,
-                 TopicModelData* model = nullptr);
+void BuildTopics(WorkerTeam& team, const std::vector<const std::string*>& texts,
+                 TermVectors vectors, const std::vector<PhraseCluster>& clusters,
+                 const Options& options, const Tuning& tuning, const OverviewLexicon& lexicon,
+                 Result* result, TopicModelData* model = nullptr);
 
 }  // namespace kelvo_overview
 

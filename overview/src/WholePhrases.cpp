@@ -111,8 +111,9 @@ struct Context {
 // `*where` entry is 1 (all of them when `where` is empty); `*where` then
 // marks the texts that hold one of them.
 std::vector<Context> Contexts(const std::vector<const std::string*>& texts,
-                              const std::vector<std::string>& phrases, size_t threads,
+                              const std::vector<std::string>& phrases, WorkerTeam& team,
                               std::vector<uint8_t>* where) {
+  const size_t threads = team.threads();
   const size_t q = phrases.size();
   constexpr size_t kBuckets = 1 << 16;
   std::vector<uint32_t> head(kBuckets, UINT32_MAX);
@@ -135,7 +136,7 @@ std::vector<Context> Contexts(const std::vector<const std::string*>& texts,
   std::vector<std::vector<size_t>> occurrences(parts, std::vector<size_t>(q, 0));
   std::vector<std::vector<size_t>> atEnd(parts, std::vector<size_t>(q, 0));
   if (where->empty()) where->assign(n, 1);
-  ParallelRanges(n, parts, kTextsPerPart, [&](size_t part, size_t begin, size_t end) {
+  ParallelRanges(team, n, parts, kTextsPerPart, [&](size_t part, size_t begin, size_t end) {
     for (size_t d = begin; d < end; ++d) {
       if (!(*where)[d]) continue;
       const size_t before = found[part].size();
@@ -214,7 +215,7 @@ std::string Bytes(uint32_t code) {
 }  // namespace
 
 std::vector<WholePhrase> WholePhrases(const std::vector<const std::string*>& texts,
-                                      const std::vector<std::string>& phrases, size_t threads) {
+                                      const std::vector<std::string>& phrases, WorkerTeam& team) {
   std::vector<WholePhrase> out(phrases.size());
   std::vector<uint32_t> cut[2];  // per phrase the character cut off before (after) it
   cut[0].assign(phrases.size(), kNone);
@@ -252,7 +253,7 @@ std::vector<WholePhrase> WholePhrases(const std::vector<const std::string*>& tex
     for (const size_t i : growing) asked.push_back(out[i].phrase);
     // A phrase grown holds what it grew from: only the texts where the last
     // step found something can hold it.
-    const std::vector<Context> contexts = Contexts(texts, asked, threads, &where);
+    const std::vector<Context> contexts = Contexts(texts, asked, team, &where);
     std::vector<size_t> still;
     for (size_t g = 0; g < growing.size(); ++g) {
       const Context& c = contexts[g];

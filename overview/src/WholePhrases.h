@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "WorkerTeam.h"
+
 namespace kelvo_overview {
 
 // What a phrase becomes.
@@ -40,9 +42,9 @@ struct WholePhrase {
 //   piece: mostly part of a few longer words (the championship of the world,
 //   of Asia, of the nation), none of which is the phrase itself.
 // A phrase of one character, or found nowhere, is left as it is. The texts
-// are read on up to `threads` threads; the result does not depend on it.
+// are read on the threads of `team`; the result does not depend on their count.
 std::vector<WholePhrase> WholePhrases(const std::vector<const std::string*>& texts,
-                                      const std::vector<std::string>& phrases, size_t threads);
+                                      const std::vector<std::string>& phrases, WorkerTeam& team);
 
 }  // namespace kelvo_overview
 

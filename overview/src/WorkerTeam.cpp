@@ -1,25 +1,18 @@
 #include "WorkerTeam.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace kelvo_overview {
 
 namespace {
 
-// The team of the calling thread.
-thread_local WorkerTeam* current = nullptr;
-
 int TeamSize(size_t threads) { return threads > INT_MAX ? INT_MAX : static_cast<int>(threads); }
 
 }  // namespace
 
-WorkerTeam::WorkerTeam(size_t threads) : team_(TeamSize(threads)), previous_(current) {
-  current = this;
-}
-
-WorkerTeam::~WorkerTeam() { current = previous_; }
-
-WorkerTeam* WorkerTeam::Current() { return current; }
+WorkerTeam::WorkerTeam(size_t threads)
+    : threads_(std::max<size_t>(1, threads)), team_(TeamSize(threads_)) {}
 
 void WorkerTeam::Run(size_t n, size_t parts,
                      const std::function<void(size_t part, size_t begin, size_t end)>& body) {

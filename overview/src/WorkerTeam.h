@@ -1,6 +1,6 @@
 // WorkerTeam: the library's TaskTeam started once for a whole overview build
-// and given every ParallelRanges loop of the thread that made it, so that
-// the many short loops of k-means do not each start and join their threads.
+// and handed to every ParallelRanges loop of it, so that the many short
+// loops of k-means do not each start and join their threads.
 #ifndef KELVO_OVERVIEW_WORKERTEAM_H_
 #define KELVO_OVERVIEW_WORKERTEAM_H_
 
@@ -14,16 +14,15 @@ namespace kelvo_overview {
 class WorkerTeam {
  public:
   // Starts up to `threads` - 1 threads (fewer when the system gives no
-  // more) and makes the team the current one of the calling thread until
-  // it is destroyed. Teams nest: the latest made is current.
+  // more); the thread that makes the team is its last member.
   explicit WorkerTeam(size_t threads);
-  // Joins the threads; the earlier team is current again.
-  ~WorkerTeam();
   WorkerTeam(const WorkerTeam&) = delete;
   WorkerTeam& operator=(const WorkerTeam&) = delete;
 
-  // The calling thread's current team, or nullptr. A team's thread has none.
-  static WorkerTeam* Current();
+  // The threads asked for (at least 1): the loops cut their work by it, so
+  // that the parts, and with them the results, do not depend on how many
+  // threads the system gave.
+  size_t threads() const { return threads_; }
 
   // Whether Run can take a loop now: false while a Run is under way (a
   // loop started from within a loop's body).
@@ -39,9 +38,9 @@ class WorkerTeam {
            const std::function<void(size_t part, size_t begin, size_t end)>& body);
 
  private:
+  size_t threads_;
   kelvo::TaskTeam team_;
-  bool running_ = false;  // a Run is under way
-  WorkerTeam* previous_;  // the team current before this one
+  bool running_ = false;  // a Run is under way; only the maker's thread reads or writes it
 };
 
 }  // namespace kelvo_overview

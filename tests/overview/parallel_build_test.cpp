@@ -32,13 +32,13 @@ using kelvo_overview::TermWeight;
 using kelvo_overview::WorkerTeam;
 
 // Every index of [0, n) is visited once, by parts that cover it in order.
-void ExpectEachIndexOnce(size_t n, size_t threads, size_t grain) {
+void ExpectEachIndexOnce(WorkerTeam& team, size_t n, size_t threads, size_t grain) {
   std::vector<std::atomic<int>> visits(n);
   for (auto& v : visits) v = 0;
   const size_t parts = std::max<size_t>(1, std::min(threads, n / std::max<size_t>(1, grain)));
   std::vector<size_t> begins(parts, SIZE_MAX);
   std::vector<size_t> ends(parts, SIZE_MAX);
-  ParallelRanges(n, threads, grain, [&](size_t part, size_t begin, size_t end) {
+  ParallelRanges(team, n, threads, grain, [&](size_t part, size_t begin, size_t end) {
     begins[part] = begin;
     ends[part] = end;
     for (size_t i = begin; i < end; ++i) ++visits[i];
@@ -52,26 +52,20 @@ void ExpectEachIndexOnce(size_t n, size_t threads, size_t grain) {
 
 TEST(WorkerTeam, EveryPartRunsOnceWithFewerOrMoreThreadsThanParts) {
   struct Case {
-    size_t teamThreads;  // threads of the team (0: no team)
+    size_t teamThreads;  // threads of the team
     size_t n, threads, grain;
   };
   const Case cases[] = {
-      {0, 1000, 4, 10}, {1, 1000, 8, 10}, {3, 1000, 16, 10},     {8, 1000, 3, 10},
+      {2, 1000, 4, 10}, {1, 1000, 8, 10}, {3, 1000, 16, 10},     {8, 1000, 3, 10},
       {4, 7, 16, 1},    {4, 0, 4, 1},     {16, 100000, 64, 256},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("team " + std::to_string(c.teamThreads) + ", n " + std::to_string(c.n) +
                  ", threads " + std::to_string(c.threads));
-    if (c.teamThreads == 0) {
-      ExpectEachIndexOnce(c.n, c.threads, c.grain);
-      continue;
-    }
     WorkerTeam team(c.teamThreads);
-    EXPECT_EQ(WorkerTeam::Current(), &team);
     // The same team takes loop after loop.
-    for (int round = 0; round < 20; ++round) ExpectEachIndexOnce(c.n, c.threads, c.grain);
+    for (int round = 0; round < 20; ++round) ExpectEachIndexOnce(team, c.n, c.threads, c.grain);
   }
-  EXPECT_EQ(WorkerTeam::Current(), nullptr);
 }
 
 TEST(WorkerTeam, LoopWithinALoopAndThrowingPartsAreHandled) {
@@ -79,15 +73,16 @@ TEST(WorkerTeam, LoopWithinALoopAndThrowingPartsAreHandled) {
   // A loop started from a part (on the team's own thread or a worker) runs
   // on threads of its own and completes.
   std::atomic<size_t> inner{0};
-  ParallelRanges(8, 8, 1, [&](size_t, size_t, size_t) {
-    ParallelRanges(100, 4, 10, [&](size_t, size_t begin, size_t end) { inner += end - begin; });
+  ParallelRanges(team, 8, 8, 1, [&](size_t, size_t, size_t) {
+    ParallelRanges(team, 100, 4, 10,
+                   [&](size_t, size_t begin, size_t end) { inner += end - begin; });
   });
   EXPECT_EQ(inner, 800u);
   // A failing part fails the loop only once every part that began has
   // ended, and the team takes the next loop.
   std::atomic<int> begun{0};
   std::atomic<int> ended{0};
-  EXPECT_THROW(ParallelRanges(6, 6, 1,
+  EXPECT_THROW(ParallelRanges(team, 6, 6, 1,
                               [&](size_t part, size_t, size_t) {
                                 ++begun;
                                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -96,7 +91,7 @@ TEST(WorkerTeam, LoopWithinALoopAndThrowingPartsAreHandled) {
                               }),
                std::bad_alloc);
   EXPECT_EQ(ended, begun);
-  ExpectEachIndexOnce(1000, 4, 10);
+  ExpectEachIndexOnce(team, 1000, 4, 10);
 }
 
 // The sample's texts, repeated so that rows are shared out among threads.
@@ -129,12 +124,12 @@ TEST(TermVectors, RowsCutAsTheyAreMadeEqualTheFullRowsCut) {
   for (const size_t threads : {1, 4}) {
     WorkerTeam team(threads);
     TermVectors full;
-    ASSERT_TRUE(full.Build(lexicon, texts, 0.5));
+    ASSERT_TRUE(full.Build(team, lexicon, texts, 0.5));
     for (const size_t keep : {1, 7, 48, 100000}) {
       SCOPED_TRACE("threads " + std::to_string(threads) + ", keep " + std::to_string(keep));
       TermVectors cut;
-      ASSERT_TRUE(cut.Build(lexicon, texts, 0.5, keep));
-      ExpectSameRows(cut, full.Truncated(keep));
+      ASSERT_TRUE(cut.Build(team, lexicon, texts, 0.5, keep));
+      ExpectSameRows(cut, full.Truncated(team, keep));
     }
   }
 }
@@ -144,10 +139,11 @@ TEST(MergePhraseClusters, OneRunGivesTheGroupsOfEveryCount) {
   std::string error;
   ASSERT_TRUE(lexicon.Load(kelvo_test::DefaultLexiconDir(), &error)) << error;
   const std::vector<const std::string*> texts = SampleTexts(1);
+  WorkerTeam team(1);
   TermVectors vectors;
-  ASSERT_TRUE(vectors.Build(lexicon, texts, 0.5, 48));
+  ASSERT_TRUE(vectors.Build(team, lexicon, texts, 0.5, 48));
   LatentSpace space;
-  space.Build(vectors, 6, 2, 7);
+  space.Build(team, vectors, 6, 2, 7);
   std::vector<std::vector<size_t>> groups;  // one per document, and some pairs
   for (size_t d = 0; d < texts.size(); ++d) groups.push_back({d});
   for (size_t d = 0; d + 3 < texts.size(); d += 4) groups.push_back({d, d + 3});

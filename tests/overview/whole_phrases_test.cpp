@@ -11,6 +11,7 @@ namespace {
 
 using kelvo_overview::WholePhrase;
 using kelvo_overview::WholePhrases;
+using kelvo_overview::WorkerTeam;
 
 // GB2312 words of the fixtures.
 const std::string kZhangBaizhi = "\xD5\xC5\xB0\xD8\xD6\xA5";  // a singer's full name
@@ -80,7 +81,8 @@ TEST(WholePhrases, FragmentsAreCompletedCutOrRefused) {
   std::vector<std::string> phrases;
   for (const auto& c : cases) phrases.push_back(c.given);
   for (const size_t threads : {1, 4}) {
-    const std::vector<WholePhrase> whole = WholePhrases(texts, phrases, threads);
+    WorkerTeam team(threads);
+    const std::vector<WholePhrase> whole = WholePhrases(texts, phrases, team);
     ASSERT_EQ(whole.size(), phrases.size());
     for (size_t i = 0; i < phrases.size(); ++i) {
       SCOPED_TRACE(cases[i].what);
