@@ -65,8 +65,9 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_COMPONENT_LIB_DESCRIPTION
   "Chinese text clustering library and its default lexicon\n"
   " libKelvoCluster, the clustering library with a small C interface, libKelvoOverview,\n"
-  " topics of a chosen granularity on top of its clusters, and the default lexicon\n"
-  " in /usr/share/kelvocluster.")
+  " topics of a chosen granularity on top of its clusters, libKelvoHost, the layer its\n"
+  " programs stand on (inputs, ids, views, topic models), libKelvoBatch, a run's steps\n"
+  " one batch at a time, and the default lexicon in /usr/share/kelvocluster.")
 
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME "kelvocluster-tools")
 set(CPACK_COMPONENT_TOOLS_DEPENDS lib)

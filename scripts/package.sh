@@ -47,6 +47,8 @@ expected_files() {
   case "$1" in
     libkelvocluster1) printf '%s\n' /usr/lib/libKelvoCluster.so.1 /usr/lib/libKelvoCluster.so.1.0.0 \
       /usr/lib/libKelvoOverview.so.1 /usr/lib/libKelvoOverview.so.1.0.0 \
+      /usr/lib/libKelvoHost.so.1 /usr/lib/libKelvoHost.so.1.0.0 \
+      /usr/lib/libKelvoBatch.so.1 /usr/lib/libKelvoBatch.so.1.0.0 \
       /usr/share/kelvocluster/Dict.pdat /usr/share/kelvocluster/Dict.wordlist \
       /usr/share/kelvocluster/stop.ung ;;
     kelvocluster-tools) printf '%s\n' /usr/bin/kelvo-lexicon /usr/bin/kelvocluster \
@@ -56,12 +58,15 @@ expected_files() {
       /usr/lib/systemd/system/kelvocluster-server.service \
       /usr/share/man/man1/kelvocluster-server.1.gz ;;
     libkelvocluster-dev) printf '%s\n' /usr/include/KelvoCluster.h /usr/include/KelvoOverview.h \
+      /usr/include/KelvoHost.h /usr/include/KelvoHost.hpp /usr/include/KelvoBatch.h \
       /usr/lib/cmake/KelvoCluster/KelvoClusterConfig.cmake \
       /usr/lib/cmake/KelvoCluster/KelvoClusterConfigVersion.cmake \
       /usr/lib/cmake/KelvoCluster/KelvoClusterTargets-release.cmake \
       /usr/lib/cmake/KelvoCluster/KelvoClusterTargets.cmake \
       /usr/lib/libKelvoCluster.so /usr/lib/libKelvoOverview.so \
-      /usr/lib/pkgconfig/KelvoCluster.pc /usr/lib/pkgconfig/KelvoOverview.pc ;;
+      /usr/lib/libKelvoHost.so /usr/lib/libKelvoBatch.so \
+      /usr/lib/pkgconfig/KelvoCluster.pc /usr/lib/pkgconfig/KelvoOverview.pc \
+      /usr/lib/pkgconfig/KelvoHost.pc ;;
     *) fail "unexpected package $1" ;;
   esac
 }
