@@ -74,6 +74,12 @@ KH_API void KH_Close(KelvoHost *host);
  *   "max-clusters"    clusters listed in the result (default 1000)
  *   "max-docs"        documents listed per cluster (default 200)
  *   "lexicon"         the lexicon folder ("" for the default rule)
+ *   "user-words"      a file of own words, one a line, added to that lexicon
+ *                     for this handle's runs ("" for none)
+ *   "stop-words"      a file of stop words, likewise ("" for none)
+ *   "lexicon-cache"   where lexicons with such words are kept ("" for
+ *                     $XDG_CACHE_HOME/kelvocluster, else ~/.cache/kelvocluster);
+ *                     the words they cannot add are named by KH_LeftOutWords
  *   "topics"          topics asked for ("0": chosen from the data); any
  *                     value also keeps the texts, so that the result holds
  *                     topics and KH_TopicsJson works
@@ -89,6 +95,11 @@ KH_API int KH_SetOption(KelvoHost *host, const char *name, const char *value);
  * KH_UTF8, refused by the library) or the session cannot start (no
  * lexicon, another handle holds documents); the reason is in KH_LastError. */
 KH_API int KH_AddDocument(KelvoHost *host, const char *id, const char *text, int encoding);
+
+/* The own words and stop words left out of the lexicon of the handle's
+ * session (made at its first document), one a line as "WORD (FILE:LINE):
+ * reason"; "" when none. Free it with KH_Free; NULL when memory runs out. */
+KH_API char *KH_LeftOutWords(const KelvoHost *host);
 
 /* The number of documents taken so far. */
 KH_API size_t KH_DocumentCount(const KelvoHost *host);

@@ -73,6 +73,15 @@ struct Options {
   bool listedOnly = false;  // ask the library for the listed clusters only (faster; the
                             // result then holds no others, nor their true sizes beyond)
   std::string lexiconDir;   // the lexicon folder; empty for FindLexicon's rule
+  // Own words and stop words for this host's runs: files of one word a line
+  // (UTF-8 or GB2312; '#' lines are comments), empty for none. With either,
+  // the host derives a lexicon from the one FindLexicon gives (cached by
+  // content in `lexiconCacheDir`, when empty $XDG_CACHE_HOME/kelvocluster or
+  // ~/.cache/kelvocluster) and runs on it; each word it cannot hold is told
+  // to the notice callback as "word left out: WORD (FILE:LINE): reason".
+  std::string userWordsFile;
+  std::string stopWordsFile;
+  std::string lexiconCacheDir;
   Encoding encoding = Encoding::kAuto;  // how input texts and files are read
   bool lines = false;                   // files: every non-empty line is a document, id FILE:N
   bool recursive = false;               // folders: their subfolders too

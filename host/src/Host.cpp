@@ -16,6 +16,7 @@
 #include "InputCollector.h"
 #include "KelvoHost.hpp"
 #include "KelvoOverview.h"
+#include "DerivedLexicon.h"
 #include "LexiconLocation.h"
 #include "PrivateWorkdir.h"
 #include "ReadAhead.h"
@@ -173,6 +174,16 @@ bool Host::State::Start(std::string* error) {
   }
   userDir = buffer;
   lexicon = kelvocluster::LocateLexicon(options.lexiconDir, userDir);
+  if (!options.userWordsFile.empty() || !options.stopWordsFile.empty()) {
+    std::string derived;
+    std::vector<std::string> leftOut;
+    if (!kelvo_lexicon::DeriveLexicon(lexicon, options.userWordsFile, options.stopWordsFile,
+                                      options.lexiconCacheDir, &derived, &leftOut, error)) {
+      return false;
+    }
+    for (const std::string& word : leftOut) Notice("word left out: " + word);
+    lexicon = derived;
+  }
   kelvocluster::PrivateWorkdir::RemoveStale(kelvocluster::PrivateWorkdir::TemporaryFolder());
   auto dir = std::make_unique<kelvocluster::PrivateWorkdir>();
   if (!dir->Create(lexicon, options.keepWorkdir, error)) return false;

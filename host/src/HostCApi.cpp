@@ -18,6 +18,7 @@ struct KelvoHost {
   kelvo_host::Topics lastTopics;           // the run's topics, when asked
   std::string modelPath;                   // the model KH_LoadModel read
   std::string lastNotice;                  // the latest refusal of KH_AddPath
+  std::string leftOut;                     // the host's words left out, one a line
 };
 
 namespace {
@@ -49,11 +50,20 @@ bool ParseInt(const char* text, long low, long high, int* value) {
   return true;
 }
 
+constexpr char kLeftOut[] = "word left out: ";
+
+// Makes the handle's host when it has none; its notices are kept as the
+// latest refusal and, for words left out of the lexicon, in `leftOut`.
 kelvo_host::Host& HostOf(KelvoHost* h) {
   if (!h->host) {
     kelvo_host::Options options = h->options;
     options.keepTexts = h->topics;
-    h->host = std::make_unique<kelvo_host::Host>(options);
+    h->leftOut.clear();
+    h->host = std::make_unique<kelvo_host::Host>(options, [h](const std::string& message) {
+      h->lastNotice = message;
+      const size_t n = sizeof kLeftOut - 1;
+      if (message.compare(0, n, kLeftOut) == 0) h->leftOut += message.substr(n) + "\n";
+    });
   }
   return *h->host;
 }
@@ -108,6 +118,12 @@ int KH_SetOption(KelvoHost* h, const char* name, const char* value) {
           h->options.maxDocs = number;
         } else if (n == "lexicon") {
           h->options.lexiconDir = value;
+        } else if (n == "user-words") {
+          h->options.userWordsFile = value;
+        } else if (n == "stop-words") {
+          h->options.stopWordsFile = value;
+        } else if (n == "lexicon-cache") {
+          h->options.lexiconCacheDir = value;
         } else if (n == "topics") {
           if (!number_in(0, INT32_MAX)) return 0;
           h->topics = true;
@@ -152,6 +168,14 @@ int KH_AddDocument(KelvoHost* h, const char* id, const char* text, int encoding)
         return ok ? 1 : Fail(why);
       },
       0);
+}
+
+char* KH_LeftOutWords(const KelvoHost* h) {
+  if (h == nullptr) {
+    Fail("a null handle");
+    return nullptr;
+  }
+  return Guarded([&]() -> char* { return Copy(h->leftOut); }, nullptr);
 }
 
 size_t KH_DocumentCount(const KelvoHost* h) {
@@ -240,13 +264,7 @@ int KH_AddPath(KelvoHost* h, const char* path) {
           h->host.reset();
           h->ran = false;
         }
-        std::string last;
-        if (!h->host) {
-          kelvo_host::Options options = h->options;
-          options.keepTexts = h->topics;
-          h->host = std::make_unique<kelvo_host::Host>(
-              options, [h](const std::string& message) { h->lastNotice = message; });
-        }
+        HostOf(h);
         h->lastNotice.clear();
         const size_t before = h->host->refused();
         std::string error;

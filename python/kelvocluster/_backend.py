@@ -12,8 +12,9 @@ from __future__ import annotations
 import contextlib
 import os
 import tempfile
+import warnings
 import weakref
-from typing import Any, Callable, Dict, List, Optional, Sequence, Set, Tuple
+from typing import Any, Callable, Dict, Iterable, List, Optional, Sequence, Set, Tuple, Union
 
 from ._cluster import Cluster
 from ._defaults import MAX_LIMIT
@@ -29,6 +30,9 @@ from ._signals import TerminationCleanup
 #: work done and the total where known (0 and 0 otherwise); a return of
 #: False stops the run.
 Progress = Callable[[str, int, int], Optional[bool]]
+
+#: Own words or stop words: a file of one word a line, or the words.
+WordsArg = Union[PathArg, Iterable[str]]
 
 
 #: Documents added between two reports of progress (the host tells the
@@ -49,6 +53,8 @@ class Run:
     def __init__(self, handle: HostRun, result: Dict[str, Any], ids: List[str],
                  asked: Sequence[int]) -> None:
         self.ids = ids
+        #: The own words and stop words the lexicon could not hold, with why.
+        self.left_out_words = handle.left_out_words()
         self._position = {doc_id: i for i, doc_id in enumerate(ids)}
         self.clusters = [Cluster(int(c["id"]), list(c["label"]), list(c["documents"]),
                                  size=int(c["size"]), rank=int(c["rank"]),
@@ -146,20 +152,69 @@ class LoadedModel:
             return placements(self._handle.assign(texts))
 
 
+def check_words(words: Optional[WordsArg], what: str) -> Optional[WordsArg]:
+    """``words`` as given when it is None, a path, or words (str) in a list,
+    tuple or set; TypeError otherwise."""
+    if words is None or isinstance(words, (str, bytes, os.PathLike)):
+        return words
+    if isinstance(words, (list, tuple, set, frozenset)):
+        for word in words:
+            if not isinstance(word, str):
+                raise TypeError(f"{what}: every word must be a str, not {type(word).__name__}")
+        return words
+    raise TypeError(f"{what} must be a path or a list of words, not {type(words).__name__}")
+
+
+@contextlib.contextmanager
+def _words_file(words: Optional[WordsArg]) -> Any:
+    """The path of a file of ``words`` for the host: the path given, or a
+    temporary UTF-8 file of the words given, one a line, removed after."""
+    if words is None:
+        yield ""
+    elif isinstance(words, (str, bytes, os.PathLike)):
+        yield os.path.abspath(os.fsdecode(words))
+    else:
+        fd, path = tempfile.mkstemp(prefix="kelvocluster-words-", suffix=".txt")
+        try:
+            with os.fdopen(fd, "w", encoding="utf-8") as out:
+                out.writelines(word.replace("\n", " ") + "\n" for word in words)
+            yield path
+        finally:
+            with contextlib.suppress(OSError):
+                os.unlink(path)
+
+
 def run(texts: Sequence[bytes], ids: Sequence[Optional[bytes]], *, max_clusters: int,
         topics: Optional[int], min_topic_size: Optional[int], threads: Optional[int],
         library: Optional[PathArg], lexicon: Optional[PathArg],
-        progress: Optional[Progress]) -> Run:
+        progress: Optional[Progress], user_words: Optional[WordsArg] = None,
+        stop_words: Optional[WordsArg] = None) -> Run:
     """Clusters ``texts`` (library bytes) with ``ids`` (library bytes, None
-    for the position) and groups topics; KelvoClusterError when the host
+    for the position) and groups topics, on the lexicon with ``user_words``
+    and ``stop_words`` added when given (each word it cannot hold is a
+    warning and in ``Run.left_out_words``); KelvoClusterError when the host
     refuses a text or ``progress`` cancels."""
+    with _words_file(user_words) as own, _words_file(stop_words) as stop:
+        result = _run(texts, ids, max_clusters=max_clusters, topics=topics,
+                      min_topic_size=min_topic_size, threads=threads, library=library,
+                      lexicon=lexicon, progress=progress, words=[("user-words", own),
+                                                                 ("stop-words", stop)])
+    for word in result.left_out_words:
+        warnings.warn(f"word left out: {word}", stacklevel=3)
+    return result
+
+
+def _run(texts: Sequence[bytes], ids: Sequence[Optional[bytes]], *, max_clusters: int,
+         topics: Optional[int], min_topic_size: Optional[int], threads: Optional[int],
+         library: Optional[PathArg], lexicon: Optional[PathArg],
+         progress: Optional[Progress], words: List[Tuple[str, str]]) -> Run:
     library_path = find_library(library)
     lexicon_dir = find_lexicon(lexicon, library_path)
     host = HostLibrary.load(library_path)
     asked = (topics or 0, min_topic_size or 0)
     options = [("lexicon", str(lexicon_dir)), ("max-clusters", str(max_clusters)),
                ("max-docs", str(MAX_LIMIT)), ("topics", str(asked[0])),
-               ("min-topic-size", str(asked[1])), ("threads", str(threads or 0))]
+               ("min-topic-size", str(asked[1])), ("threads", str(threads or 0))] + words
     TerminationCleanup.arm()
     with ProcessState.lock:
         if ProcessState.open is not None:

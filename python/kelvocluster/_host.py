@@ -75,6 +75,7 @@ class HostLibrary:
                 ("KH_SaveModel", [p, c_char_p], c_int), ("KH_LoadModel", [p, c_char_p], c_int),
                 ("KH_AssignJson", [p, ctypes.POINTER(c_char_p), ctypes.POINTER(c_char_p),
                                    ctypes.c_size_t, c_int], p),
+                ("KH_LeftOutWords", [p], p),
                 ("KH_Free", [p], None), ("KH_LastError", [], c_char_p)]:
             function = getattr(lib, name)
             function.argtypes = argtypes
@@ -178,6 +179,18 @@ class HostRun:
         array = (ctypes.c_char_p * max(1, len(texts)))(*texts)
         return self._host.take_json(
             self._lib.KH_AssignJson(self._handle, None, array, len(texts), _GB), "KH_AssignJson")
+
+    def left_out_words(self) -> List[str]:
+        """The own words and stop words the lexicon could not hold, each
+        as "WORD (FILE:LINE): reason"."""
+        raw = self._lib.KH_LeftOutWords(self._handle)
+        if not raw:
+            raise self._host.error("KH_LeftOutWords")
+        try:
+            text = ctypes.string_at(raw).decode("utf-8", "replace")
+        finally:
+            self._lib.KH_Free(raw)
+        return [line for line in text.split("\n") if line]
 
     def close(self) -> None:
         handle, self._handle = self._handle, None

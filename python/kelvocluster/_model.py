@@ -54,6 +54,14 @@ class TopicModel:
     fit stops with KelvoClusterError("cancelled"). ``max_clusters``,
     ``library`` and ``lexicon`` are as for ``Clusterer``.
 
+    ``user_words`` are own words that stay whole and can name topics,
+    ``stop_words`` words that never do (a stop word wins): each a file of
+    one word a line (UTF-8 or GB2312, ``#`` starts a comment) or a list of
+    words. The fit then runs on a lexicon made from the default one with
+    them (cached by content in ``$XDG_CACHE_HOME/kelvocluster``); each word
+    it cannot hold is a warning and in ``left_out_words_``, as
+    "WORD (FILE:LINE): reason".
+
     The library never sees the ids, so the same texts in the same order
     give the same topics whatever the ids are. Ids follow the rule of every
     client: kept as given; an empty id becomes ``#N`` (N the document's
@@ -63,7 +71,11 @@ class TopicModel:
     def __init__(self, n_topics: Optional[int] = None, *, min_topic_size: Optional[int] = None,
                  max_clusters: int = DEFAULT_MAX_CLUSTERS, library: Optional[PathArg] = None,
                  lexicon: Optional[PathArg] = None, threads: Optional[int] = None,
-                 progress: Optional[_backend.Progress] = None) -> None:
+                 progress: Optional[_backend.Progress] = None,
+                 user_words: Optional[_backend.WordsArg] = None,
+                 stop_words: Optional[_backend.WordsArg] = None) -> None:
+        self.user_words = _backend.check_words(user_words, "user_words")
+        self.stop_words = _backend.check_words(stop_words, "stop_words")
         self.n_topics = _check_count(n_topics, "n_topics")
         self.min_topic_size = _check_count(min_topic_size, "min_topic_size")
         self.max_clusters = check_limit(max_clusters, "max_clusters")
@@ -86,6 +98,8 @@ class TopicModel:
         #: Every phrase cluster of the fit, each with its label and all members.
         self.clusters_: List[Cluster] = []
         self._loaded: Optional[_backend.LoadedModel] = None
+        #: The own words and stop words of the fit that the lexicon could not hold.
+        self.left_out_words_: List[str] = []
 
     def __repr__(self) -> str:
         state = f"{len(self.topics_)} topics, {len(self.ids_)} documents" if self._run else "unfitted"
@@ -109,8 +123,10 @@ class TopicModel:
                 raise ValueError(f"fit got {len(data)} texts but {len(wanted)} ids")
         run = _backend.run(data, wanted, max_clusters=self.max_clusters, topics=self.n_topics,
                            min_topic_size=self.min_topic_size, threads=self.threads,
-                           library=self.library, lexicon=self.lexicon, progress=self.progress)
+                           library=self.library, lexicon=self.lexicon, progress=self.progress,
+                           user_words=self.user_words, stop_words=self.stop_words)
         self._run = run
+        self.left_out_words_ = run.left_out_words
 
         self.ids_ = run.ids
         self.clusters_ = run.clusters

@@ -144,3 +144,48 @@ def test_a_text_the_host_refuses_stops_the_fit_with_its_reason(sample_files: Lis
         TopicModel().fit(texts)
     assert caught.value.function == "KH_AddDocument" and caught.value.message
     assert fitted(sample_files, n_topics=6).labels_  # the refused fit left nothing behind
+
+
+_CAMERA, _NEW_ITEM, _NO_GB2312 = "摄像头", "新品", "丟"
+
+
+def _phone_labels(model: TopicModel) -> str:
+    """Every cluster's and topic's label, joined."""
+    return " ".join(" ".join(c.label) for c in model.clusters_) + " " + " ".join(
+        " ".join(t.label) for t in model.topics_)
+
+
+@pytest.mark.parametrize("as_file", [True, False])
+def test_own_words_and_stop_words_change_the_labels_of_that_fit(
+        tmp_path: Path, monkeypatch: pytest.MonkeyPatch, as_file: bool) -> None:
+    phones = sorted(p for p in (Path(__file__).parents[2] / "examples" / "sample").glob(
+        "phone-0*.txt"))
+    if len(phones) != 6:
+        pytest.skip("no phone items in the sample")
+    monkeypatch.setenv("XDG_CACHE_HOME", str(tmp_path / "cache"))
+    own: Any = [_CAMERA, _NO_GB2312]
+    stop: Any = [_NEW_ITEM]
+    if as_file:
+        (tmp_path / "own.txt").write_text("\n".join(own) + "\n", encoding="utf-8")
+        (tmp_path / "stop.txt").write_text(_NEW_ITEM + "\n", encoding="utf-8")
+        own, stop = tmp_path / "own.txt", str(tmp_path / "stop.txt")
+    texts = [p.read_bytes() for p in phones]
+    plain = _phone_labels(TopicModel().fit(texts))
+    assert _CAMERA not in plain and _NEW_ITEM in plain
+
+    with pytest.warns(UserWarning, match=f"word left out: {_NO_GB2312} .*:2\\): has no GB2312"):
+        model = TopicModel(user_words=own, stop_words=stop).fit(texts)
+    assert len(model.left_out_words_) == 1 and _NO_GB2312 in model.left_out_words_[0]
+    labels = _phone_labels(model)
+    assert _CAMERA in labels and _NEW_ITEM not in labels, labels
+    # The next fit without them is on the default lexicon again.
+    assert _phone_labels(TopicModel().fit(texts)) == plain
+
+
+@pytest.mark.parametrize("words, error", [
+    ([b"bytes"], TypeError), (42, TypeError), ("missing-words.txt", KelvoClusterError)])
+def test_words_that_cannot_be_used_are_refused(
+        tmp_path: Path, monkeypatch: pytest.MonkeyPatch, words: Any, error: type) -> None:
+    monkeypatch.setenv("XDG_CACHE_HOME", str(tmp_path / "cache"))
+    with pytest.raises(error):
+        TopicModel(user_words=words).fit(["台风来了，暴雨成灾", "暴雨过后台风又来"])

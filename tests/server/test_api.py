@@ -15,7 +15,7 @@ import jsonschema
 import pytest
 import requests
 
-from server_process import SERVER_BIN, SOURCE_DIR, OpenApi, Server, sample_documents
+from server_process import SAMPLE_DIR, SERVER_BIN, SOURCE_DIR, OpenApi, Server, sample_documents
 
 TOOL_BIN = os.environ.get("KELVO_TOOL_BIN", "")
 
@@ -183,6 +183,39 @@ def test_titles_are_clustered_with_the_text_and_returned_apart(server, api):
     assert "titles" not in plain["clusters"][0]
 
 
+def label_words(result):
+    """Every cluster's and topic's label, joined."""
+    words = [w for c in result["clusters"] for w in c["label"]]
+    words += [w for t in result.get("overview", {}).get("topics", []) for w in t["label"]]
+    return " ".join(words)
+
+
+def test_own_words_and_stop_words_change_the_labels_of_that_request_only(server, api):
+    phones = [{"id": p.name, "text": p.read_bytes().decode("gb18030")}
+              for p in sorted(SAMPLE_DIR.glob("phone-0*.txt"))]
+    assert len(phones) == 6
+    camera, new_item = "摄像头", "新品"
+
+    def ask(**options):
+        options["overview"] = {}
+        body = {"documents": phones, "options": options}
+        return api.validate("/v1/cluster", "post", server.post(body)).json()
+    plain = ask()
+    assert camera not in label_words(plain) and new_item in label_words(plain)
+    assert "leftOutWords" not in plain
+    # The options after the documents, and a word no lexicon can hold.
+    mine = ask(userWords=["丟", camera], stopWords=[new_item])
+    assert camera in label_words(mine) and new_item not in label_words(mine)
+    assert mine["leftOutWords"] == ["丟 (options.userWords[0]): has no GB2312 form"]
+    # Both workers are back on the default lexicon, and nothing is left over.
+    for _ in range(2):
+        assert ask() == plain
+    assert ask(stopWords=[new_item])["leftOutWords"] == []
+    for workdir in server.workdirs():
+        left = os.listdir(os.path.join(server.workdirs_root(), workdir))
+        assert not {"lexicons", "user-words.txt", "stop-words.txt"} & set(left), left
+
+
 def test_cors_only_for_the_configured_origin():
     mine, other = "https://app.example.org", "https://evil.example.net"
     with Server("--cors-origin", mine, workers=1) as s:
@@ -251,6 +284,16 @@ BAD_REQUESTS = [
     ("nested deep", b'{"documents": ' + b"[" * 100000 + b"]" * 100000 + b"}", 400,
      "documents[0] must be an object, not an array"),
     ("key twice", b'{"documents": [{"text": "a", "text": "b"}]}', 400, 'holds "text" twice'),
+    ("userWords a string", b'{"documents": [{"text": "a"}], "options": {"userWords": "w"}}', 400,
+     "options.userWords must be an array of strings"),
+    ("a stop word a number",
+     b'{"documents": [{"text": "a"}], "options": {"stopWords": ["w", 5]}}', 400,
+     "options.stopWords[1] must be a string"),
+    ("a word with a line break",
+     b'{"documents": [{"text": "a"}], "options": {"userWords": ["a\\nb"]}}', 400,
+     "options.userWords[0] holds a control character"),
+    ("a word too long", b'{"documents": [{"text": "a"}], "options": {"userWords": ["' +
+     b"w" * 300 + b'"]}}', 413, "options.userWords[0] is longer than 256 bytes"),
 ]
 
 

@@ -1052,5 +1052,60 @@ TEST_F(KelvoclusterTest, LostPathsAreReportedNotGuessed) {
   ASSERT_EQ(system("rm -rf deep"), 0);
 }
 
+// Every label of a json result, joined, for finding a word in any of them
+// (documents' rows carry the start of their texts, labels only words).
+std::string LabelWords(const json& result) {
+  std::string words;
+  for (const json& cluster : result.at("clusters")) {
+    for (const json& word : cluster.at("label")) words += word.get<std::string>() + " ";
+  }
+  return words;
+}
+
+TEST_F(KelvoclusterTest, OwnWordsAndStopWordsChangeTheLabelsOfThatRunOnly) {
+  fs::create_directory(dir_.Join("phones"));
+  for (int i = 1; i <= 6; ++i) {
+    const std::string name = "phone-0" + std::to_string(i) + ".txt";
+    fs::copy_file(kSampleDir + "/" + name, dir_.Join("phones/" + name));
+  }
+  const std::string camera = "\xE6\x91\x84\xE5\x83\x8F\xE5\xA4\xB4";
+  const std::string newItem = "\xE6\x96\xB0\xE5\x93\x81";
+  const std::string noGb = "\xE4\xB8\x9F";
+  WriteFile(dir_.Join("own.txt"), camera + "\n" + noGb + "\n");
+  WriteFile(dir_.Join("stop.txt"), newItem + "\n");
+  const std::vector<std::string> cache = {"XDG_CACHE_HOME=" + dir_.Join("cache")};
+  auto labels = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--format", "json"});
+    args.push_back("phones");
+    const ChildResult r = Run(args, cache);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return std::make_pair(LabelWords(json::parse(r.out)), r.err);
+  };
+  const auto plain = labels({});
+  EXPECT_EQ(plain.first.find(camera), std::string::npos) << plain.first;
+  EXPECT_NE(plain.first.find(newItem), std::string::npos) << plain.first;
+
+  const auto own = labels({"--user-words", "own.txt"});
+  EXPECT_NE(own.first.find(camera), std::string::npos) << own.first;
+  EXPECT_NE(own.second.find("kelvocluster: word left out: " + noGb + " (own.txt:2): has no GB2312"),
+            std::string::npos)
+      << own.second;
+  const auto stop = labels({"--stop-words", "stop.txt"});
+  EXPECT_EQ(stop.first.find(newItem), std::string::npos) << stop.first;
+  EXPECT_EQ(stop.second, "");
+  // Both at once, and the default lexicon is left as it was for the next run.
+  const auto both = labels({"--user-words", "own.txt", "--stop-words", "stop.txt"});
+  EXPECT_NE(both.first.find(camera), std::string::npos) << both.first;
+  EXPECT_EQ(both.first.find(newItem), std::string::npos) << both.first;
+  EXPECT_EQ(labels({}).first, plain.first);
+  EXPECT_FALSE(ListDir(dir_.Join("cache/kelvocluster")).empty());
+
+  // A file that cannot be read stops the run before any clustering.
+  const ChildResult missing = Run({"--stop-words", "none.txt", "phones"}, cache);
+  EXPECT_EQ(missing.status, 3);  // cannot run
+  EXPECT_NE(missing.err.find("none.txt"), std::string::npos) << missing.err;
+  EXPECT_EQ(missing.out, "");
+}
+
 }  // namespace
 }  // namespace kelvo_test

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -76,6 +78,14 @@ std::string HostJson(const kelvocluster::RunResult& run, const std::vector<std::
   return kelvo_host::JsonView(result, &topics);
 }
 
+// Adds "leftOutWords": the own words and stop words the request's lexicon
+// could not hold, with why, as the answer's last field.
+void AddLeftOutWords(const std::vector<std::string>& leftOut, std::string* json) {
+  const size_t end = json->rfind('}');
+  if (end == std::string::npos) return;
+  json->insert(end, ",\"leftOutWords\":" + nlohmann::json(leftOut).dump());
+}
+
 ClusterReply Error(int status, const std::string& message) {
   return ClusterReply{static_cast<uint32_t>(status), 0, ErrorBody(status, message)};
 }
@@ -102,6 +112,8 @@ ClusterReply ClusterJob::Run(const RequestLimits& limits, const ArrivingBody& bo
     reply = OutOfMemory();
   }
   session_->Clear();
+  std::string error;
+  if (!lexicon_.Restore(&error)) reply = Error(500, error);
   unlink(resultPath_.c_str());
   return reply;
 }
@@ -143,6 +155,7 @@ ClusterReply ClusterJob::Cluster(const RequestLimits& limits, const ArrivingBody
     }
   } joinReader{reader, queue};
   std::vector<std::string> texts;
+  std::vector<std::string> signatures;  // GB, as the request gave them
   std::vector<kelvocluster::RunDocument> documents;
   std::vector<DocumentTerms> terms;
   std::string refused;
@@ -160,12 +173,42 @@ ClusterReply ClusterJob::Cluster(const RequestLimits& limits, const ArrivingBody
     terms.push_back(DocumentTerms{documents.back().signature, std::move(document.idJson),
                                   document.hasTitle, std::move(document.title)});
     texts.push_back(std::move(document.text));
+    signatures.push_back(std::move(document.signature));
   }
   reader.join();
   if (outOfMemory_) return OutOfMemory();
   if (!status.ok()) return Error(status.status(), status.error());
   if (!refused.empty()) return Error(422, refused);
   const uint64_t count = texts.size();
+
+  // Own words or stop words come with the options, which may follow the
+  // documents: the documents are given again to a session on the request's
+  // own lexicon.
+  const bool ownLexicon = !options.userWords.empty() || !options.stopWords.empty();
+  std::vector<std::string> leftOut;
+  std::unique_ptr<kelvo_overview::Overview> ownOverview;
+  const kelvo_overview::Overview* grouper = overview_;
+  if (ownLexicon) {
+    std::string dir;
+    if (!lexicon_.Use(options.userWords, options.stopWords, &dir, &leftOut, &message)) {
+      return Error(500, "the request's lexicon cannot be made: " + message);
+    }
+    if (!session_->SetLimits(kelvocluster::kReportAll, kelvocluster::kReportAll, &message)) {
+      return Error(500, message);
+    }
+    for (size_t d = 0; d < texts.size(); ++d) {
+      if (!session_->Add(texts[d], signatures[d], &message)) {
+        return Error(422, "documents[" + std::to_string(d) + "] (id \"" +
+                              kelvocluster::GbToUtf8(signatures[d]) +
+                              "\") was refused by the library: " + message);
+      }
+    }
+    if (options.overviewTopics >= 0) {
+      ownOverview = kelvo_overview::Overview::Open(dir, &message);
+      if (!ownOverview) return Error(500, "the overview cannot start: " + message);
+      grouper = ownOverview.get();
+    }
+  }
 
   if (!session_->WriteResult(resultPath_, &message)) return Error(500, "no result: " + message);
   std::string gb;
@@ -183,7 +226,7 @@ ClusterReply ClusterJob::Cluster(const RequestLimits& limits, const ArrivingBody
     json = HostJson(run, texts, nullptr);
   } else {
     kelvo_overview::Result overview;
-    if (!kelvocluster::BuildRunOverview(*overview_, run, texts, options.overviewTopics,
+    if (!kelvocluster::BuildRunOverview(*grouper, run, texts, options.overviewTopics,
                                         options.minTopicSize, &overview, &message)) {
       return Error(500, "the overview cannot be built: " + message);
     }
@@ -192,6 +235,7 @@ ClusterReply ClusterJob::Cluster(const RequestLimits& limits, const ArrivingBody
   if (NeedsRequestTerms(terms, options) && !PutInRequestTerms(terms, options, &json, &message)) {
     return Error(500, "the answer cannot be put in the request's terms: " + message);
   }
+  if (ownLexicon) AddLeftOutWords(leftOut, &json);
   return ClusterReply{200, count, std::move(json)};
 }
 

@@ -17,6 +17,7 @@
 #include "ClusterRequest.h"
 #include "ClusterSession.h"
 #include "KelvoOverview.h"
+#include "RequestLexicon.h"
 #include "RunResult.h"
 #include "WireFormat.h"
 
@@ -24,17 +25,26 @@ namespace kelvocluster_server {
 
 class ClusterJob {
  public:
-  // `resultPath` is where the library writes its result file (inside the
-  // private working directory, the current directory); `session` is the
-  // worker's started library session and `overview` its overview, opened
-  // once; both outlive the job.
-  ClusterJob(std::string resultPath, kelvocluster::ClusterSession* session,
-             const kelvo_overview::Overview* overview)
-      : resultPath_(std::move(resultPath)), session_(session), overview_(overview) {}
+  // `workdir` is the private working directory (the current directory),
+  // where the library writes its result file; `lexiconDir` the lexicon its
+  // links name; `session` is the worker's started library session and
+  // `overview` its overview, opened once; both outlive the job. A request
+  // with own words or stop words runs on a lexicon of its own
+  // (RequestLexicon), and its answer names the words left out.
+  ClusterJob(const std::string& workdir, const std::string& lexiconDir,
+             kelvocluster::ClusterSession* session, const kelvo_overview::Overview* overview)
+      : resultPath_(workdir + "/result.xml"),
+        session_(session),
+        overview_(overview),
+        lexicon_(workdir, lexiconDir, session) {}
 
   // The answer to the request `body` read with `limits`: 200 with the
   // result, or an error status and body (503 when memory ran out).
   ClusterReply Run(const RequestLimits& limits, const ArrivingBody& body);
+
+  // Whether the worker's library session could not be started again after
+  // a request on a lexicon of its own: the worker must end.
+  bool broken() const { return lexicon_.broken(); }
 
  private:
   ClusterReply Cluster(const RequestLimits& limits, const ArrivingBody& body);
@@ -43,6 +53,7 @@ class ClusterJob {
   kelvocluster::ClusterSession* session_;     // the worker's library session
   const kelvo_overview::Overview* overview_;  // the worker's overview
   std::atomic<bool> outOfMemory_{false};      // whether memory ran out in this request
+  RequestLexicon lexicon_;                    // a request's own lexicon, when it asks for one
 };
 
 // The answer to a request the worker had no memory for.

@@ -32,6 +32,7 @@ enum class Place {
   kDocument,   // one document object
   kOptions,    // the options object
   kOverview,   // options.overview
+  kWords,      // options.userWords or options.stopWords
   kDone,       // after the root value
 };
 
@@ -103,6 +104,10 @@ class RequestHandler {
       sawDocuments_ = true;
       return Enter(Place::kDocuments);
     }
+    if (place_ == Place::kOptions && (key_ == "userWords" || key_ == "stopWords")) {
+      words_ = key_ == "userWords" ? &options_->userWords : &options_->stopWords;
+      return Enter(Place::kWords);
+    }
     return WrongType("an array");
   }
 
@@ -110,7 +115,8 @@ class RequestHandler {
     key_ = name;
     static const char* const kRootKeys[] = {"documents", "options"};
     static const char* const kDocumentKeys[] = {"id", "title", "text"};
-    static const char* const kOptionKeys[] = {"maxClusters", "maxDocs", "overview"};
+    static const char* const kOptionKeys[] = {"maxClusters", "maxDocs", "overview", "userWords",
+                                              "stopWords"};
     static const char* const kOverviewKeys[] = {"topics", "minTopicSize"};
     const char* const* keys = nullptr;
     size_t count = 0;
@@ -125,7 +131,7 @@ class RequestHandler {
         break;
       case Place::kOptions:
         keys = kOptionKeys;
-        count = 3;
+        count = 5;
         break;
       default:
         keys = kOverviewKeys;
@@ -154,8 +160,9 @@ class RequestHandler {
   }
 
   bool end_array() {
+    const Place place = place_;
     Leave();
-    if (index_ == 0) return Fail(400, "documents is empty");
+    if (place == Place::kDocuments && index_ == 0) return Fail(400, "documents is empty");
     return true;
   }
 
@@ -209,6 +216,8 @@ class RequestHandler {
         return "the request";
       case Place::kRoot:
         return key_;
+      case Place::kWords:
+        return "options." + key_ + "[" + std::to_string(words_->size()) + "]";
       case Place::kDocuments:
         return "documents[" + std::to_string(index_) + "]";
       default:
@@ -224,6 +233,10 @@ class RequestHandler {
       return key_ == "id" ? "a string or an integer from 0" : "a string";
     }
     if (place_ == Place::kOptions && key_ == "overview") return "an object";
+    if (place_ == Place::kOptions && (key_ == "userWords" || key_ == "stopWords")) {
+      return "an array of strings";
+    }
+    if (place_ == Place::kWords) return "a string";
     return "an integer from " + std::to_string(Low()) + " to " + std::to_string(High());
   }
 
@@ -263,6 +276,10 @@ class RequestHandler {
       }
       return WrongType(type);
     }
+    if (place_ == Place::kWords) return text != nullptr ? Word(text) : WrongType(type);
+    if (place_ == Place::kOptions && (key_ == "userWords" || key_ == "stopWords")) {
+      return WrongType(type);
+    }
     if ((place_ == Place::kOptions && key_ != "overview") || place_ == Place::kOverview) {
       long long value = 0;
       if (natural != nullptr) {
@@ -283,6 +300,24 @@ class RequestHandler {
       return true;
     }
     return WrongType(type);
+  }
+
+  // One own word or stop word; false, with the failure, for one that no
+  // lexicon file could hold, or one too many.
+  bool Word(std::string* text) {
+    if (words_->size() >= kMaxWords) {
+      return Fail(413, "options." + key_ + " holds more than " + std::to_string(kMaxWords) +
+                           " words, the limit");
+    }
+    if (text->size() > kMaxWordBytes) {
+      return Fail(413, Field() + " is longer than " + std::to_string(kMaxWordBytes) + " bytes");
+    }
+    for (const char c : *text) {
+      const unsigned char byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 || byte == 0x7f) return Fail(400, Field() + " holds a control character");
+    }
+    words_->push_back(std::move(*text));
+    return true;
   }
 
   bool CheckId() {
@@ -343,6 +378,7 @@ class RequestHandler {
   const ArrivingBody& body_;
   const RequestLimits& limits_;
   RequestOptions* options_;
+  std::vector<std::string>* words_ = nullptr;  // the list kWords reads into
   const DocumentSink& take_;
   RequestStatus status_;
   bool stopped_ = false;

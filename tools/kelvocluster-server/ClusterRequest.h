@@ -1,7 +1,8 @@
 // Reads the body of POST /v1/cluster:
 //   {"documents": [{"id": "a", "title": "...", "text": "..."}, ...],
 //    "options": {"maxClusters": 1000, "maxDocs": 200,
-//                "overview": {"topics": 6, "minTopicSize": 0}}}
+//                "overview": {"topics": 6, "minTopicSize": 0},
+//                "userWords": ["..."], "stopWords": ["..."]}}
 // as a stream of parser events (no document tree is built), handing each
 // document on as soon as it is read and checked, with its text and id
 // converted from UTF-8 to GB18030 as the command-line tool converts them.
@@ -14,6 +15,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kelvocluster_server {
 
@@ -30,6 +32,10 @@ constexpr int kDefaultMaxDocs = 200;
 constexpr size_t kMaxIdBytes = 1024;
 // The most topics an overview may ask for.
 constexpr int kMaxTopics = 1000;
+// The most own words or stop words a request may name, each, and the
+// longest word, in bytes.
+constexpr size_t kMaxWords = 100000;
+constexpr size_t kMaxWordBytes = 256;
 
 // The request's options.
 struct RequestOptions {
@@ -37,6 +43,8 @@ struct RequestOptions {
   int maxDocs = kDefaultMaxDocs;          // documents listed per cluster
   int overviewTopics = -1;  // -1: no overview; 0: the overview chooses; else about this many
   int minTopicSize = 0;     // the overview's smallest topic; 0 for its default
+  std::vector<std::string> userWords;  // UTF-8: own words for this request's lexicon
+  std::vector<std::string> stopWords;  // UTF-8: stop words for it
 };
 
 // One document as the library takes it (a title is clustered with the

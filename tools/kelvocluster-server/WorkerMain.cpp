@@ -76,7 +76,7 @@ int RunWorker(int fd, const std::string& lexiconDir) {
     return kExitCannotStart;
   }
   if (!WriteFrame(fd, FrameKind::kReady, workdir.path(), &error)) return kExitBroken;
-  ClusterJob job(workdir.path() + "/result.xml", &session, overview.get());
+  ClusterJob job(workdir.path(), lexiconDir, &session, overview.get());
   for (;;) {
     FrameKind kind;
     uint64_t size = 0;
@@ -125,6 +125,7 @@ int RunWorker(int fd, const std::string& lexiconDir) {
     // The rest of a body the reader did not need ends the frame.
     if (arriving.arrive(length) < length) return kExitBroken;
     if (!WriteFrame(fd, FrameKind::kReply, EncodeReply(reply), &error)) return kExitBroken;
+    if (job.broken()) return kExitBroken;
   }
 }
 

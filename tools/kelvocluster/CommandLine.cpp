@@ -195,6 +195,16 @@ int ParseCommandLine(int argc, char** argv, ToolOptions* options) {
                  "Folder with Dict.pdat, Dict.wordlist and stop.ung (default: $KELVO_LEXICON, "
                  "else the build's or the installed default lexicon)")
       ->type_name("DIR");
+  app.add_option("--user-words", options->userWords,
+                 "Own words for this run, one a line (UTF-8 or GB2312, '#' starts a comment): "
+                 "added to the lexicon as words that can name clusters; a lexicon with them is "
+                 "made once and cached in $XDG_CACHE_HOME/kelvocluster (else "
+                 "~/.cache/kelvocluster); each word it cannot hold is named on standard error")
+      ->type_name("FILE");
+  app.add_option("--stop-words", options->stopWords,
+                 "Stop words for this run, one a line: never indexed nor in a label (as "
+                 "--user-words, which they override)")
+      ->type_name("FILE");
   app.add_flag("--keep-workdir", options->keepWorkdir,
                "Keep the private working directory and print its path on standard error");
   app.add_flag("-q,--quiet", options->quiet, "No progress bar");

@@ -52,6 +52,8 @@ kelvo_host::Options HostOptions(const ToolOptions& options) {
   // The library's own file needs no more than the listed clusters.
   host.listedOnly = options.format == OutputFormat::kXml;
   host.lexiconDir = options.lexicon;
+  host.userWordsFile = options.userWords;
+  host.stopWordsFile = options.stopWords;
   host.encoding = options.encoding;
   host.lines = options.lines;
   host.recursive = options.recursive;

@@ -40,6 +40,8 @@ struct ToolOptions {
   int maxDocs = 200;                                      // --max-docs, passed to the library
   int threads = 0;                                        // --threads; 0 for the host's default
   std::string lexicon;                                    // --lexicon; empty for the default
+  std::string userWords;                                  // --user-words FILE, for this run
+  std::string stopWords;                                  // --stop-words FILE, for this run
   bool keepWorkdir = false;                               // --keep-workdir
   bool quiet = false;                                     // -q: no progress bar
   bool overview = false;                                  // --overview (implied by --format html)
