@@ -2,7 +2,7 @@
 set(KELVO_HOST_SOURCES
   "${CMAKE_CURRENT_LIST_DIR}/src/ClusterSession.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/src/CsvView.cpp"
-  "${CMAKE_CURRENT_LIST_DIR}/src/DocumentIntake.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/src/InputReader.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/src/DocumentTable.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/src/FileBytes.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/src/Host.cpp"

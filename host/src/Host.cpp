@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "ClusterSession.h"
-#include "DocumentIntake.h"
+#include "InputReader.h"
 #include "DocumentTable.h"
 #include "FileBytes.h"
 #include "HostThreads.h"
@@ -323,8 +323,8 @@ bool Host::AddPaths(const std::vector<std::string>& paths, const ProgressFn& pro
   const kelvocluster::CollectedInputs inputs =
       kelvocluster::CollectInputs(paths, s.options.recursive, s.userDir);
   for (const std::string& problem : inputs.problems) skip("skipped " + problem);
-  kelvocluster::DocumentIntake intake(&s, s.options.lines, ToInput(s.options.encoding),
-                                      s.workdir->path(), skip);
+  kelvocluster::InputReader intake(&s, s.options.lines, ToInput(s.options.encoding),
+                                   s.workdir->path(), skip);
   State::Inside inside(s);
   const std::vector<kelvocluster::InputFile>& files = inputs.files;
   const int readers =

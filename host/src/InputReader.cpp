@@ -1,4 +1,4 @@
-#include "DocumentIntake.h"
+#include "InputReader.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -44,24 +44,24 @@ struct LinesSurvey {
 
 }  // namespace
 
-DocumentIntake::DocumentIntake(DocumentSink* sink, bool lines, InputEncoding encoding,
-                               std::string scratchDir, SkipListener onSkip)
+InputReader::InputReader(DocumentSink* sink, bool lines, InputEncoding encoding,
+                         std::string scratchDir, SkipListener onSkip)
     : sink_(sink),
       lines_(lines),
       encoding_(encoding),
       scratchDir_(std::move(scratchDir)),
       onSkip_(std::move(onSkip)) {}
 
-void DocumentIntake::Skip(const std::string& what, const std::string& why) {
+void InputReader::Skip(const std::string& what, const std::string& why) {
   onSkip_("skipped " + what + ": " + why);
 }
 
-PreparedDocument DocumentIntake::Prepare(const InputFile& file) const {
+PreparedDocument InputReader::Prepare(const InputFile& file) const {
   if (file.standardInput || lines_) return PreparedDocument();
   return PrepareFile(file, encoding_);
 }
 
-void DocumentIntake::Add(const InputFile& file, PreparedDocument prepared) {
+void InputReader::Add(const InputFile& file, PreparedDocument prepared) {
   const std::string& name = file.displayPath;
   if (prepared.state != PreparedDocument::State::kDeferred) {
     return AddPrepared(name, std::move(prepared));
@@ -88,16 +88,16 @@ void DocumentIntake::Add(const InputFile& file, PreparedDocument prepared) {
   AddLines(fd, name, encoding_);
 }
 
-void DocumentIntake::AddWhole(const std::string& bytes, const std::string& name) {
+void InputReader::AddWhole(const std::string& bytes, const std::string& name) {
   AddPrepared(name, PrepareBytes(bytes, encoding_));
 }
 
-void DocumentIntake::AddPrepared(const std::string& name, PreparedDocument prepared) {
+void InputReader::AddPrepared(const std::string& name, PreparedDocument prepared) {
   if (prepared.state == PreparedDocument::State::kRefused) return Skip(name, prepared.reason);
   AddText(std::move(prepared.text), name);
 }
 
-void DocumentIntake::AddLines(int fd, const std::string& name, InputEncoding encoding) {
+void InputReader::AddLines(int fd, const std::string& name, InputEncoding encoding) {
   std::string error;
   char head[4] = {0, 0, 0, 0};
   const ssize_t headLength = pread(fd, head, sizeof head, 0);
@@ -193,12 +193,12 @@ void DocumentIntake::AddLines(int fd, const std::string& name, InputEncoding enc
   if (!error.empty()) Skip(name, "cannot read: " + error);
 }
 
-void DocumentIntake::AddText(std::string gb, const std::string& name) {
+void InputReader::AddText(std::string gb, const std::string& name) {
   std::string error;
   if (!sink_->Take(std::move(gb), name, &error)) Skip(name, error);
 }
 
-int DocumentIntake::SpoolStandardInput() {
+int InputReader::SpoolStandardInput() {
   const std::string path = scratchDir_ + "/standard-input-" + std::to_string(++spooled_) + ".txt";
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) {

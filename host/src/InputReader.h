@@ -11,8 +11,8 @@
 // file is small enough to be read once, else a line at a time, so a huge
 // file is never copied whole. A whole file can be read and checked
 // ahead, on another thread (Prepare), and added later in its turn (Add).
-#ifndef KELVOHOST_DOCUMENTINTAKE_H_
-#define KELVOHOST_DOCUMENTINTAKE_H_
+#ifndef KELVOHOST_INPUTREADER_H_
+#define KELVOHOST_INPUTREADER_H_
 
 #include <functional>
 #include <string>
@@ -34,7 +34,7 @@ class DocumentSink {
   virtual bool Take(std::string gb, const std::string& name, std::string* why) = 0;
 };
 
-class DocumentIntake {
+class InputReader {
  public:
   // The most bytes of a UTF-16 or UTF-32 file read with --lines.
   static constexpr size_t kConvertLimit = 256u << 20;
@@ -47,8 +47,8 @@ class DocumentIntake {
 
   // Hands documents to `sink` (not owned). `scratchDir` is a folder of the
   // run's own where standard input and converted --lines input are spooled.
-  DocumentIntake(DocumentSink* sink, bool lines, InputEncoding encoding, std::string scratchDir,
-                 SkipListener onSkip);
+  InputReader(DocumentSink* sink, bool lines, InputEncoding encoding, std::string scratchDir,
+              SkipListener onSkip);
 
   // Reads and checks `file` as far as that can be done on any thread and
   // ahead of its turn: a whole file is read and prepared, standard input
@@ -85,4 +85,4 @@ class DocumentIntake {
 
 }  // namespace kelvocluster
 
-#endif  // KELVOHOST_DOCUMENTINTAKE_H_
+#endif  // KELVOHOST_INPUTREADER_H_
