@@ -14,7 +14,7 @@ packages=(
   chromium chromium-driver python3-selenium
   clang-14 libclang-rt-14-dev time valgrind
   python3-pytest python3-pip python3-venv python3-mypy
-  python3-dask python3-distributed
+  python3-dask python3-distributed python3-pandas
 )
 # Opt-in: --windows adds the cross build to Windows and its tests under Wine.
 windows_packages=(
