@@ -18,6 +18,7 @@
 #include "ContentHash.h"
 #include "GbConverter.h"
 #include "LexiconWriter.h"
+#include "WordCollection.h"
 #include "lexicon/CPDAT.h"
 #include "lexicon/CUnigram.h"
 #include "lexicon/CWordList.h"
@@ -38,10 +39,6 @@ constexpr std::streamoff kLargestList = 64 << 20;
 constexpr std::streamoff kLargestBaseFile = 1 << 30;
 constexpr int32_t kOrdinaryClass = 0;
 constexpr int32_t kStopClass = 1;
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 bool ReadWhole(const std::string& path, std::streamoff limit, std::string* bytes,
                std::string* error) {
@@ -96,18 +93,6 @@ bool IsNumber(const std::string& field) {
     if ((c < '0' || c > '9') && c != '.') return false;
   }
   return true;
-}
-
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && IsBlank(line[i])) ++i;
-    const size_t start = i;
-    while (i < line.size() && !IsBlank(line[i])) ++i;
-    if (i > start) fields.push_back(line.substr(start, i - start));
-  }
-  return fields;
 }
 
 // A word a file names, as GB2312, and where.

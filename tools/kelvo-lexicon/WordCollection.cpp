@@ -15,19 +15,6 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// Splits a line at blanks.
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && IsBlank(line[i])) ++i;
-    const size_t start = i;
-    while (i < line.size() && !IsBlank(line[i])) ++i;
-    if (i > start) fields.push_back(line.substr(start, i - start));
-  }
-  return fields;
-}
-
 std::string Trim(const std::string& line) {
   size_t b = 0, e = line.size();
   while (b < e && IsBlank(line[b])) ++b;
@@ -42,6 +29,18 @@ kelvo::Status OpenOrExplain(std::ifstream& in, const std::string& path) {
 }
 
 }  // namespace
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    const size_t start = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    if (i > start) fields.push_back(line.substr(start, i - start));
+  }
+  return fields;
+}
 
 int64_t WordCollection::Add(const std::string& entry, const std::string& path, int64_t line) {
   ++counts_.entries;

@@ -15,6 +15,9 @@
 
 namespace kelvo_lexicon {
 
+// The fields of a line split at blanks (space, tab, CR, LF, VT, FF).
+std::vector<std::string> Fields(const std::string& line);
+
 // The user lists that set a word class, strongest first.
 enum class ListKind { kStop, kBoost, kWeakEnd, kNotAlone };
 constexpr int kListKinds = 4;
